@@ -1,0 +1,11 @@
+// Reader of the game's 256-colour PCX pictures.
+#pragma once
+
+#include <cstdint>
+
+// Decodes the pixels of the picture into dest, a 64000-byte buffer; never
+// writes past it. A missing file ends the program with status 1.
+void loadpcx(const char* name, std::uint8_t* dest);
+// Reads the palette appended to the picture into pal (768 components, 0-63).
+// A missing file ends the program with status 1.
+void loadpal(const char* name, std::uint8_t* pal);

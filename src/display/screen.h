@@ -1,0 +1,42 @@
+// The frame buffers, the palette and the drawing primitives. Everything is
+// drawn into dblbuf and shown by presenting the whole frame; what a screen drew
+// is erased by copying the same rectangle of the shell picture kuva back.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kScreenWidth = 320;
+constexpr int kScreenHeight = 200;
+constexpr int kScreenBytes = kScreenWidth * kScreenHeight;
+
+struct RGB {
+    std::uint8_t r, g, b;
+};
+
+// The back buffer, the shell picture and the font picture: one palette index
+// a pixel, row after row from the top.
+extern std::uint8_t dblbuf[kScreenBytes];
+extern std::uint8_t kuva[kScreenBytes];
+extern std::uint8_t font[kScreenBytes];
+// The palette of the picture on show: 256 entries of red, green, blue, 0-63.
+extern std::uint8_t palette[768];
+// The palette indices the interface is drawn with: 0 worm and food, 1 panels
+// and boxes, 2 text, 3 passive text, 4 cursor bar, 5 unused.
+extern int paletti[6];
+
+void setcolor(int i, const RGB* c);
+void setpal(const std::uint8_t* pal);
+void waitsync();
+// Fades the display from pal to black over 63 retraces; pal is not changed.
+void fadetoblack(const std::uint8_t* pal);
+
+// Filled boxes, clipped pixel by pixel; the low 8 bits of the colour are stored.
+void laatikko(int x, int y, int w, int h, int colour);   // into dblbuf
+void laatikko2(int x, int y, int w, int h, int colour);  // into kuva
+// Copies a w x h rectangle of kuva at sx, sy to dx, dy in dblbuf.
+void piirrakuva(int dx, int dy, int sx, int sy, int w, int h);
+// The play-field frame, drawn into kuva in paletti[0].
+void pelialueenViivat();
+
+// Shows dblbuf.
+void presentFrame();

@@ -1,0 +1,3 @@
+#include "frame/kiru.h"
+
+kiruluokka::kiruluokka() : x{}, y{} {}

@@ -1,0 +1,14 @@
+// The worm's movement, growth and drawing.
+#pragma once
+
+#include "frame/kiru.h"
+
+// Steps taken in the current run of the game loop; the first step is not
+// tested for collisions.
+extern int alku;
+
+void nollaakiru(kiruluokka& worm);
+// One step in suunta: 0 when the worm moved, 1 when the step was blocked.
+int laskekiru(kiruluokka& worm, int& suunta, int& vanhasuunta);
+// Draws every segment in use and the food into dblbuf.
+void piirrakiru(kiruluokka& worm, int& ruokax, int ruokay);

@@ -1,0 +1,14 @@
+// A small PNG writer for screenshots and replay snaps.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// rgb: width x height pixels of red, green, blue, row after row.
+std::vector<std::uint8_t> encodePng(int width, int height, const std::uint8_t* rgb);
+bool writePng(const std::string& path, int width, int height, const std::uint8_t* rgb);
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+// The headless machine: frame, palette and text screen in memory, virtual
+// time that passes only while the game waits, keys from a queue, and a record
+// of the speaker. What drives it (a replay script, a test) decides what
+// happens whenever the game waits.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/common/console.h"
+#include "platform/platform.h"
+
+namespace headless {
+
+// A virtual tick: one period of the timer at 100 ticks a second.
+constexpr std::int64_t kClocksPerTick = 11931;
+constexpr std::int64_t kDefaultEpoch = 1767225600;
+
+// What the game is waiting for when it hands control to the driver.
+enum class Wait { Tick, Retrace, Key };
+
+// Called each time the game must wait. The driver lets time pass
+// (advanceTick), queues keys, or throws to stop the run. A driver that does
+// neither for a key wait is called again; one that never gives a key stops
+// the run with OutOfInput after a generous number of calls.
+using Driver = std::function<void(Wait)>;
+
+// Thrown by exitProgram: the game ended the run with this status.
+struct ProgramEnded {
+    int status;
+};
+// Thrown by the default driver when the game waits for a key none will give.
+struct OutOfInput {};
+
+// Back to the machine as it starts: graphics mode off, black palette, empty
+// frame, timer at divisor 0 with the system clock, no keys, tick 0.
+void reset(std::int64_t epochSeconds = kDefaultEpoch);
+// The default driver: time passes for tick and retrace waits; a key wait with
+// no key queued throws OutOfInput.
+void setDriver(Driver driver);
+
+// Lets one tick pass: the timer interrupts that fall in it are delivered.
+void advanceTick();
+std::int64_t tick();
+
+// Keys: a character code, or an extended key as 0 then its scan code.
+void queueCharacter(int code);
+void queueExtended(int scanCode);
+std::size_t queuedKeyCodes();
+bool waitingForKey();  // true while the game is blocked in readKey
+
+bool graphicsMode();
+const std::uint8_t* presentedFrame();  // 64000 indices
+int framesPresented();
+const std::uint8_t* displayPalette();  // 768 components, 0-63
+const platform::TextConsole& console();
+
+std::vector<std::pair<std::int64_t, int>> speakerLog();  // tick, hz per change
+int speakerHz();
+
+// The screen as a player sees it now: 320 x 200 RGB of the frame through the
+// palette in graphics mode, the text screen (640 x 400) in text mode.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+Image screenshot();
+
+}  // namespace headless

@@ -1,0 +1,88 @@
+// The machine the game runs on, in the game's own terms: a 320 x 200 display
+// of palette indices, the palette registers, the interval timer and its
+// interrupt, the keyboard, the speaker, the directory, the text console and
+// the wall clock. Two backends implement it: sdl/ for players, headless/ for
+// tests and replays. Nothing else in the game knows which one runs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 200;
+constexpr int kFrameBytes = kWidth * kHeight;
+constexpr int kPaletteBytes = 768;
+
+// The timer chip's input clock and the rate of the display's vertical retrace.
+constexpr std::int64_t kTimerInputHz = 1193181;
+constexpr int kRetraceHz = 70;
+
+// Display. Graphics mode shows presented frames through the palette; text
+// mode shows the 80 x 25 console (and clears it when entered).
+void setGraphicsMode();
+void setTextMode();
+// Shows a 320 x 200 frame of palette indices; the backend keeps a copy.
+void present(const std::uint8_t* frame);
+// Palette registers, 6-bit components (0-63). A change shows at once, also on
+// the frame that is already on screen.
+void setPaletteEntry(int index, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+void setPalette(const std::uint8_t* components768);
+// Returns at the start of the next vertical retrace.
+void waitRetrace();
+
+// Interval timer. The interrupt is raised once per `divisor` input clocks
+// (0 means 65536). One handler is installed at a time; the handler the machine
+// starts with is the system clock, 18.2 interrupts a second at divisor 0.
+using InterruptHandler = void (*)();
+void setTimerDivisor(std::uint16_t divisor);
+std::uint16_t timerDivisor();
+InterruptHandler timerHandler();
+void setTimerHandler(InterruptHandler handler);
+// The handler the machine starts with: counts the system clock and
+// acknowledges the interrupt.
+void systemClock();
+std::int64_t systemClockTicks();
+// End of interrupt, written by a handler that does not chain to the system clock.
+void acknowledgeInterrupt();
+
+// The call every wait loop makes: returns after the next timer interrupt or
+// input event, sleeping meanwhile. Interrupts that fell due are delivered
+// before it returns.
+void waitForEvent();
+
+// Keyboard. Characters arrive in code page 437; an extended key arrives as
+// 0 followed by its scan code (Up 72, Left 75, Right 77, Down 80, Page Up 73,
+// Page Down 81, F1 59, F12 134).
+bool keyWaiting();
+int readKey();  // blocking
+
+// Speaker: a tone of hz hertz until the next call; 0 is silence.
+void sound(int hz);
+
+// The plain files of the current directory whose names match *.pcx, letter
+// case ignored, sorted by name with letter case ignored.
+std::vector<std::string> pcxFiles();
+
+// Text console, 80 x 25. The colour's bits 0-3 are the foreground and bit 7
+// blinking; the background is kept. Text is code page 437; "\r\n" starts a
+// new line.
+void textColor(int colour);
+void consoleWrite(std::string_view cp437);
+
+// Wall clock, in seconds.
+std::int64_t wallClockSeconds();
+
+// Ends the run with the exit status; the timer is put back to its normal rate
+// and handler first.
+[[noreturn]] void exitProgram(int status);
+
+// Called when the player closes the window or a signal asks the program to
+// stop: it keeps what must not be lost. The run then ends with status 0.
+using QuitHook = void (*)();
+void setQuitHook(QuitHook hook);
+
+}  // namespace platform

@@ -1,0 +1,5 @@
+// The colour-scheme files, one per shell: the five interface colours.
+#pragma once
+
+void lataapaletti(const char* shellName);
+void tallennapaletti(const char* schemeFileName);

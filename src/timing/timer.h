@@ -1,0 +1,23 @@
+// The 100 Hz tick that paces the game and every animation. The previous
+// handler (the system clock) keeps its average rate while the tick is in.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+extern std::int32_t Counter;
+extern std::int32_t TicksPerCall;
+extern std::int32_t OriginalTicks;
+extern platform::InterruptHandler OldTimerHandler;
+
+void InitTimer(int rate);
+void TimerHandler();
+void DeinitTimer();
+void SetTimerRate(unsigned short divisor);
+
+// Installs the tick as every screen does: InitTimer(100) and one direct call
+// of the handler.
+void asennaTikki();
+// Waits, sleeping, until Counter reaches ticks.
+void odotaTikit(int ticks);
