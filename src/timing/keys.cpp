@@ -1,0 +1,21 @@
+#include "timing/keys.h"
+
+#include "platform/platform.h"
+
+int sounds = 1;
+
+int nappis2() {
+    const int code = platform::readKey();
+    return code != 0 ? code : platform::readKey();
+}
+
+int nappis() {
+    while (platform::keyWaiting()) platform::readKey();
+    return nappis2();
+}
+
+void syontiaani() {
+    if (sounds == 1) platform::sound(1000);
+}
+
+void aanetPois() { platform::sound(0); }

@@ -1,0 +1,47 @@
+#include "timing/timer.h"
+
+std::int32_t Counter;
+std::int32_t TicksPerCall;
+std::int32_t OriginalTicks;
+platform::InterruptHandler OldTimerHandler;
+
+namespace {
+constexpr std::int32_t kInputClock = 1193181;
+}
+
+void SetTimerRate(unsigned short divisor) { platform::setTimerDivisor(divisor); }
+
+void TimerHandler() {
+    ++Counter;
+    OriginalTicks += TicksPerCall;
+    if (OriginalTicks > 65535) {
+        // The system clock's turn: it acknowledges the interrupt itself.
+        OriginalTicks -= 65536;
+        OldTimerHandler();
+    } else {
+        platform::acknowledgeInterrupt();
+    }
+}
+
+void InitTimer(int rate) {
+    Counter = 0;
+    OriginalTicks = 0;
+    TicksPerCall = kInputClock / static_cast<std::uint16_t>(rate);
+    OldTimerHandler = platform::timerHandler();
+    SetTimerRate(static_cast<unsigned short>(TicksPerCall & 0xFFFF));
+    platform::setTimerHandler(TimerHandler);
+}
+
+void DeinitTimer() {
+    SetTimerRate(0);
+    platform::setTimerHandler(OldTimerHandler);
+}
+
+void asennaTikki() {
+    InitTimer(100);
+    TimerHandler();
+}
+
+void odotaTikit(int ticks) {
+    while (Counter < ticks) platform::waitForEvent();
+}
