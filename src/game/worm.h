@@ -10,5 +10,8 @@ extern int alku;
 void nollaakiru(kiruluokka& worm);
 // One step in suunta: 0 when the worm moved, 1 when the step was blocked.
 int laskekiru(kiruluokka& worm, int& suunta, int& vanhasuunta);
+// Whether the head moved one step in suunta would land on the body
+// (segments 2 and on).
+bool osuisiRunkoon(const kiruluokka& worm, int suunta);
 // Draws every segment in use and the food into dblbuf.
 void piirrakiru(kiruluokka& worm, int& ruokax, int ruokay);

@@ -1,0 +1,114 @@
+#include "game/food.h"
+
+#include <cstdint>
+#include <string>
+
+#include "display/font.h"
+#include "display/screen.h"
+#include "platform/platform.h"
+#include "timing/keys.h"
+
+namespace {
+
+// A seedable generator of our own, so that a placement depends on the
+// second it happens in and nothing else.
+class Arpa {
+public:
+    explicit Arpa(std::uint32_t seed) : next_(seed) {}
+    int draw() {
+        next_ = next_ * 1103515245u + 12345u;
+        return static_cast<int>((next_ / 65536) % 32768);
+    }
+
+private:
+    std::uint32_t next_;
+};
+
+// Food goes only to columns 2-20 and rows 2-11, although the worm moves in
+// column 21 and row 12 too.
+constexpr int kFoodLastColumn = 20;
+constexpr int kFoodLastRow = 11;
+constexpr int kFieldCells = 220;
+
+// Random draws before the placement gives up on luck. A free cell is found
+// long before this whenever a few are left; only a worm that covers every
+// cell food may take would keep the drawing going for ever.
+constexpr int kDrawLimit = 10000;
+
+class Varattu {
+public:
+    explicit Varattu(const kiruluokka& worm) {
+        for (int i = 0; i < kiruluokka::kMaxLength; ++i) {
+            const int x = worm.x[i];
+            const int y = worm.y[i];
+            if (x >= kFirstColumn && x <= kLastColumn && y >= kFirstRow && y <= kLastRow) cells_[y][x] = true;
+        }
+    }
+    bool operator()(int x, int y) const { return cells_[y][x]; }
+
+private:
+    bool cells_[kLastRow + 1][kLastColumn + 1] = {};
+};
+
+bool foodMayLie(const Varattu& varattu, int x, int y) {
+    return x >= kFirstColumn && x <= kFoodLastColumn && y >= kFirstRow && y <= kFoodLastRow && !varattu(x, y);
+}
+
+// The first free cell, row by row, within the rows and columns given.
+bool firstFree(const Varattu& varattu, int lastColumn, int lastRow, int& ruokax, int& ruokay) {
+    for (int y = kFirstRow; y <= lastRow; ++y) {
+        for (int x = kFirstColumn; x <= lastColumn; ++x) {
+            if (!varattu(x, y)) {
+                ruokax = x;
+                ruokay = y;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void piirraPisteet(int pisteet) {
+    laatikko(4, 4, 70, 35, paletti[1]);
+    text("pisteet:", 10, 6, paletti[2]);
+    text(std::to_string(pisteet), 10, 22, paletti[2]);
+}
+
+}  // namespace
+
+void ruoanpaikka(kiruluokka& worm, int& ruokax, int& ruokay) {
+    const Varattu varattu(worm);
+    Arpa arpa(static_cast<std::uint32_t>(platform::wallClockSeconds()));
+    for (int draws = 0; draws < kDrawLimit; ++draws) {
+        // A number from 1 to 220, one for each cell of the field.
+        const int n = arpa.draw() % kFieldCells + 1;
+        const int x = kFirstColumn + (n - 1) % 20;
+        const int y = kFirstRow + (n - 1) / 20;
+        if (foodMayLie(varattu, x, y)) {
+            ruokax = x;
+            ruokay = y;
+            return;
+        }
+    }
+    // The worm covers (nearly) every cell food may take. The first free one
+    // keeps the game going; failing that, a free cell of column 21 or row 12.
+    // The worm has at most 219 segments for 220 cells, so one is always free.
+    if (firstFree(varattu, kFoodLastColumn, kFoodLastRow, ruokax, ruokay)) return;
+    firstFree(varattu, kLastColumn, kLastRow, ruokax, ruokay);
+}
+
+void osuikoruokaan(kiruluokka& worm, int& ruokax, int& ruokay, int& pisteet, int& vaikeus) {
+    if (worm.x[0] != ruokax || worm.y[0] != ruokay) return;
+    pisteet += vaikeus;
+    syontiaani();
+    // The new segment lies on the tail; the next step leaves it there.
+    for (int i = 1; i < kiruluokka::kMaxLength; ++i) {
+        if (worm.x[i] == 0 && worm.y[i] == 0) {
+            worm.x[i] = worm.x[i - 1];
+            worm.y[i] = worm.y[i - 1];
+            break;
+        }
+    }
+    ruoanpaikka(worm, ruokax, ruokay);
+    piirraPisteet(pisteet);
+}

@@ -1,0 +1,91 @@
+#include "game/peli.h"
+
+#include "display/screen.h"
+#include "game/food.h"
+#include "game/worm.h"
+#include "platform/platform.h"
+#include "timing/keys.h"
+#include "timing/timer.h"
+
+namespace {
+
+constexpr int kEsc = 27;
+
+bool isDirection(int code) { return code == kUp || code == kDown || code == kLeft || code == kRight; }
+
+// The step length in ticks: 75 at level 1 down to 11 at level 9.
+int askelpituus(int vaikeus) { return 83 - 8 * vaikeus; }
+
+}  // namespace
+
+void piirraruutu(kiruluokka& worm) {
+    int i = 0;
+    while (i < kiruluokka::kMaxLength && (worm.x[i] != 0 || worm.y[i] != 0)) ++i;
+    if (i == 0) return;
+    // The tail's cell with a margin of 2, which also takes the bridge that
+    // joined it from the left or from above.
+    const int px = cellX(worm.x[i - 1]) - 2;
+    const int py = cellY(worm.y[i - 1]) - 2;
+    piirrakuva(px, py, px, py, 12, 12);
+}
+
+int peli(kiruluokka& worm, int& ruokax, int& ruokay, int& pisteet, int& suunta, int& vanhasuunta,
+         int& vaikeus) {
+    piirrakiru(worm, ruokax, ruokay);
+
+    if (suunta == 0) {
+        // Resuming: the first key restarts the worm. Esc goes straight back
+        // to the menu, the game still waiting to be continued; any other key
+        // that is no direction resumes the old one.
+        const int key = nappis();
+        if (key == kEsc) return 0;
+        suunta = isDirection(key) ? key : vanhasuunta;
+        // The first step is not tested, so it must not steer into the body.
+        if (osuisiRunkoon(worm, suunta)) suunta = vanhasuunta;
+    }
+
+    alku = 0;
+    const int pituus = askelpituus(vaikeus);
+    asennaTikki();
+
+    int estetyt = 0;
+    int myohassa = 0;
+    bool loppu = false;
+    while (!loppu) {
+        Counter = 0;
+        // Every waiting key is read: of several directions the last counts,
+        // and Esc lets the rest be read too.
+        while (platform::keyWaiting()) {
+            const int key = nappis2();
+            if (key == kEsc) loppu = true;
+            else if (isDirection(key)) suunta = key;
+        }
+
+        piirraruutu(worm);
+        // The grace step: one blocked step is forgiven, the second ends it.
+        estetyt = laskekiru(worm, suunta, vanhasuunta) == 1 ? estetyt + 1 : 0;
+        if (estetyt == 2) {
+            DeinitTimer();
+            return 1;
+        }
+
+        aanetPois();
+        osuikoruokaan(worm, ruokax, ruokay, pisteet, vaikeus);
+        // A step that overran is followed by one without the redraw.
+        if (myohassa == 0) piirrakiru(worm, ruokax, ruokay);
+        presentFrame();
+
+        // The one-time bonus, in the step the 212th food is eaten.
+        if (pisteet / vaikeus == 212) pisteet += 100;
+
+        if (Counter > pituus) myohassa = 1;
+        if (Counter < pituus) {
+            myohassa = 0;
+            odotaTikit(pituus);
+        }
+    }
+
+    DeinitTimer();
+    aanetPois();
+    return 0;
+}

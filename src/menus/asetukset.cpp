@@ -1,0 +1,94 @@
+#include "menus/asetukset.h"
+
+#include "display/font.h"
+#include "display/screen.h"
+#include "game/worm.h"
+#include "menus/siirtyma.h"
+#include "menus/valikko.h"
+#include "timing/keys.h"
+#include "timing/timer.h"
+
+namespace {
+
+constexpr int kEnter = 13;
+constexpr int kEsc = 27;
+constexpr int kItems = 3;
+constexpr int kPanelTop = 100;
+constexpr int kLabelRows[kItems] = {110, 125, 140};
+
+const char* arvo(int setting) { return setting == 1 ? "P\x84\x84ll\x84" : "Poissa"; }
+
+// The labels and values, 5 and 140 pixels from the panel's left edge.
+void piirraTekstit(int x) {
+    text("\x84\x84net", x + 5, kLabelRows[0], paletti[2]);
+    text("Valikkojen vieritys", x + 5, kLabelRows[1], paletti[2]);
+    text("Lopeta", x + 5, kLabelRows[2], paletti[2]);
+    text(arvo(sounds), x + 140, kLabelRows[0], paletti[2]);
+    text(arvo(menuscroll), x + 140, kLabelRows[1], paletti[2]);
+}
+
+void piirraPaneeli(int x) {
+    laatikko(x, kPanelTop, 200, 60, paletti[1]);
+    piirraTekstit(x);
+}
+
+void piirraCursor(int cursor) { laatikko(12, 107 + 15 * (cursor - 1), 194, 19, paletti[4]); }
+
+int flipped(int setting) { return setting == 1 ? 0 : 1; }
+
+}  // namespace
+
+void asetuksetTULO(kiruluokka&, int&, int&) {
+    if (menuscroll == 0) return;
+    for (int frame = 0, x = -200; frame < 42; ++frame, x += 5) {
+        siirtymaruutu(kFrameTicks, [&] {
+            // The strip the panel's trailing edge uncovers.
+            piirrakuva(0, kPanelTop, 0, kPanelTop, 11, 60);
+            piirraPaneeli(x);
+        });
+    }
+}
+
+void asetuksetMENO(kiruluokka& worm, int& ruokax, int& ruokay) {
+    if (menuscroll == 0) {
+        piirrakuva(0, kPanelTop, 0, kPanelTop, 210, 60);
+        piirrakiru(worm, ruokax, ruokay);
+        return;
+    }
+    for (int frame = 0, x = 10; frame < 42; ++frame, x -= 5) {
+        siirtymaruutu(kFrameTicks, [&] {
+            piirrakuva(0, kPanelTop, 0, kPanelTop, 210, 60);
+            piirrakiru(worm, ruokax, ruokay);
+            piirraPaneeli(x);
+        });
+    }
+}
+
+void asetukset(kiruluokka& worm, int& ruokax, int& ruokay) {
+    asennaTikki();
+    int cursor = 1;
+    asetuksetTULO(worm, ruokax, ruokay);
+
+    bool leave = false;
+    while (!leave) {
+        laatikko(10, kPanelTop, 200, 60, paletti[1]);
+        piirraCursor(cursor);
+        piirraTekstit(10);
+        presentFrame();
+
+        switch (nappis()) {
+            case kEnter:
+                if (cursor == 1) sounds = flipped(sounds);
+                else if (cursor == 2) menuscroll = flipped(menuscroll);
+                else leave = true;
+                break;
+            case kEsc: leave = true; break;
+            case kUp: cursor = cursor == 1 ? kItems : cursor - 1; break;
+            case kDown: cursor = cursor == kItems ? 1 : cursor + 1; break;
+            default: break;
+        }
+    }
+    // Follows menuscroll as it stands now, also when it was just switched.
+    asetuksetMENO(worm, ruokax, ruokay);
+    DeinitTimer();
+}

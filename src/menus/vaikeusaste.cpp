@@ -1,0 +1,107 @@
+#include "menus/vaikeusaste.h"
+
+#include <string>
+
+#include "display/font.h"
+#include "display/screen.h"
+#include "game/worm.h"
+#include "menus/siirtyma.h"
+#include "menus/valikko.h"
+#include "timing/keys.h"
+#include "timing/timer.h"
+
+namespace {
+
+constexpr int kEnter = 13;
+constexpr int kEsc = 27;
+
+// What stands on the box: the title, the level and the slider.
+void piirraSisalto(int vaikeus) {
+    text("Vaikeusaste", 114, 83, paletti[2]);
+    text(std::to_string(vaikeus), 183, 97, paletti[2]);
+    laatikko(112, 103, 61, 4, paletti[2]);
+    laatikko(113, 104, 59, 2, paletti[1]);
+    laatikko(107 + 7 * vaikeus, 104, 1, 2, paletti[2]);
+}
+
+// The area the box covers at its largest, restored from the shell picture.
+void palautaAlue(kiruluokka& worm, int& ruokax, int& ruokay) {
+    piirrakuva(105, 77, 105, 77, 101, 37);
+    piirrakiru(worm, ruokax, ruokay);
+}
+
+}  // namespace
+
+void vaikeusasteTULO(int& vaikeus, kiruluokka&, int&, int&) {
+    if (menuscroll == 0) return;
+    // The box grows out of a point; nothing is erased between frames.
+    int x = 155, y = 95, w = 1, h = 1;
+    for (int frame = 0; frame < 51; ++frame) {
+        siirtymaruutu(kFrameTicks, [&] { laatikko(x, y, w, h, paletti[1]); });
+        if (w <= 103) {
+            w += 2;
+            --x;
+        }
+        if (h <= 35) {
+            h += 2;
+            --y;
+        }
+    }
+    piirraSisalto(vaikeus);
+    presentFrame();
+}
+
+void vaikeusasteMENO(int&, kiruluokka& worm, int& ruokax, int& ruokay) {
+    if (menuscroll == 0) {
+        palautaAlue(worm, ruokax, ruokay);
+        return;
+    }
+    int x = 105, y = 78, w = 101, h = 36;
+    for (int frame = 0; frame < 51; ++frame) {
+        siirtymaruutu(kFrameTicks, [&] {
+            palautaAlue(worm, ruokax, ruokay);
+            laatikko(x, y, w, h, paletti[1]);
+        });
+        if (w > 0) {
+            w -= 2;
+            ++x;
+        }
+        if (h > 0) {
+            h -= 2;
+            ++y;
+        }
+    }
+}
+
+int vaikeusaste(int& vaikeus, kiruluokka& worm, int& ruokax, int& ruokay) {
+    const int entinen = vaikeus;
+    asennaTikki();
+    vaikeusasteTULO(vaikeus, worm, ruokax, ruokay);
+    for (;;) {
+        laatikko(105, 78, 101, 36, paletti[1]);
+        piirraSisalto(vaikeus);
+        presentFrame();
+
+        switch (nappis()) {
+            case kEnter:
+                // Whatever level is shown, also an unchanged one, ends the
+                // game in progress: the worm starts again on a clean field.
+                vaikeusasteMENO(vaikeus, worm, ruokax, ruokay);
+                nollaakiru(worm);
+                piirrakuva(79, 54, 79, 54, 160, 88);
+                DeinitTimer();
+                return 1;
+            case kEsc:
+                vaikeusasteMENO(vaikeus, worm, ruokax, ruokay);
+                DeinitTimer();
+                vaikeus = entinen;
+                return 0;
+            case kLeft: --vaikeus; break;
+            case kRight: ++vaikeus; break;
+            default: break;
+        }
+        // The slider stops at its ends.
+        if (vaikeus < 1) vaikeus = 1;
+        if (vaikeus > 9) vaikeus = 9;
+    }
+}
