@@ -1,0 +1,196 @@
+#include "scores/highscore.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "display/font.h"
+#include "display/screen.h"
+#include "menus/valikko.h"
+#include "textfile/linetab.h"
+#include "textfile/replace.h"
+#include "timing/keys.h"
+
+namespace {
+
+constexpr const char* kTiedosto = "data01.dat";
+
+// The table block: lines 1-119 hold the 110 values of the table, scattered,
+// and 9 filler lines; the settings follow on lines 120 and 121.
+constexpr int kLohkonRivit = 119;
+constexpr int kArvot = 110;
+constexpr int kAanetRivi = 120;
+constexpr int kLiukuRivi = 121;
+
+// Value slots: 0-79 the name characters (entry s / 8, character s % 8), 80-89
+// the scores, 90-99 the levels, 100-109 the pieces; slots 110-118 are the
+// fillers. Slot s goes to line (53 s + 17) mod 119 + 1; 53 and 119 have no
+// common factor, so every slot gets a line of its own.
+constexpr int riviPaikalle(int paikka) { return (paikka * 53 + 17) % kLohkonRivit + 1; }
+
+constexpr std::array<int, kLohkonRivit + 1> paikatRiveille() {
+    std::array<int, kLohkonRivit + 1> paikat{};
+    for (int& p : paikat) p = -1;
+    for (int s = 0; s < kLohkonRivit; ++s) paikat[riviPaikalle(s)] = s;
+    return paikat;
+}
+constexpr std::array<int, kLohkonRivit + 1> kPaikat = paikatRiveille();
+
+constexpr bool jokainenRiviKaytossa() {
+    for (int rivi = 1; rivi <= kLohkonRivit; ++rivi) {
+        if (kPaikat[rivi] < 0) return false;
+    }
+    return true;
+}
+static_assert(jokainenRiviKaytossa(), "the scatter table must give each slot a line of its own");
+
+// A filler line: a stored value plus a fixed offset. The value is a score or
+// a level of an entry, or the name character written last before the line.
+enum class Lahde { Tulos, Vaikeus, EdellinenMerkki };
+struct Tayte {
+    Lahde lahde;
+    int entry;
+    int lisays;
+};
+constexpr Tayte kTaytteet[kLohkonRivit - kArvot] = {
+    {Lahde::Tulos, 3, 7},           {Lahde::EdellinenMerkki, 0, -3}, {Lahde::Vaikeus, 8, 2},
+    {Lahde::Tulos, 0, 0},           {Lahde::EdellinenMerkki, 0, 11}, {Lahde::Vaikeus, 5, -1},
+    {Lahde::EdellinenMerkki, 0, 1}, {Lahde::Tulos, 9, -4},           {Lahde::Vaikeus, 1, 5},
+};
+
+constexpr bool merkkiEnnenJokaistaMerkkitaytetta() {
+    for (int s = kArvot; s < kLohkonRivit; ++s) {
+        if (kTaytteet[s - kArvot].lahde != Lahde::EdellinenMerkki) continue;
+        bool edella = false;
+        for (int rivi = 1; rivi < riviPaikalle(s); ++rivi) edella = edella || kPaikat[rivi] < 80;
+        if (!edella) return false;
+    }
+    return true;
+}
+static_assert(merkkiEnnenJokaistaMerkkitaytetta(), "a filler after the last name character needs one before it");
+
+// A game gets the bonus in the step that eats its 212th piece.
+constexpr std::int64_t kBonusRuoat = 212;
+constexpr std::int64_t kBonus = 100;
+
+std::int32_t kerro32(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
+}
+
+void oletustaulukko(highScore& table) {
+    for (int i = 0; i < 10; ++i) {
+        std::snprintf(table.nimet[i], sizeof table.nimet[i], "Vorkki%d ", i);
+        table.tulokset[i] = 90 - 9 * i;
+        table.vaikeudet[i] = 9;
+        table.ruoat[i] = 10 - i;
+    }
+}
+
+void ilmoitus(const char* toinenRivi) {
+    laatikko(76, 16, 171, 73, paletti[1]);
+    text("Tiedostoa data01.dat", 80, 20, paletti[0]);
+    text(toinenRivi, 80, 35, paletti[0]);
+    text("uudestaan. Enn\x84" "tykset", 80, 50, paletti[0]);
+    text("nollautuvat!", 80, 65, paletti[0]);
+    presentFrame();
+}
+
+// The notice stays until a key; the back buffer then shows the shell again.
+void nollaaIlmoittaen(highScore& table, const char* toinenRivi) {
+    ilmoitus(toinenRivi);
+    oletustaulukko(table);
+    nappis();
+    piirrakuva(0, 0, 0, 0, 320, 200);
+}
+
+bool voiAvata() {
+    std::FILE* file = std::fopen(kTiedosto, "rb");
+    if (file == nullptr) return false;
+    std::fclose(file);
+    return true;
+}
+
+int asetus(int rivi) {
+    const int arvo = luerivi(rivi);
+    return arvo == 0 || arvo == 1 ? arvo : 1;
+}
+
+}  // namespace
+
+bool kelpaakoTulos(std::int32_t tulos, std::int32_t vaikeus, std::int32_t ruoat) {
+    if (kerro32(vaikeus, ruoat) == tulos) return true;
+    // A bonus result, score = level x pieces eaten + 100, whose pieces were
+    // stored as score / level. Levels where 100 divides evenly already pass.
+    if (vaikeus < 1 || vaikeus > 9) return false;
+    const std::int64_t syodyt = static_cast<std::int64_t>(tulos) - kBonus;
+    return syodyt >= kBonusRuoat * vaikeus && syodyt % vaikeus == 0 && ruoat == tulos / vaikeus;
+}
+
+std::int32_t laskeRuoat(std::int32_t tulos, std::int32_t vaikeus, std::int32_t entiset) {
+    if (vaikeus == 0 || (vaikeus == -1 && tulos == INT32_MIN)) return entiset;
+    return tulos / vaikeus;
+}
+
+highScore::highScore() {
+    if (!voiAvata()) {
+        nollaaIlmoittaen(*this, "ei l\x94" "ydy. Se luodaan");
+        return;
+    }
+    for (int s = 0; s < kArvot; ++s) {
+        const int arvo = luerivi(riviPaikalle(s));
+        if (s < 80) {
+            nimet[s / 8][s % 8] = static_cast<char>(static_cast<unsigned>(arvo) & 0xFF);
+        } else if (s < 90) {
+            tulokset[s - 80] = arvo;
+        } else if (s < 100) {
+            vaikeudet[s - 90] = arvo;
+        } else {
+            ruoat[s - 100] = arvo;
+        }
+    }
+    for (auto& nimi : nimet) nimi[8] = '\0';
+    for (int i = 0; i < 10; ++i) {
+        if (!kelpaakoTulos(tulokset[i], vaikeudet[i], ruoat[i])) {
+            nollaaIlmoittaen(*this, "on muuteltu Se luodaan");
+            return;
+        }
+    }
+}
+
+void lataaasetukset() {
+    if (!voiAvata()) {
+        sounds = 1;
+        menuscroll = 1;
+        return;
+    }
+    sounds = asetus(kAanetRivi);
+    menuscroll = asetus(kLiukuRivi);
+}
+
+void tallenna(highScore& table) {
+    std::string tiedosto;
+    auto rivi = [&tiedosto](std::int64_t arvo) { tiedosto += std::to_string(arvo) + "\r\n"; };
+    std::int64_t edellinenMerkki = 0;
+    for (int r = 1; r <= kLohkonRivit; ++r) {
+        const int s = kPaikat[r];
+        if (s < 80) {
+            edellinenMerkki = static_cast<signed char>(table.nimet[s / 8][s % 8]);
+            rivi(edellinenMerkki);
+        } else if (s < 90) {
+            rivi(table.tulokset[s - 80]);
+        } else if (s < 100) {
+            rivi(table.vaikeudet[s - 90]);
+        } else if (s < kArvot) {
+            rivi(table.ruoat[s - 100]);
+        } else {
+            const Tayte& t = kTaytteet[s - kArvot];
+            const std::int64_t lahde = t.lahde == Lahde::Tulos     ? table.tulokset[t.entry]
+                                       : t.lahde == Lahde::Vaikeus ? table.vaikeudet[t.entry]
+                                                                   : edellinenMerkki;
+            rivi(lahde + t.lisays);
+        }
+    }
+    rivi(sounds);
+    rivi(menuscroll);
+    korvaaTiedosto(kTiedosto, tiedosto);
+}

@@ -1,0 +1,95 @@
+#include "scores/lista.h"
+
+#include <cstdio>
+
+#include "display/font.h"
+#include "display/screen.h"
+#include "game/worm.h"
+#include "menus/siirtyma.h"
+#include "menus/valikko.h"
+#include "scores/paraskiru.h"
+#include "timing/keys.h"
+#include "timing/timer.h"
+
+namespace {
+
+constexpr int kBoxX = 90;
+constexpr int kBoxW = 180;
+constexpr int kBoxH = 180;
+constexpr int kBoxTop = 10;
+constexpr int kHiddenTop = -175;
+constexpr int kFrames = 38;
+constexpr int kStep = 5;
+// The list moves a frame every tick.
+constexpr int kListFrameTicks = 1;
+// F1, and the character ";" that shares its code.
+constexpr int kF1 = 59;
+
+void lista(highScore& table, int top) {
+    laatikko(kBoxX, top, kBoxW, kBoxH, paletti[1]);
+    kirjoitalista(table, top + 5);
+}
+
+// What the list covered, down to where the best worm is drawn.
+void palautaAlue() { piirrakuva(kBoxX, 0, kBoxX, 0, kBoxW, 195); }
+
+}  // namespace
+
+void kirjoitalista(highScore& table, int y) {
+    text("Enn\x84" "tykset:", 100, y, paletti[2]);
+    for (int k = 0; k < 10; ++k) {
+        const int rivi = y + 15 * (k + 1);
+        text(std::string_view(table.nimet[k], 8), 100, rivi, paletti[2]);
+        char tulos[kTextLength + 1];
+        std::snprintf(tulos, sizeof tulos, "%d", table.tulokset[k]);
+        text(tulos, 200, rivi, paletti[2]);
+        if (k == 0) text("F1", 240, rivi, paletti[2]);
+    }
+}
+
+void enkkalistaTULO(highScore& table, kiruluokka& worm, int& ruokax, int& ruokay) {
+    if (menuscroll == 0) {
+        piirrakiru(worm, ruokax, ruokay);
+        return;
+    }
+    for (int f = 0; f < kFrames; ++f) {
+        siirtymaruutu(kListFrameTicks, [&] {
+            // The strip the box leaves behind above itself.
+            piirrakuva(kBoxX, 0, kBoxX, 0, kBoxW, 20);
+            lista(table, kHiddenTop + kStep * f);
+        });
+    }
+}
+
+void enkkalistaMENO(highScore& table, kiruluokka& worm, int& ruokax, int& ruokay) {
+    if (menuscroll == 0) {
+        piirrakuva(kBoxX, 0, kBoxX, 0, kBoxW, 190);
+        piirrakiru(worm, ruokax, ruokay);
+        return;
+    }
+    for (int f = 0; f < kFrames; ++f) {
+        siirtymaruutu(kListFrameTicks, [&] {
+            piirrakuva(kBoxX, 0, kBoxX, 0, kBoxW, 190);
+            piirrakiru(worm, ruokax, ruokay);
+            lista(table, kBoxTop - kStep * f);
+        });
+    }
+}
+
+void enkkalista(highScore& table, int&, kiruluokka& worm, int& ruokax, int& ruokay) {
+    asennaTikki();
+    enkkalistaTULO(table, worm, ruokax, ruokay);
+    presentFrame();
+    for (;;) {
+        lista(table, kBoxTop);
+        presentFrame();
+        const int koodi = nappis();
+        enkkalistaMENO(table, worm, ruokax, ruokay);
+        if (koodi != kF1) break;
+        palautaAlue();
+        naytaparaskiru();
+        enkkalistaTULO(table, worm, ruokax, ruokay);
+    }
+    DeinitTimer();
+    palautaAlue();
+}

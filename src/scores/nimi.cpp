@@ -1,0 +1,133 @@
+#include "scores/nimi.h"
+
+#include <cstring>
+
+#include "display/font.h"
+#include "display/screen.h"
+#include "game/worm.h"
+#include "menus/siirtyma.h"
+#include "menus/valikko.h"
+#include "scores/paraskiru.h"
+#include "timing/keys.h"
+#include "timing/timer.h"
+
+namespace {
+
+constexpr int kBoxX = 100;
+constexpr int kBoxY = 50;
+constexpr int kBoxW = 100;
+constexpr int kBoxH = 50;
+constexpr int kFrames = 21;
+constexpr int kStep = 5;
+
+constexpr int kBackspace = 8;
+constexpr int kEnter = 13;
+// The typed name's last byte: codes past the eighth character land there,
+// where nothing shows or stores them.
+constexpr int kLastPosition = 8;
+
+void laatikkoJaKehote() {
+    laatikko(kBoxX, kBoxY, kBoxW, kBoxH, paletti[1]);
+    text("Anna nimesi:", 105, 55, paletti[2]);
+}
+
+// One frame of an animation: the box with its prompt, the shell picture over
+// the part of it still covered.
+void kehys(kiruluokka& worm, int& ruokax, int& ruokay, int peitonX, int peitonW) {
+    siirtymaruutu(kFrameTicks, [&] {
+        piirrakiru(worm, ruokax, ruokay);
+        laatikkoJaKehote();
+        piirrakuva(peitonX, kBoxY, peitonX, kBoxY, peitonW, kBoxH);
+    });
+}
+
+}  // namespace
+
+int paasikolistalle(highScore& table, int& pisteet, int& vaikeus, kiruluokka& worm, int& ruokax,
+                    int& ruokay) {
+    for (int i = 0; i < 10; ++i) {
+        if (table.tulokset[i] < pisteet) {
+            lisaalistalle(i, table, pisteet, vaikeus, worm, ruokax, ruokay);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void lisaalistalle(int place, highScore& table, int& pisteet, int& vaikeus, kiruluokka& worm,
+                   int& ruokax, int& ruokay) {
+    char nimi[9];
+    std::memset(nimi, ' ', 8);
+    nimi[8] = '\0';
+    int paikka = 0;
+    char rivi[kTextLength + 1];
+    std::memset(rivi, ' ', kTextLength);
+    rivi[kTextLength] = '\0';
+
+    asennaTikki();
+    nimiboxiTULO(worm, ruokax, ruokay);
+    laatikkoJaKehote();
+    presentFrame();
+    int koodi = 0;
+    while (koodi != kEnter) {
+        koodi = nappis();
+        if (koodi == kBackspace) {
+            if (paikka > 0) --paikka;
+            nimi[paikka] = ' ';
+        } else if (koodi != kEnter) {
+            nimi[paikka] = static_cast<char>(koodi);
+            if (paikka < kLastPosition) ++paikka;
+        }
+        std::memcpy(rivi, nimi, 8);
+        laatikkoJaKehote();
+        text(rivi, 105, 70, paletti[2]);
+        presentFrame();
+    }
+    nimiboxiMENO(worm, ruokax, ruokay);
+    DeinitTimer();
+
+    // Each entry from the place down takes the one above it; the last drops off.
+    char nimiEdella[9];
+    std::int32_t tulosEdella = 0, vaikeusEdella = 0, ruoatEdella = 0;
+    for (int k = place; k < 10; ++k) {
+        char nimiNyt[9];
+        std::memcpy(nimiNyt, table.nimet[k], 9);
+        const std::int32_t tulosNyt = table.tulokset[k];
+        const std::int32_t vaikeusNyt = table.vaikeudet[k];
+        const std::int32_t ruoatNyt = table.ruoat[k];
+        if (k == place) {
+            std::memcpy(table.nimet[k], nimi, 9);
+            table.tulokset[k] = pisteet;
+            table.vaikeudet[k] = vaikeus;
+            table.ruoat[k] = laskeRuoat(pisteet, vaikeus, 0);
+            if (k == 0) tallennakiru(worm);
+        } else {
+            std::memcpy(table.nimet[k], nimiEdella, 9);
+            table.tulokset[k] = tulosEdella;
+            table.vaikeudet[k] = vaikeusEdella;
+            table.ruoat[k] = laskeRuoat(tulosEdella, vaikeusEdella, ruoatEdella);
+        }
+        std::memcpy(nimiEdella, nimiNyt, 9);
+        tulosEdella = tulosNyt;
+        vaikeusEdella = vaikeusNyt;
+        ruoatEdella = ruoatNyt;
+    }
+}
+
+void nimiboxiTULO(kiruluokka& worm, int& ruokax, int& ruokay) {
+    if (menuscroll == 0) return;
+    for (int f = 0; f < kFrames; ++f) kehys(worm, ruokax, ruokay, kBoxX, kBoxW - kStep * f);
+    presentFrame();
+}
+
+void nimiboxiMENO(kiruluokka& worm, int& ruokax, int& ruokay) {
+    if (menuscroll == 0) {
+        piirrakuva(kBoxX, kBoxY, kBoxX, kBoxY, kBoxW, kBoxH);
+        piirrakiru(worm, ruokax, ruokay);
+        return;
+    }
+    for (int f = 0; f < kFrames; ++f) {
+        kehys(worm, ruokax, ruokay, kBoxX + kBoxW - kStep * f, kStep * f);
+    }
+    presentFrame();
+}
