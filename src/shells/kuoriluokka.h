@@ -1,6 +1,8 @@
 // The catalogue of shell pictures and the loading of the shell in use.
 #pragma once
 
+#include <string>
+
 class kuoriluokka {
 public:
     static constexpr int kNameField = 14;
@@ -16,6 +18,12 @@ public:
     kuoriluokka();
     ~kuoriluokka() = default;
 };
+
+// Entry i of the table as its 14 characters; an index outside the table
+// gives a blank entry.
+std::string kuorinimi(const kuoriluokka& k, int i);
+// True for a blank entry: its first character is a space.
+bool tyhjaKuori(const kuoriluokka& k, int i);
 
 void luekuori(kuoriluokka& k);
 void tallennakuoret(kuoriluokka& k);

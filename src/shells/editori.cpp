@@ -1,0 +1,146 @@
+#include "shells/editori.h"
+
+#include <optional>
+#include <string>
+
+#include "display/font.h"
+#include "display/screen.h"
+#include "game/worm.h"
+#include "menus/siirtyma.h"
+#include "menus/valikko.h"
+#include "shells/tiedostonimet.h"
+#include "shells/varit.h"
+#include "timing/keys.h"
+#include "timing/timer.h"
+
+namespace {
+
+constexpr int kEnter = 13;
+constexpr int kEsc = 27;
+
+constexpr int kVareja = 5;
+constexpr int kLopetaRivi = kVareja;
+
+struct Rivi {
+    const char* nimi;
+    int nimenYla;
+    int naytteenYla;  // unused for "Lopeta", which has no sample
+    int kursorinYla;
+};
+
+constexpr Rivi kRivit[] = {
+    {"Kiru", 30, 34, 27},        {"Valikko", 45, 49, 42}, {"Teksti", 60, 64, 57},
+    {"Pass.Teksti", 75, 79, 72}, {"Kursori", 90, 94, 87}, {"Lopeta", 120, 0, 117},
+};
+
+constexpr const char* kValikonRivit[] = {"Uusi peli", "Vaikeusaste", "Enn\x84tykset",
+                                         "Asetukset", "Kuoret",      "Lopeta"};
+
+// The main menu as it slides, without its cursor bar.
+void liukuvaValikko(int x) {
+    laatikko(x, 83, 100, 113, paletti[1]);
+    text("Jatka", x, 88, paletti[3]);
+    for (int i = 0; i < 6; ++i) text(kValikonRivit[i], x, 103 + 15 * i, paletti[2]);
+}
+
+// The panel as it slides: seven labels, and the samples one row apart from
+// the labels, the menu colour shown twice.
+void liukuvaPaneeli(int p) {
+    laatikko(p, 10, 200, 180, paletti[1]);
+    constexpr const char* kNimet[] = {"Kiru", "Pelialue", "Valikko", "Teksti", "Pass.Teksti", "Kursori"};
+    for (int i = 0; i < 6; ++i) text(kNimet[i], p + 5, 15 + 15 * i, paletti[2]);
+    text("Lopeta", p + 5, 120, paletti[2]);
+    constexpr int kNaytteet[] = {0, 1, 1, 2, 3, 4};
+    for (int i = 0; i < 6; ++i) laatikko(p + 160, 19 + 15 * i, 25, 7, paletti[kNaytteet[i]]);
+}
+
+void piirraEditori(int rivi) {
+    // The frame is part of the shell picture, so a new worm colour must be
+    // drawn into it before the background is copied.
+    pelialueenViivat();
+    piirrakuva(77, 53, 77, 53, 40, 95);
+    laatikko(4, 4, 70, 35, paletti[1]);
+    laatikko(4, 83, 100, 113, paletti[1]);
+    laatikko(85, 57, 40, 8, paletti[0]);
+    laatikko(8, 103, 88, 15, paletti[4]);
+    text("Jatka", 10, 88, paletti[3]);
+    for (int i = 0; i < 6; ++i) text(kValikonRivit[i], 10, 103 + 15 * i, paletti[2]);
+    text("pisteet:", 10, 6, paletti[2]);
+    text("0", 10, 22, paletti[2]);
+    laatikko(110, 10, 200, 180, paletti[1]);
+    laatikko(112, kRivit[rivi].kursorinYla, 194, 21, paletti[4]);
+    for (int i = 0; i < kVareja; ++i) laatikko(270, kRivit[i].naytteenYla, 25, 7, paletti[i]);
+    for (const Rivi& r : kRivit) text(r.nimi, 115, r.nimenYla, paletti[2]);
+}
+
+// The values have no bounds; past the largest int they go on from the
+// smallest, which continues the palette where the low 8 bits left it.
+int askel(int value, int delta) {
+    return static_cast<int>(static_cast<unsigned>(value) + static_cast<unsigned>(delta));
+}
+
+}  // namespace
+
+void editoipaletti(const char* shell, kiruluokka& worm, int& ruokax, int& ruokay) {
+    editoipalettiTULO(worm, ruokax, ruokay);
+    int rivi = 0;
+    for (bool lopeta = false; !lopeta;) {
+        piirraEditori(rivi);
+        presentFrame();
+        switch (nappis()) {
+        case kUp: rivi = rivi == 0 ? kLopetaRivi : rivi - 1; break;
+        case kDown: rivi = rivi == kLopetaRivi ? 0 : rivi + 1; break;
+        case kLeft:
+            if (rivi < kVareja) paletti[rivi] = askel(paletti[rivi], -1);
+            break;
+        case kRight:
+            if (rivi < kVareja) paletti[rivi] = askel(paletti[rivi], 1);
+            break;
+        case kEnter: lopeta = rivi == kLopetaRivi; break;
+        case kEsc: lopeta = true; break;
+        default: break;
+        }
+    }
+    if (const std::optional<std::string> nimi = varikaavionNimi(shell)) tallennapaletti(nimi->c_str());
+    editoipalettiMENO(worm, ruokax, ruokay);
+}
+
+void editoipalettiTULO([[maybe_unused]] kiruluokka& worm, [[maybe_unused]] int& ruokax,
+                       [[maybe_unused]] int& ruokay) {
+    if (menuscroll == 0) return;
+    for (int x = -90; x <= 5; x += 5) {
+        siirtymaruutu(kFrameTicks, [&] {
+            piirrakuva(0, 83, 0, 83, 6, 113);
+            liukuvaValikko(x);
+        });
+    }
+    for (int p = 320; p >= 110; p -= 5) {
+        siirtymaruutu(kFrameTicks, [&] {
+            piirrakuva(310, 10, 310, 10, 10, 190);
+            liukuvaPaneeli(p);
+        });
+    }
+}
+
+void editoipalettiMENO(kiruluokka& worm, int& ruokax, int& ruokay) {
+    if (menuscroll == 0) {
+        piirrakuva(0, 83, 0, 83, 106, 113);
+        piirrakiru(worm, ruokax, ruokay);
+        return;
+    }
+    piirrakuva(79, 54, 79, 54, 160, 88);
+    for (int x = 5; x >= -100; x -= 5) {
+        siirtymaruutu(kFrameTicks, [&] {
+            piirrakuva(0, 83, 0, 83, 106, 113);
+            piirrakiru(worm, ruokax, ruokay);
+            liukuvaPaneeli(110);
+            liukuvaValikko(x);
+        });
+    }
+    for (int p = 110; p <= 320; p += 5) {
+        siirtymaruutu(kFrameTicks, [&] {
+            piirrakuva(110, 10, 110, 10, 210, 180);
+            liukuvaPaneeli(p);
+        });
+    }
+}

@@ -1,0 +1,207 @@
+#include "shells/kuoret.h"
+
+#include <cstring>
+#include <string>
+
+#include "display/font.h"
+#include "display/pcx.h"
+#include "display/screen.h"
+#include "game/worm.h"
+#include "menus/siirtyma.h"
+#include "menus/valikko.h"
+#include "shells/editori.h"
+#include "shells/tiedostonimet.h"
+#include "shells/varit.h"
+#include "timing/keys.h"
+#include "timing/timer.h"
+
+namespace {
+
+constexpr int kEnter = 13;
+constexpr int kEsc = 27;
+constexpr int kPageUp = 73;
+constexpr int kPageDown = 81;
+constexpr int kF12 = 134;
+
+constexpr int kRiveja = 10;
+constexpr int kViimeinenRivi = kRiveja - 1;
+constexpr int kKehys = 1;  // this screen's frames are one tick long
+
+constexpr const char* kMuokkaa = "F12 Muokkaa palettia";
+constexpr const char* kOhje[] = {"Valitse kuori", "numero- tai nuoli", "n\x84pp\x84imill\x84."};
+
+// The visible part of the list: the entry in the top row and the cursor row.
+struct Lista {
+    int eka = 1;
+    int rivi = 0;
+};
+
+void askelYlos(const kuoriluokka& k, Lista& l) {
+    if (l.rivi > 0) {
+        --l.rivi;
+    } else if (!tyhjaKuori(k, l.eka - 1)) {
+        --l.eka;
+    }
+}
+
+void askelAlas(const kuoriluokka& k, Lista& l) {
+    if (l.rivi < kViimeinenRivi) {
+        ++l.rivi;
+    } else if (!tyhjaKuori(k, l.eka + 1 + kViimeinenRivi)) {
+        ++l.eka;
+    }
+    // The cursor never rests on the blank entries after the last name.
+    if (tyhjaKuori(k, l.eka + l.rivi)) --l.rivi;
+}
+
+// The entry that names the shell in use, so that the list opens on it; a
+// name that differs only in letter case still finds its entry.
+int kaytossaOleva(const kuoriluokka& k) {
+    const std::string nykyinen = kentanNimi(k.nykyinen, kuoriluokka::kNameField - 1);
+    if (nykyinen.empty()) return 1;
+    for (bool tarkka : {true, false}) {
+        for (int i = 0; i < kuoriluokka::kEntries; ++i) {
+            const std::string name = kentanNimi(kuorinimi(k, i).c_str(), kuoriluokka::kNameField);
+            if (tarkka ? name == nykyinen : samatNimet(name, nykyinen)) return i;
+        }
+    }
+    return 1;
+}
+
+// Makes entry i the selected shell and loads it from its files, so that the
+// shell on show is always the one the files hold now.
+void valitseJaLataa(kuoriluokka& k, int i) {
+    const std::string entry = kuorinimi(k, i);
+    std::memset(k.valittu, ' ', kuoriluokka::kNameField - 1);
+    std::memcpy(k.valittu, entry.data(), kuoriluokka::kNameField - 1);
+    k.valittu[kuoriluokka::kNameField - 1] = '\0';
+
+    const std::string name = kentanNimi(k.valittu, kuoriluokka::kNameField - 1);
+    const std::string tiedosto = etsiTiedosto(name).value_or(name);
+    lataapaletti(k.valittu);
+    loadpcx(tiedosto.c_str(), kuva);
+    loadpal(tiedosto.c_str(), palette);
+    setpal(palette);
+    pelialueenViivat();
+}
+
+void ohjelaatikko(int h) {
+    laatikko(5, h, 150, 95, paletti[1]);
+    for (int i = 0; i < 3; ++i) text(kOhje[i], 10, h + 5 + 15 * i, paletti[2]);
+}
+
+void listapaneeli(kuoriluokka& k, int t, int first) {
+    laatikko(160, t - 5, 155, 190, paletti[1]);
+    kirjoitakuoret(k, t, first);
+    text(kMuokkaa, 165, t + 165, paletti[2]);
+}
+
+void piirraNaytto(kuoriluokka& k, const Lista& l, kiruluokka& worm, int& ruokax, int& ruokay) {
+    piirrakuva(0, 0, 0, 0, kScreenWidth, kScreenHeight);
+    piirrakiru(worm, ruokax, ruokay);
+    laatikko(160, 5, 155, 190, paletti[1]);
+    laatikko(163, 7 + 15 * l.rivi, 149, 20, paletti[4]);
+    kirjoitakuoret(k, 10, l.eka);
+    text(kMuokkaa, 165, 175, paletti[2]);
+    if (!tyhjaKuori(k, l.eka - 1)) nuoliylos();
+    if (!tyhjaKuori(k, l.eka + kRiveja)) nuolialas();
+    ohjelaatikko(100);
+    laatikko(4, 4, 70, 35, paletti[1]);
+    text("pisteet:", 10, 6, paletti[2]);
+    text("0", 10, 22, paletti[2]);
+}
+
+}  // namespace
+
+void kuoret(kiruluokka& worm, int& ruokax, int& ruokay, [[maybe_unused]] int& pisteet) {
+    Lista l;
+    kuoriluokka k;
+    luekuori(k);
+    asennaTikki();
+    l.eka = kaytossaOleva(k);
+    kuoretTULO(k, worm, ruokax, ruokay, l.eka);
+    for (;;) {
+        valitseJaLataa(k, l.eka + l.rivi);
+        piirraNaytto(k, l, worm, ruokax, ruokay);
+        presentFrame();
+        const int key = nappis();
+        if (key == kEnter || key == kEsc) break;
+        switch (key) {
+        case kUp: askelYlos(k, l); break;
+        case kDown: askelAlas(k, l); break;
+        case kPageUp:
+            for (int i = 0; i < kRiveja; ++i) askelYlos(k, l);
+            break;
+        case kPageDown:
+            for (int i = 0; i < kRiveja; ++i) askelAlas(k, l);
+            break;
+        case kF12:
+            kuoretMENO(k, worm, ruokax, ruokay, l.eka);
+            editoipaletti(k.valittu, worm, ruokax, ruokay);
+            kuoretTULO(k, worm, ruokax, ruokay, l.eka);
+            break;
+        default: break;
+        }
+    }
+    tallennakuoret(k);
+    kuoretMENO(k, worm, ruokax, ruokay, l.eka);
+    presentFrame();
+    DeinitTimer();
+}
+
+void kuoretTULO(kuoriluokka& k, [[maybe_unused]] kiruluokka& worm, [[maybe_unused]] int& ruokax,
+                [[maybe_unused]] int& ruokay, int first) {
+    if (menuscroll == 0) return;
+    for (int t = -190; t <= 10; t += 5) {
+        siirtymaruutu(kKehys, [&] {
+            piirrakuva(160, 0, 160, 0, 155, 10);
+            listapaneeli(k, t, first);
+        });
+    }
+    for (int h = 200; h >= 100; h -= 5) {
+        siirtymaruutu(kKehys, [&] {
+            piirrakuva(5, 190, 5, 190, 150, 10);
+            ohjelaatikko(h);
+        });
+    }
+}
+
+void kuoretMENO(kuoriluokka& k, kiruluokka& worm, int& ruokax, int& ruokay, int first) {
+    if (menuscroll == 0) {
+        piirrakuva(160, 0, 160, 0, 155, 195);
+        piirrakuva(5, 100, 5, 100, 150, 100);
+        piirrakiru(worm, ruokax, ruokay);
+        return;
+    }
+    for (int t = 10; t >= -190; t -= 5) {
+        siirtymaruutu(kKehys, [&] {
+            piirrakuva(160, 0, 160, 0, 155, 195);
+            piirrakiru(worm, ruokax, ruokay);
+            listapaneeli(k, t, first);
+            ohjelaatikko(100);
+        });
+    }
+    for (int h = 100; h <= 200; h += 5) {
+        siirtymaruutu(kKehys, [&] {
+            piirrakuva(5, 100, 5, 100, 150, 100);
+            piirrakiru(worm, ruokax, ruokay);
+            ohjelaatikko(h);
+        });
+    }
+}
+
+void kirjoitakuoret(kuoriluokka& k, int y, int first) {
+    for (int i = 0; i < kRiveja; ++i) text(kuorinimi(k, first + i), 185, y + 15 * i, paletti[2]);
+}
+
+void nuoliylos() {
+    laatikko(169, 12, 1, 1, paletti[2]);
+    laatikko(168, 13, 3, 1, paletti[2]);
+    laatikko(167, 14, 5, 2, paletti[2]);
+}
+
+void nuolialas() {
+    laatikko(167, 147, 5, 2, paletti[2]);
+    laatikko(168, 149, 3, 1, paletti[2]);
+    laatikko(169, 150, 1, 1, paletti[2]);
+}
