@@ -1,0 +1,356 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "menus/valikko.h"
+#include "scores/highscore.h"
+#include "scores/nimi.h"
+#include "scores_fixture.h"
+#include "timing/keys.h"
+
+using namespace scores_test;
+using testing_support::readFile;
+using testing_support::writeFile;
+
+namespace {
+
+class ScoreFileTest : public ScoresTest {
+protected:
+    // A file written from the filled table, with the settings given.
+    void writeFilledFile(int soundsSetting = 1, int scrollSetting = 1) {
+        highScore table = defaultTable();
+        fillTable(table);
+        sounds = soundsSetting;
+        menuscroll = scrollSetting;
+        tallenna(table);
+        ASSERT_TRUE(std::filesystem::exists("data01.dat"));
+    }
+
+    std::vector<std::string> lines() { return crlfLines(readFile("data01.dat")); }
+    void writeLines(const std::vector<std::string>& l) { writeFile("data01.dat", joinCrlf(l)); }
+
+    // Loads the table; true when it came without a notice.
+    bool loadsSilently(highScore* into = nullptr) {
+        forget();
+        keys({ch(27)});
+        highScore table;
+        dropKeys();
+        if (into != nullptr) *into = table;
+        return atKey.empty();
+    }
+};
+
+Frame notice(const Frame& shell, const char* secondLine) {
+    return drawn(shell, [&] {
+        laatikko(76, 16, 171, 73, kMenu);
+        text("Tiedostoa data01.dat", 80, 20, kWorm);
+        text(secondLine, 80, 35, kWorm);
+        text("uudestaan. Enn\x84" "tykset", 80, 50, kWorm);
+        text("nollautuvat!", 80, 65, kWorm);
+    });
+}
+
+TEST_F(ScoreFileTest, MissingFileShowsTheNoticeTakesTheDefaultsAndCreatesNothing) {
+    sounds = 0;
+    menuscroll = 0;
+    keys({ch('x')});
+    highScore table;
+    ASSERT_EQ(atKey.size(), 1u);
+    EXPECT_EQ(differences(atKey[0], notice(shell(), "ei l\x94" "ydy. Se luodaan")), 0);
+    EXPECT_EQ(headless::framesPresented(), 1);
+    EXPECT_EQ(headless::queuedKeyCodes(), 0u) << "the key that closes the notice is consumed";
+    EXPECT_EQ(differences(backBuffer(), shell()), 0) << "the back buffer shows the shell again";
+    expectDefaultTable(table);
+    EXPECT_FALSE(std::filesystem::exists("data01.dat"));
+
+    lataaasetukset();
+    EXPECT_EQ(sounds, 1);
+    EXPECT_EQ(menuscroll, 1);
+}
+
+TEST_F(ScoreFileTest, FileWrittenAfterAMissingOneIsAcceptedSilently) {
+    highScore table = defaultTable();
+    tallenna(table);
+    highScore again = defaultTable();
+    EXPECT_TRUE(loadsSilently(&again));
+    expectDefaultTable(again);
+}
+
+TEST_F(ScoreFileTest, EveryValueComesBackAsWritten) {
+    writeFilledFile(0, 1);
+    highScore written = defaultTable();
+    fillTable(written);
+    highScore read = defaultTable();
+    ASSERT_TRUE(loadsSilently(&read));
+    expectSameTable(read, written);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(read.nimet[i][8], '\0');
+    lataaasetukset();
+    EXPECT_EQ(sounds, 0);
+    EXPECT_EQ(menuscroll, 1);
+}
+
+TEST_F(ScoreFileTest, FileHas121IntegerLinesWithTheSettingsLastAndIsTheSameEveryTime) {
+    writeFilledFile(0, 1);
+    const std::string first = readFile("data01.dat");
+    const std::vector<std::string> l = crlfLines(first);
+    ASSERT_EQ(l.size(), 121u);
+    EXPECT_EQ(first.substr(first.size() - 2), "\r\n");
+    for (const std::string& line : l) {
+        ASSERT_FALSE(line.empty());
+        EXPECT_EQ(line.find_first_not_of("-0123456789"), std::string::npos) << line;
+        EXPECT_EQ(line.find('\n'), std::string::npos);
+    }
+    EXPECT_EQ(l[119], "0");
+    EXPECT_EQ(l[120], "1");
+    // "ä" is stored as its code taken as signed.
+    EXPECT_NE(std::find(l.begin(), l.begin() + 119, "-124"), l.begin() + 119);
+
+    writeFilledFile(0, 1);
+    EXPECT_EQ(readFile("data01.dat"), first);
+}
+
+// Each line of the block, changed on its own: 80 lines each carry one name
+// character of their own, 30 lines a number that the check covers, and 9
+// lines are filler that nothing reads.
+TEST_F(ScoreFileTest, EachLineOfTheBlockHoldsOneValueOrFiller) {
+    writeFilledFile();
+    const std::vector<std::string> original = lines();
+    highScore expected = defaultTable();
+    fillTable(expected);
+    std::set<int> characters;
+    int numbers = 0;
+    int fillers = 0;
+    for (int line = 0; line < 119; ++line) {
+        std::vector<std::string> changed = original;
+        changed[line] = std::to_string(std::stoi(changed[line]) + 1);
+        writeLines(changed);
+        highScore read = defaultTable();
+        if (!loadsSilently(&read)) {
+            ++numbers;
+            continue;
+        }
+        int differing = 0;
+        for (int i = 0; i < 80; ++i) {
+            if (read.nimet[i / 8][i % 8] != expected.nimet[i / 8][i % 8]) {
+                ++differing;
+                characters.insert(i);
+                EXPECT_EQ(static_cast<unsigned char>(read.nimet[i / 8][i % 8]),
+                          static_cast<unsigned char>(expected.nimet[i / 8][i % 8] + 1));
+            }
+        }
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_EQ(read.tulokset[i], expected.tulokset[i]);
+            EXPECT_EQ(read.vaikeudet[i], expected.vaikeudet[i]);
+            EXPECT_EQ(read.ruoat[i], expected.ruoat[i]);
+        }
+        EXPECT_LE(differing, 1) << "line " << line + 1;
+        if (differing == 0) ++fillers;
+    }
+    EXPECT_EQ(characters.size(), 80u);
+    EXPECT_EQ(numbers, 30);
+    EXPECT_EQ(fillers, 9);
+}
+
+TEST_F(ScoreFileTest, AlteredScoreResetsTheWholeTableButKeepsTheSettings) {
+    writeFilledFile(0, 0);
+    // Find entry 1's score, 603, which no other value of the file shares.
+    std::vector<std::string> l = lines();
+    const auto at = std::find(l.begin(), l.begin() + 119, "603");
+    ASSERT_NE(at, l.begin() + 119);
+    ASSERT_EQ(std::count(l.begin(), l.begin() + 119, "603"), 1);
+    *at = "604";
+    writeLines(l);
+    sounds = 1;
+    menuscroll = 1;
+    keys({ch(13)});
+    highScore table;
+    ASSERT_EQ(atKey.size(), 1u);
+    EXPECT_EQ(differences(atKey[0], notice(shell(), "on muuteltu Se luodaan")), 0);
+    EXPECT_EQ(differences(backBuffer(), shell()), 0);
+    expectDefaultTable(table);
+    lataaasetukset();
+    EXPECT_EQ(sounds, 0);
+    EXPECT_EQ(menuscroll, 0);
+}
+
+TEST_F(ScoreFileTest, ScoreAndPiecesChangedTogetherAreAccepted) {
+    writeFilledFile();
+    // Entry 1: 603 at level 3 with 201 pieces becomes 900 with 300.
+    std::vector<std::string> l = lines();
+    const auto score = std::find(l.begin(), l.begin() + 119, "603");
+    const auto pieces = std::find(l.begin(), l.begin() + 119, "201");
+    ASSERT_NE(score, l.begin() + 119);
+    ASSERT_NE(pieces, l.begin() + 119);
+    *score = "900";
+    *pieces = "300";
+    writeLines(l);
+    highScore read = defaultTable();
+    ASSERT_TRUE(loadsSilently(&read));
+    EXPECT_EQ(read.tulokset[1], 900);
+    EXPECT_EQ(read.ruoat[1], 300);
+}
+
+struct SettingCase {
+    const char* line;
+    int expected;
+};
+
+class SettingsTest : public ScoreFileTest, public ::testing::WithParamInterface<SettingCase> {};
+
+TEST_P(SettingsTest, OnlyZeroAndOneAreTakenAnythingElseIsOne) {
+    writeFilledFile();
+    for (int settingLine : {119, 120}) {
+        std::vector<std::string> l = lines();
+        l[119] = l[120] = "1";
+        l[settingLine] = GetParam().line;
+        writeLines(l);
+        sounds = menuscroll = 7;
+        lataaasetukset();
+        EXPECT_EQ(settingLine == 119 ? sounds : menuscroll, GetParam().expected) << "line " << settingLine + 1;
+        EXPECT_EQ(settingLine == 119 ? menuscroll : sounds, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SettingsTest,
+                         ::testing::Values(SettingCase{"0", 0}, SettingCase{"1", 1}, SettingCase{"2", 1},
+                                           SettingCase{"-1", 1}, SettingCase{"  0", 0},
+                                           SettingCase{"99999999999999999999", 1},
+                                           SettingCase{"abc", 0}));
+
+TEST_F(ScoreFileTest, EmptyFileReportsEveryMissingLineAndResets) {
+    writeFile("data01.dat", "");
+    testing::internal::CaptureStdout();
+    keys({ch(13)});
+    highScore table;
+    lataaasetukset();
+    const std::string out = testing::internal::GetCapturedStdout();
+    // Line 1 of an empty file is there, only empty; every other line is missing.
+    int notices = 0;
+    for (std::size_t at = out.find("Liian v\u00e4h\u00e4n rivej\u00e4\n"); at != std::string::npos;
+         at = out.find("Liian v\u00e4h\u00e4n rivej\u00e4\n", at + 1))
+        ++notices;
+    EXPECT_GE(notices, 111);
+    EXPECT_LE(notices, 112);
+    ASSERT_EQ(atKey.size(), 1u);
+    EXPECT_EQ(differences(atKey[0], notice(shell(), "on muuteltu Se luodaan")), 0);
+    expectDefaultTable(table);
+    EXPECT_EQ(sounds, 1);
+    EXPECT_EQ(menuscroll, 1);
+}
+
+// Edited tables that pass the check stay as read, whatever their order.
+TEST_F(ScoreFileTest, EditedTablesThatPassTheCheckAreKept) {
+    highScore table = defaultTable();
+    fillTable(table);
+    table.tulokset[3] = 0;  // below entries 4-6: out of order
+    table.vaikeudet[3] = 0;
+    table.ruoat[3] = INT_MAX;
+    table.tulokset[4] = INT_MIN;  // -1 x INT_MIN is INT_MIN in 32 bits
+    table.vaikeudet[4] = -1;
+    table.ruoat[4] = INT_MIN;
+    table.tulokset[5] = 0;  // 65536 x 65536 is 0 in 32 bits
+    table.vaikeudet[5] = 65536;
+    table.ruoat[5] = 65536;
+    tallenna(table);
+    highScore read = defaultTable();
+    ASSERT_TRUE(loadsSilently(&read));
+    expectSameTable(read, table);
+}
+
+TEST_F(ScoreFileTest, HugeNumbersAreReadAsTheNearestIntAndFailTheCheck) {
+    writeFilledFile();
+    std::vector<std::string> l = lines();
+    const auto score = std::find(l.begin(), l.begin() + 119, "603");
+    ASSERT_NE(score, l.begin() + 119);
+    *score = "123456789012345678901234567890";
+    writeLines(l);
+    EXPECT_FALSE(loadsSilently());
+}
+
+TEST_F(ScoreFileTest, NameCharacterKeepsTheLowEightBitsOfItsLine) {
+    writeFilledFile();
+    std::vector<std::string> l = lines();
+    // "ä" of entry 0 is the only -124 in the file.
+    const auto at = std::find(l.begin(), l.begin() + 119, "-124");
+    ASSERT_NE(at, l.begin() + 119);
+    *at = std::to_string(0x84 + 256 * 5);
+    writeLines(l);
+    highScore read = defaultTable();
+    ASSERT_TRUE(loadsSilently(&read));
+    EXPECT_EQ(std::string(read.nimet[0], 8), "Ann\x84    ");
+}
+
+// A game at level v that ate n >= 212 pieces scores v n + 100; the entry
+// keeps score / v as its pieces, which is not a whole count when 100 is not
+// a multiple of v.
+struct BonusCase {
+    std::int32_t score, level, pieces;
+    bool passes;
+};
+
+class BonusCheckTest : public ::testing::TestWithParam<BonusCase> {};
+
+TEST_P(BonusCheckTest, OnlyWhatAGameCanStorePasses) {
+    const BonusCase& c = GetParam();
+    EXPECT_EQ(kelpaakoTulos(c.score, c.level, c.pieces), c.passes)
+        << c.score << " " << c.level << " " << c.pieces;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, BonusCheckTest,
+    ::testing::Values(
+        // Genuine bonus results.
+        BonusCase{3 * 212 + 100, 3, (3 * 212 + 100) / 3, true}, BonusCase{9 * 212 + 100, 9, 223, true},
+        BonusCase{7 * 500 + 100, 7, (7 * 500 + 100) / 7, true}, BonusCase{8 * 213 + 100, 8, 225, true},
+        BonusCase{6 * 212 + 100, 6, 228, true}, BonusCase{4 * 212 + 100, 4, 237, true},
+        BonusCase{1 * 212 + 100, 1, 312, true},
+        // One point off, too few pieces for the bonus, pieces not score / level.
+        BonusCase{9 * 212 + 101, 9, 223, false}, BonusCase{9 * 212 + 99, 9, 222, false},
+        BonusCase{9 * 211 + 100, 9, 222, false}, BonusCase{9 * 212 + 100, 9, 224, false},
+        BonusCase{9 * 212 + 100, 9, 212, false}, BonusCase{3 * 212 + 100, 3, 212, false},
+        // No game is played at these levels.
+        BonusCase{12 * 212 + 100, 12, 220, false}, BonusCase{-3 * 212 + 100, -3, 178, false},
+        BonusCase{INT_MAX, 7, INT_MAX / 7, false}, BonusCase{INT_MIN, 9, INT_MIN / 9, false},
+        // The plain product rule.
+        BonusCase{90, 9, 10, true}, BonusCase{0, 0, 12345, true}, BonusCase{91, 9, 10, false}));
+
+TEST_F(ScoreFileTest, BonusResultEnteredInAGameSurvivesTheNextStart) {
+    for (int level = 1; level <= 9; ++level) {
+        std::filesystem::remove("data01.dat");
+        highScore table = defaultTable();
+        kiruluokka worm;
+        int ruokax = 12, ruokay = 7;
+        int pisteet = level * 215 + 100;
+        menuscroll = 0;
+        keys({ch('V'), ch(13)});
+        ASSERT_EQ(paasikolistalle(table, pisteet, level, worm, ruokax, ruokay), 1);
+        tallenna(table);
+        highScore read = defaultTable();
+        EXPECT_TRUE(loadsSilently(&read)) << "level " << level;
+        EXPECT_EQ(read.tulokset[0], pisteet);
+    }
+}
+
+TEST_F(ScoreFileTest, FailedWriteLeavesWhatWasThereAndShowsNothing) {
+    // A directory where the file should be: nothing can replace it.
+    std::filesystem::create_directory("data01.dat");
+    writeFile("data01.dat/kept", "x");
+    highScore table = defaultTable();
+    const int frames = headless::framesPresented();
+    testing::internal::CaptureStderr();
+    tallenna(table);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("data01.dat"), std::string::npos);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+    EXPECT_EQ(readFile("data01.dat/kept"), "x");
+    EXPECT_EQ(headless::framesPresented(), frames);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++entries;
+    EXPECT_EQ(entries, 1) << "no half-written file is left behind";
+}
+
+}  // namespace
