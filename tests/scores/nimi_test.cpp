@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "game/worm.h"
+#include "menus/valikko.h"
+#include "scores/nimi.h"
+#include "scores_fixture.h"
+
+using namespace scores_test;
+using testing_support::readFile;
+using testing_support::writeFile;
+
+namespace {
+
+class NameEntryTest : public ScoresTest {
+protected:
+    void SetUp() override {
+        ScoresTest::SetUp();
+        table.emplace(defaultTable());
+        before.emplace(*table);
+        framesBefore = headless::framesPresented();
+    }
+
+    // Plays the end of a game with this score at level 9.
+    int finish(int score, const std::vector<Key>& typed) {
+        pisteet = score;
+        keys(typed);
+        return paasikolistalle(*table, pisteet, vaikeus, worm, ruokax, ruokay);
+    }
+
+    // A worm of three segments and the food lying under the name box.
+    void wormUnderTheBox() {
+        const int columns[3] = {8, 7, 6};
+        for (int i = 0; i < 3; ++i) {
+            worm.x[i] = columns[i];
+            worm.y[i] = 3;
+        }
+        ruokax = 12;
+        ruokay = 4;
+    }
+
+    Frame nameBox(const Frame& base, const std::string& name) {
+        return drawn(base, [&] {
+            laatikko(100, 50, 100, 50, kMenu);
+            text("Anna nimesi:", 105, 55, kText);
+            text(name, 105, 70, kText);
+        });
+    }
+
+    // Made once the scratch directory is in place.
+    std::optional<highScore> table;
+    std::optional<highScore> before;
+    int framesBefore = 0;
+    kiruluokka worm;
+    int pisteet = 0;
+    int vaikeus = 9;
+    int ruokax = 12;
+    int ruokay = 7;
+};
+
+struct PlaceCase {
+    int score;
+    int place;  // -1: not in the table
+};
+
+class QualifyingTest : public NameEntryTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(QualifyingTest, ResultGoesBelowEqualScoresAndTheRestMoveDown) {
+    menuscroll = 0;
+    const PlaceCase& c = GetParam();
+    const int result = finish(c.score, chars("Uusi\r"));
+    if (c.place < 0) {
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(headless::framesPresented(), framesBefore) << "nothing is asked";
+        expectSameTable(*table, *before);
+        return;
+    }
+    ASSERT_EQ(result, 1);
+    for (int k = 0; k < 10; ++k) {
+        if (k < c.place) {
+            EXPECT_EQ(std::string(table->nimet[k], 9), std::string(before->nimet[k], 9));
+            EXPECT_EQ(table->tulokset[k], before->tulokset[k]);
+        } else if (k == c.place) {
+            EXPECT_EQ(std::string(table->nimet[k], 8), "Uusi    ");
+            EXPECT_EQ(table->tulokset[k], c.score);
+            EXPECT_EQ(table->vaikeudet[k], 9);
+            EXPECT_EQ(table->ruoat[k], c.score / 9);
+        } else {
+            EXPECT_EQ(std::string(table->nimet[k], 9), std::string(before->nimet[k - 1], 9)) << k;
+            EXPECT_EQ(table->tulokset[k], before->tulokset[k - 1]);
+            EXPECT_EQ(table->vaikeudet[k], before->vaikeudet[k - 1]);
+            EXPECT_EQ(table->ruoat[k], before->ruoat[k - 1]);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AgainstTheDefaults, QualifyingTest,
+                         ::testing::Values(PlaceCase{1000, 0}, PlaceCase{91, 0}, PlaceCase{90, 1},
+                                           PlaceCase{64, 3}, PlaceCase{63, 4}, PlaceCase{62, 4},
+                                           PlaceCase{10, 9}, PlaceCase{9, -1}, PlaceCase{0, -1},
+                                           PlaceCase{-5, -1}));
+
+TEST_F(NameEntryTest, MovedEntriesGetTheirPiecesAgainAndLevelZeroKeepsThem) {
+    menuscroll = 0;
+    table->ruoat[2] = 99;  // 72 at level 9: 8 pieces
+    table->tulokset[7] = 0;
+    table->vaikeudet[7] = 0;
+    table->ruoat[7] = 7;
+    table->tulokset[8] = INT_MIN;
+    table->vaikeudet[8] = -1;
+    table->ruoat[8] = INT_MIN;
+    ASSERT_EQ(finish(100, chars("\r")), 1);
+    EXPECT_EQ(table->tulokset[3], 72);
+    EXPECT_EQ(table->ruoat[3], 8);
+    EXPECT_EQ(table->vaikeudet[8], 0);
+    EXPECT_EQ(table->ruoat[8], 7);
+    EXPECT_EQ(table->tulokset[9], INT_MIN);
+    EXPECT_EQ(table->ruoat[9], INT_MIN);
+}
+
+TEST_F(NameEntryTest, OnlyANewFirstPlaceSavesTheWorm) {
+    menuscroll = 0;
+    nollaakiru(worm);
+    writeFile("kiru.dat", "earlier");
+    ASSERT_EQ(finish(85, chars("\r")), 1);
+    EXPECT_EQ(readFile("kiru.dat"), "earlier");
+    EXPECT_EQ(finish(0, {}), 0);
+    EXPECT_EQ(readFile("kiru.dat"), "earlier");
+
+    ASSERT_EQ(finish(95, chars("\r")), 1);
+    const std::vector<std::string> lines = crlfLines(readFile("kiru.dat"));
+    ASSERT_EQ(lines.size(), 440u);
+    EXPECT_EQ(lines[0], "13");
+    EXPECT_EQ(lines[1], "12");
+    EXPECT_EQ(lines[14], "6");
+    EXPECT_EQ(lines[16], "0");
+}
+
+struct TypingCase {
+    const char* what;
+    std::vector<Key> keys;
+    std::string name;  // the 8 characters kept
+    char ninth;
+};
+
+class TypingTest : public NameEntryTest, public ::testing::WithParamInterface<TypingCase> {};
+
+TEST_P(TypingTest, KeysMakeTheName) {
+    menuscroll = 0;
+    std::vector<Key> typed = GetParam().keys;
+    typed.push_back(ch(13));
+    ASSERT_EQ(finish(500, typed), 1);
+    EXPECT_EQ(std::string(table->nimet[0], 8), GetParam().name);
+    EXPECT_EQ(table->nimet[0][8], GetParam().ninth);
+    EXPECT_EQ(headless::queuedKeyCodes(), 0u);
+}
+
+std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TypingTest,
+    ::testing::Values(
+        TypingCase{"EnterAtOnce", {}, "        ", '\0'},
+        TypingCase{"TenLetters", chars("ABCDEFGHIJ"), "ABCDEFGH", 'J'},
+        TypingCase{"TenLettersThenBackspace", chars("ABCDEFGHIJ\b"), "ABCDEFG ", 'J'},
+        TypingCase{"BackspaceBelowTheStart", chars("AB\b\b\bC"), "C       ", '\0'},
+        TypingCase{"BackspaceMidway", chars("Matt\bi"), "Mati    ", '\0'},
+        TypingCase{"SpecialKeysAreCharacters",
+                   std::vector<Key>{ch(27), ext(72), ch(9), ext(59), ext(75), ch(';'), ext(134)}, "\x1bH\t;K;\x86 ",
+                   '\0'},
+        TypingCase{"Cp437Letters", chars("J\x84rvi\x94"), "J\x84rvi\x94  ", '\0'},
+        TypingCase{"NinthByteTakesTheLast", chars("12345678") + std::vector<Key>{ext(80)}, "12345678", 'P'}),
+    [](const ::testing::TestParamInfo<TypingCase>& info) { return std::string(info.param.what); });
+
+TEST_F(NameEntryTest, TheBoxShowsTheNameAsTyped) {
+    menuscroll = 0;
+    ASSERT_EQ(finish(500, chars("Ab\b\r")), 1);
+    ASSERT_EQ(atKey.size(), 4u);
+    const Frame base = shell();
+    EXPECT_EQ(differences(atKey[0], nameBox(base, "")), 0);
+    EXPECT_EQ(differences(atKey[1], nameBox(base, "A")), 0);
+    EXPECT_EQ(differences(atKey[2], nameBox(base, "Ab")), 0);
+    EXPECT_EQ(differences(atKey[3], nameBox(base, "A")), 0);
+    EXPECT_EQ(differences(shown(), nameBox(base, "A")), 0) << "Enter shows the name once more";
+}
+
+TEST_F(NameEntryTest, BoxSlidesOpenFromTheRightAndClosesTheSameWay) {
+    wormUnderTheBox();
+    ASSERT_EQ(finish(500, chars("Ab\r")), 1);
+    const Frame base = shell();
+    auto frameWith = [&](int coverX, int coverW) {
+        return drawn(base, [&] {
+            piirrakiru(worm, ruokax, ruokay);
+            laatikko(100, 50, 100, 50, kMenu);
+            text("Anna nimesi:", 105, 55, kText);
+            piirrakuva(coverX, 50, coverX, 50, coverW, 50);
+        });
+    };
+    ASSERT_EQ(animation.size(), 42u);
+    for (int f = 0; f < 21; ++f) {
+        EXPECT_EQ(differences(animation[f], frameWith(100, 100 - 5 * f)), 0) << "opening frame " << f;
+        EXPECT_EQ(differences(animation[21 + f], frameWith(200 - 5 * f, 5 * f)), 0) << "closing frame " << f;
+    }
+    // Two ticks a frame.
+    ASSERT_EQ(keyTicks.size(), 3u);
+    EXPECT_EQ(keyTicks[0], 42);
+    EXPECT_EQ(headless::tick(), 84);
+    // The closed box covers the worm beneath it too.
+    EXPECT_EQ(differences(shown(), frameWith(100, 100)), 0);
+    EXPECT_EQ(platform::timerDivisor(), 0) << "the tick is removed";
+}
+
+TEST_F(NameEntryTest, WithoutSlidingTheBoxComesAndGoesAtOnce) {
+    menuscroll = 0;
+    wormUnderTheBox();
+    ASSERT_EQ(finish(500, chars("A\r")), 1);
+    EXPECT_EQ(headless::tick(), 0);
+    EXPECT_EQ(headless::framesPresented() - framesBefore, 3) << "the box, then once a key";
+    EXPECT_EQ(differences(backBuffer(), drawn(shell(), [&] { piirrakiru(worm, ruokax, ruokay); })), 0)
+        << "the worm is back where the box was, not yet shown";
+    EXPECT_EQ(platform::timerDivisor(), 0);
+}
+
+}  // namespace
