@@ -54,18 +54,17 @@ bool foodMayLie(const Varattu& varattu, int x, int y) {
     return x >= kFirstColumn && x <= kFoodLastColumn && y >= kFirstRow && y <= kFoodLastRow && !varattu(x, y);
 }
 
-// The first free cell, row by row, within the rows and columns given.
-bool firstFree(const Varattu& varattu, int lastColumn, int lastRow, int& ruokax, int& ruokay) {
-    for (int y = kFirstRow; y <= lastRow; ++y) {
-        for (int x = kFirstColumn; x <= lastColumn; ++x) {
+// The first cell of the field, row by row, that the worm leaves free.
+void firstFree(const Varattu& varattu, int& ruokax, int& ruokay) {
+    for (int y = kFirstRow; y <= kLastRow; ++y) {
+        for (int x = kFirstColumn; x <= kLastColumn; ++x) {
             if (!varattu(x, y)) {
                 ruokax = x;
                 ruokay = y;
-                return true;
+                return;
             }
         }
     }
-    return false;
 }
 
 void piirraPisteet(int pisteet) {
@@ -90,11 +89,10 @@ void ruoanpaikka(kiruluokka& worm, int& ruokax, int& ruokay) {
             return;
         }
     }
-    // The worm covers (nearly) every cell food may take. The first free one
-    // keeps the game going; failing that, a free cell of column 21 or row 12.
-    // The worm has at most 219 segments for 220 cells, so one is always free.
-    if (firstFree(varattu, kFoodLastColumn, kFoodLastRow, ruokax, ruokay)) return;
-    firstFree(varattu, kLastColumn, kLastRow, ruokax, ruokay);
+    // The worm covers every cell food may take: a free cell of column 21 or
+    // row 12 keeps the game going. The worm has at most 219 segments for the
+    // field's 220 cells, so one is always free.
+    firstFree(varattu, ruokax, ruokay);
 }
 
 void osuikoruokaan(kiruluokka& worm, int& ruokax, int& ruokay, int& pisteet, int& vaikeus) {
