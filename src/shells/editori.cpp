@@ -11,7 +11,6 @@
 #include "shells/tiedostonimet.h"
 #include "shells/varit.h"
 #include "timing/keys.h"
-#include "timing/timer.h"
 
 namespace {
 

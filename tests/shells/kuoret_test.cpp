@@ -1,0 +1,361 @@
+// The shell selection screen: stepping and scrolling the list, the marks,
+// leaving, reloading the selected shell on every pass, the palette editor
+// from F12, and a shell picture that vanishes while the screen runs.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "display/screen.h"
+#include "frame/kiru.h"
+#include "game/worm.h"
+#include "menus/valikko.h"
+#include "platform/platform.h"
+#include "screen_driver.h"
+#include "shells/kuoret.h"
+#include "shells/kuoriluokka.h"
+#include "support/game_test.h"
+
+namespace {
+
+using namespace shells_test;
+using testing_support::GameTest;
+using testing_support::readFile;
+using testing_support::writeFile;
+using testing_support::writePcx;
+
+constexpr int kFillBase = 100;
+
+std::string shellName(int i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "s%02d.pcx", i);
+    return name;
+}
+
+// What a frame of the screen shows.
+struct Sight {
+    int selected;  // the shell on show behind the panels
+    int row;       // the cursor bar's row, -1 when there is none
+    bool upMark;
+    bool downMark;
+    int panel;     // the list panel's colour
+
+    bool operator==(const Sight&) const = default;
+};
+
+Sight look(const std::uint8_t* frame) {
+    Sight s{at(frame, 0, 0) - kFillBase, -1, at(frame, 169, 12) == paletti[2], at(frame, 169, 150) == paletti[2],
+            at(frame, 313, 190)};
+    for (int y = 5; y < 195; ++y) {
+        if (at(frame, 163, y) == (paletti[4] & 0xFF)) {
+            s.row = (y - 7) / 15;
+            break;
+        }
+    }
+    return s;
+}
+
+class ShellScreenTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        menuscroll = 0;
+    }
+
+    // Shells s01.pcx ... with the fills 101, 102, ...
+    static void makeShells(int count) {
+        for (int i = 1; i <= count; ++i) writePcx(shellName(i), static_cast<std::uint8_t>(kFillBase + i));
+    }
+
+    // Runs the screen with the keys; before is called at every key wait
+    // with its number, before the frame is looked at.
+    void run(const std::vector<Key>& keys, std::function<void(std::size_t)> before = {}) {
+        driveKeys(keys, [this, before](std::size_t i) {
+            if (before) before(i);
+            sights.push_back(look(headless::presentedFrame()));
+        });
+        kuoret(worm, ruokax, ruokay, pisteet);
+    }
+
+    kiruluokka worm;
+    int ruokax = 12;
+    int ruokay = 7;
+    int pisteet = 0;
+    std::vector<Sight> sights;
+};
+
+struct StepCase {
+    const char* name;
+    int shells;
+    std::vector<Key> keys;  // the last one leaves
+    std::vector<std::pair<int, int>> selectedAndRow;  // at each key wait
+};
+
+class ShellStepTest : public ShellScreenTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(ShellStepTest, CursorAndListMoveAsTheKeysSay) {
+    makeShells(GetParam().shells);
+    run(GetParam().keys);
+    std::vector<std::pair<int, int>> seen;
+    for (const Sight& s : sights) seen.emplace_back(s.selected, s.row);
+    EXPECT_EQ(seen, GetParam().selectedAndRow);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ShellStepTest,
+    ::testing::Values(
+        StepCase{"ThreeShellsStopAtTheLastAndTheFirst",
+                 3,
+                 {key::Down, key::Down, key::Down, key::Up, key::Up, key::Up, key::Esc},
+                 {{1, 0}, {2, 1}, {3, 2}, {3, 2}, {2, 1}, {1, 0}, {1, 0}}},
+        StepCase{"LettersPAndHStepLikeTheArrows", 3, {key::P, key::H, key::Esc}, {{1, 0}, {2, 1}, {1, 0}}},
+        StepCase{"OtherKeysDoNothing", 3, {key::X, key::Left, key::Right, key::Esc}, {{1, 0}, {1, 0}, {1, 0}, {1, 0}}},
+        StepCase{"DownFromRowNineScrollsByOne",
+                 25,
+                 {key::Down, key::Down, key::Down, key::Down, key::Down, key::Down, key::Down, key::Down, key::Down, key::Down, key::Esc},
+                 {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}, {7, 6}, {8, 7}, {9, 8}, {10, 9}, {11, 9}}},
+        StepCase{"PagesOfTwentyFive",
+                 25,
+                 {key::PgDn, key::PgDn, key::PgDn, key::PgDn, key::PgUp, key::PgUp, key::PgUp, key::Esc},
+                 {{1, 0}, {11, 9}, {21, 9}, {25, 9}, {25, 9}, {15, 0}, {5, 0}, {1, 0}}},
+        StepCase{"UpFromRowZeroScrollsBack", 25, {key::PgDn, key::PgDn, key::PgUp, key::Up, key::Esc},
+                 {{1, 0}, {11, 9}, {21, 9}, {11, 0}, {10, 0}}},
+        StepCase{"TenShellsFillTheListWithoutScrolling", 10, {key::PgDn, key::PgDn, key::Down, key::Esc},
+                 {{1, 0}, {10, 9}, {10, 9}, {10, 9}}},
+        StepCase{"OneShell", 1, {key::Down, key::PgDn, key::Up, key::Esc}, {{1, 0}, {1, 0}, {1, 0}, {1, 0}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellScreenTest, MarksShowWhereMoreNamesLie) {
+    makeShells(25);
+    run({key::PgDn, key::Down, key::PgDn, key::PgDn, key::Esc});
+    ASSERT_EQ(sights.size(), 5u);
+    // Entries 1-10, 2-11, 3-12, 13-22, 16-25.
+    EXPECT_FALSE(sights[0].upMark);
+    EXPECT_TRUE(sights[0].downMark);
+    EXPECT_TRUE(sights[1].upMark);
+    EXPECT_TRUE(sights[2].downMark);
+    EXPECT_TRUE(sights[3].downMark);
+    EXPECT_TRUE(sights[4].upMark);
+    EXPECT_FALSE(sights[4].downMark);
+}
+
+TEST_F(ShellScreenTest, NoMarksWhenAllNamesFit) {
+    makeShells(10);
+    run({key::PgDn, key::Esc});
+    for (const Sight& s : sights) {
+        EXPECT_FALSE(s.upMark);
+        EXPECT_FALSE(s.downMark);
+    }
+}
+
+TEST_F(ShellScreenTest, MarksAreTheSmallTriangles) {
+    makeShells(25);
+    std::vector<std::uint8_t> frame;
+    // Entries 12-21 with the cursor on row 4, clear of both marks.
+    run({key::PgDn, key::PgDn, key::Up, key::Up, key::Up, key::Up, key::Up, key::Esc}, [&frame](std::size_t i) {
+        if (i == 7) frame.assign(headless::presentedFrame(), headless::presentedFrame() + 64000);
+    });
+    ASSERT_EQ(sights.back().row, 4);
+    const std::vector<std::string> up = {".......", "...#...", "..###..", ".#####.", ".#####.", "......."};
+    const std::vector<std::string> down = {".......", ".#####.", ".#####.", "..###..", "...#...", "......."};
+    for (int r = 0; r < 6; ++r) {
+        for (int c = 0; c < 7; ++c) {
+            const int upColour = up[r][c] == '#' ? paletti[2] : paletti[1];
+            const int downColour = down[r][c] == '#' ? paletti[2] : paletti[1];
+            EXPECT_EQ(at(frame.data(), 166 + c, 11 + r), upColour) << "up mark " << c << ", " << r;
+            EXPECT_EQ(at(frame.data(), 166 + c, 146 + r), downColour) << "down mark " << c << ", " << r;
+        }
+    }
+}
+
+class LeaveKeyTest : public ShellScreenTest, public ::testing::WithParamInterface<Key> {};
+
+TEST_P(LeaveKeyTest, LeavingKeepsTheShellUnderTheCursor) {
+    makeShells(5);
+    writeFile("kuoret.dat", "s01.pcx      \r\n");
+    run({key::Down, key::Down, GetParam()});
+    EXPECT_EQ(readFile("kuoret.dat"), "s03.pcx      \r\n");
+    EXPECT_EQ(kuva[0], kFillBase + 3);
+    EXPECT_EQ(paletti[1], 10);
+    EXPECT_EQ(platform::timerDivisor(), 0) << "the tick is removed";
+    EXPECT_EQ(platform::timerHandler(), platform::systemClock);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, LeaveKeyTest, ::testing::Values(key::Enter, key::Esc),
+                         [](const auto& info) { return info.param.code == 13 ? "Enter" : "Esc"; });
+
+struct OpenCase {
+    const char* name;
+    const char* record;  // nullptr: no kuoret.dat
+    int selected;
+    const char* recordAfter;
+};
+
+class OpenOnShellInUseTest : public ShellScreenTest, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(OpenOnShellInUseTest, ListOpensOnTheShellInUse) {
+    makeShells(25);
+    if (GetParam().record != nullptr) writeFile("kuoret.dat", GetParam().record);
+    run({key::Esc});
+    ASSERT_EQ(sights.size(), 1u);
+    EXPECT_EQ(sights[0].selected, GetParam().selected);
+    EXPECT_EQ(sights[0].row, 0);
+    EXPECT_EQ(readFile("kuoret.dat"), GetParam().recordAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, OpenOnShellInUseTest,
+    ::testing::Values(OpenCase{"Recorded", "s07.pcx      \r\n", 7, "s07.pcx      \r\n"},
+                      OpenCase{"OtherLetterCase", "S07.PCX\r\n", 7, "s07.pcx      \r\n"},
+                      OpenCase{"LastShell", "s25.pcx\r\n", 25, "s25.pcx      \r\n"},
+                      OpenCase{"NoSuchShell", "nothere.pcx\r\n", 1, "s01.pcx      \r\n"},
+                      OpenCase{"EmptyRecord", "", 1, "s01.pcx      \r\n"},
+                      OpenCase{"NoRecord", nullptr, 1, "s01.pcx      \r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellScreenTest, LastShellInTheTopRowShowsOnlyTheUpMark) {
+    makeShells(25);
+    writeFile("kuoret.dat", "s25.pcx\r\n");
+    run({key::Down, key::PgDn, key::Esc});
+    for (const Sight& s : sights) {
+        EXPECT_EQ(s.selected, 25);
+        EXPECT_EQ(s.row, 0);
+        EXPECT_TRUE(s.upMark);
+        EXPECT_FALSE(s.downMark);
+    }
+}
+
+TEST_F(ShellScreenTest, EveryPassReadsTheSelectedShellFromItsFiles) {
+    makeShells(2);
+    run({key::X, key::X, key::Esc}, [](std::size_t i) {
+        if (i == 1) {
+            writePcx("s01.pcx", kFillBase + 50);
+            writeFile("s01.pal", "1\r\n11\r\n20\r\n30\r\n41\r\n");
+        }
+    });
+    ASSERT_EQ(sights.size(), 3u);
+    EXPECT_EQ(sights[0].selected, 1);
+    EXPECT_EQ(sights[0].panel, 10);
+    EXPECT_EQ(sights[2].selected, 50);
+    EXPECT_EQ(sights[2].panel, 11);
+    EXPECT_EQ(sights[2].row, 0);
+}
+
+TEST_F(ShellScreenTest, EveryShellShownGetsASchemeFile) {
+    makeShells(5);
+    writeFile("s02.pal", "2\r\n12\r\n22\r\n32\r\n42\r\n");
+    run({key::Down, key::Down, key::Esc});
+    EXPECT_EQ(sights[1].panel, 12);
+    EXPECT_EQ(readFile("s01.pal"), "1\r\n10\r\n20\r\n30\r\n40\r\n");
+    EXPECT_EQ(readFile("s02.pal"), "2\r\n12\r\n22\r\n32\r\n42\r\n");
+    EXPECT_EQ(readFile("s03.pal"), "1\r\n10\r\n20\r\n30\r\n40\r\n");
+    EXPECT_FALSE(std::filesystem::exists("s04.pal"));
+}
+
+TEST_F(ShellScreenTest, ShellFoundWhateverTheFilesLetterCase) {
+    writePcx("B.PCX", kFillBase + 2);
+    writePcx("a.pcx", kFillBase + 1);
+    writeFile("B.PAL", "1\r\n13\r\n20\r\n30\r\n40\r\n");
+    run({key::Down, key::Esc});
+    ASSERT_EQ(sights.size(), 2u);
+    EXPECT_EQ(sights[1].selected, 2);
+    EXPECT_EQ(sights[1].panel, 13);
+    EXPECT_EQ(readFile("kuoret.dat"), "B.pcx        \r\n");
+    EXPECT_FALSE(std::filesystem::exists("B.pal"));
+}
+
+TEST_F(ShellScreenTest, RemovedPictureEndsTheProgramWithTheTickRemoved) {
+    makeShells(3);
+    ::testing::internal::CaptureStdout();
+    try {
+        run({key::Down, key::Esc}, [](std::size_t i) {
+            if (i == 0) std::filesystem::remove("s02.pcx");
+        });
+        ADD_FAILURE() << "the screen went on without its picture";
+    } catch (const headless::ProgramEnded& ended) {
+        EXPECT_EQ(ended.status, 1);
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "Virhe PCX-tiedoston avauksessa: Tiedostoa ei l\xc3\xb6ydy!\n");
+    EXPECT_EQ(platform::timerDivisor(), 0);
+    EXPECT_EQ(platform::timerHandler(), platform::systemClock);
+}
+
+TEST_F(ShellScreenTest, EditorsColoursAreShownAfterF12) {
+    makeShells(2);
+    run({key::Down, key::F12, key::Down, key::Right, key::Right, key::Esc, key::Esc});
+    EXPECT_EQ(readFile("s02.pal"), "1\r\n12\r\n20\r\n30\r\n40\r\n");
+    EXPECT_EQ(readFile("s01.pal"), "1\r\n10\r\n20\r\n30\r\n40\r\n");
+    ASSERT_EQ(sights.size(), 7u);
+    EXPECT_EQ(sights.back().selected, 2);
+    EXPECT_EQ(sights.back().row, 1);
+    EXPECT_EQ(sights.back().panel, 12);
+    EXPECT_EQ(readFile("kuoret.dat"), "s02.pcx      \r\n");
+}
+
+class ShellScreenExitTest : public ShellScreenTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ShellScreenExitTest, PlayFieldShowsTheWormAfterLeaving) {
+    menuscroll = GetParam();
+    makeShells(2);
+    nollaakiru(worm);
+    run({key::Down, key::Esc});
+    // The food's diamond at column 12, row 7 and the worm's head at column 13, row 12.
+    EXPECT_EQ(dblbuf[96 * 320 + 162], 1);
+    EXPECT_EQ(dblbuf[136 * 320 + 168], 1);
+    // The panels are gone: the shell shows through.
+    EXPECT_EQ(dblbuf[100 * 320 + 300], kFillBase + 2);
+    EXPECT_EQ(dblbuf[150 * 320 + 20], kFillBase + 2);
+    // The score box is left for main to redraw.
+    EXPECT_EQ(dblbuf[20 * 320 + 60], 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Menuscroll, ShellScreenExitTest, ::testing::Values(0, 1));
+
+TEST_F(ShellScreenTest, AnimationsShowOneFrameATick) {
+    menuscroll = 1;
+    makeShells(2);
+    // The shell in use on show, as main leaves it.
+    lataakuva();
+    piirrakuva(0, 0, 0, 0, 320, 200);
+    std::vector<std::vector<std::uint8_t>> frames;
+    const int before = headless::framesPresented();
+    const std::int64_t start = headless::tick();
+    driveKeys({key::Esc}, {}, [&frames] {
+        const std::uint8_t* f = headless::presentedFrame();
+        frames.emplace_back(f, f + 64000);
+    });
+    kuoret(worm, ruokax, ruokay, pisteet);
+    // 41 + 21 entry frames, the screen, 41 + 21 exit frames and the last one.
+    EXPECT_EQ(headless::framesPresented() - before, 126);
+    EXPECT_EQ(headless::tick() - start, 124);
+    ASSERT_EQ(frames.size(), 124u);
+
+    const int fill = kFillBase + 1;
+    // The list panel at rest at the end of its slide: 160, 5, 155 x 190.
+    const std::uint8_t* panelIn = frames[40].data();
+    EXPECT_EQ(at(panelIn, 160, 5), 10);
+    EXPECT_EQ(at(panelIn, 314, 194), 10);
+    EXPECT_EQ(at(panelIn, 160, 4), fill);
+    EXPECT_EQ(at(panelIn, 160, 195), fill);
+    EXPECT_EQ(at(panelIn, 50, 150), fill) << "the help box comes next";
+    // One frame earlier it stood 5 higher.
+    EXPECT_EQ(at(frames[39].data(), 160, 189), 10);
+    EXPECT_EQ(at(frames[39].data(), 160, 190), fill);
+    // The help box, 5, 100, 150 x 95, at the end of the entry.
+    const std::uint8_t* boxIn = frames[61].data();
+    EXPECT_EQ(at(boxIn, 5, 100), 10);
+    EXPECT_EQ(at(boxIn, 154, 194), 10);
+    EXPECT_EQ(at(boxIn, 5, 99), fill);
+    EXPECT_EQ(at(boxIn, 4, 150), fill);
+    // The exit: the panel slides up while the help box stays.
+    const std::uint8_t* panelOut = frames[63].data();
+    EXPECT_EQ(at(panelOut, 160, 189), 10);
+    EXPECT_EQ(at(panelOut, 160, 190), fill);
+    EXPECT_EQ(at(panelOut, 5, 100), 10);
+    // The help box is gone in the last frame.
+    EXPECT_EQ(at(frames[123].data(), 5, 194), fill);
+    EXPECT_EQ(at(frames[123].data(), 160, 50), fill);
+}
+
+}  // namespace
