@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "game/worm.h"
+#include "menus/valikko.h"
+#include "scores/lista.h"
+#include "scores/paraskiru.h"
+#include "scores_fixture.h"
+
+using namespace scores_test;
+using testing_support::countIndex;
+
+namespace {
+
+constexpr int kF1 = 59;
+
+class ListScreenTest : public ScoresTest {
+protected:
+    void SetUp() override {
+        ScoresTest::SetUp();
+        table.emplace(defaultTable());
+        fillTable(*table);
+        table->tulokset[8] = 7;  // one digit below two
+        table->vaikeudet[8] = 7;
+        table->ruoat[8] = 1;
+        nollaakiru(worm);
+        ruokax = 15;
+        ruokay = 3;
+        piirrakiru(worm, ruokax, ruokay);
+        start = backBuffer();
+        framesBefore = headless::framesPresented();
+    }
+
+    void run(const std::vector<Key>& typed) {
+        keys(typed);
+        enkkalista(*table, vaikeus, worm, ruokax, ruokay);
+    }
+
+    // The worm of the game under the screen, as every exit redraws it.
+    void gameWorm() { piirrakiru(worm, ruokax, ruokay); }
+
+    void theList(int top) {
+        laatikko(90, top, 180, 180, kMenu);
+        kirjoitalista(*table, top + 5);
+    }
+
+    void bestWorm() {
+        kiruluokka best;
+        for (int i = 0; i < 5; ++i) {
+            best.x[i] = 2 + i;
+            best.y[i] = 9;
+        }
+        tallennakiru(best);
+        int headX = best.x[0];
+        drawBest = [best, headX]() mutable { piirrakiru(best, headX, best.y[0]); };
+    }
+
+    std::optional<highScore> table;
+    kiruluokka worm;
+    int vaikeus = 4;
+    int ruokax = 0;
+    int ruokay = 0;
+    Frame start;
+    int framesBefore = 0;
+    std::function<void()> drawBest;
+};
+
+TEST_F(ListScreenTest, ListShowsEveryNameAndScoreInItsBox) {
+    menuscroll = 0;
+    run({ch(27)});
+    ASSERT_EQ(atKey.size(), 1u);
+    const Frame expected = drawn(start, [&] {
+        gameWorm();
+        laatikko(90, 10, 180, 180, kMenu);
+        text("Enn\x84" "tykset:", 100, 15, kText);
+        const char* names[10] = {"Ann\x84", "B\x94rje", "ccc", "Dd-d.d,d", "E", "\x81\x8e\xe1\xfe\x01\x7f\x80\xff",
+                                 "Gg", "Hh", "Ii", "Jj"};
+        const char* scores[10] = {"2000", "603", "500", "377", "120", "56", "21", "14", "7", "-4"};
+        for (int k = 0; k < 10; ++k) {
+            text(names[k], 100, 30 + 15 * k, kText);
+            text(scores[k], 200, 30 + 15 * k, kText);
+        }
+        text("F1", 240, 30, kText);
+    });
+    EXPECT_EQ(differences(atKey[0], expected), 0);
+}
+
+TEST_F(ListScreenTest, ListSlidesDownAndUpOneFrameATick) {
+    run({ch(13)});
+    ASSERT_EQ(animation.size(), 76u);
+    for (int f = 0; f < 38; ++f) {
+        const int down = -175 + 5 * f;
+        const Frame in = drawn(start, [&] {
+            piirrakuva(90, 0, 90, 0, 180, 20);
+            theList(down);
+        });
+        EXPECT_EQ(differences(animation[f], in), 0) << "in, frame " << f;
+        const int up = 10 - 5 * f;
+        const Frame out = drawn(start, [&] {
+            piirrakuva(90, 0, 90, 0, 180, 190);
+            gameWorm();
+            theList(up);
+        });
+        EXPECT_EQ(differences(animation[38 + f], out), 0) << "out, frame " << f;
+    }
+    ASSERT_EQ(keyTicks.size(), 1u);
+    EXPECT_EQ(keyTicks[0], 38);
+    EXPECT_EQ(headless::tick(), 76);
+    EXPECT_EQ(platform::timerDivisor(), 0);
+    // The box's last five rows are wiped from the back buffer, not yet shown.
+    EXPECT_EQ(countIndex(headless::presentedFrame(), 90, 0, 180, 5, kMenu), 180 * 5);
+    EXPECT_EQ(differences(backBuffer(), drawn(start, [&] {
+                  gameWorm();
+                  piirrakuva(90, 0, 90, 0, 180, 195);
+              })),
+              0);
+}
+
+struct KeysCase {
+    const char* what;
+    bool slide;
+    bool withWorm;
+};
+
+class BestWormKeyTest : public ListScreenTest, public ::testing::WithParamInterface<KeysCase> {};
+
+// F1 (and ";", which has its code) shows the best worm, again and again;
+// any other key closes the list.
+TEST_P(BestWormKeyTest, F1ShowsTheBestWormAsOftenAsAsked) {
+    menuscroll = GetParam().slide ? 1 : 0;
+    if (GetParam().withWorm) bestWorm();
+    const std::vector<Key> asked = {ext(kF1), ch(';'), ext(kF1)};
+    std::vector<Key> typed;
+    for (const Key& k : asked) {
+        typed.push_back(k);
+        if (GetParam().withWorm) typed.push_back(ch('x'));
+    }
+    typed.push_back(ch(27));
+    run(typed);
+    const int views = GetParam().withWorm ? 3 : 0;
+    ASSERT_EQ(atKey.size(), 4u + views);
+    const int frame = GetParam().slide ? 38 : 0;
+    int at = 0;
+    for (int i = 0; i < 3; ++i) {
+        const Frame list = atKey[at++];
+        EXPECT_EQ(countIndex(list.data(), 90, 10, 180, 180, kMenu) + countIndex(list.data(), 90, 10, 180, 180, kText),
+                  180 * 180)
+            << "list " << i;
+        if (!GetParam().withWorm) continue;
+        const Frame view = atKey[at++];
+        const Frame expected = drawn(list, [&] {
+            piirrakuva(90, 0, 90, 0, 180, 190);
+            gameWorm();
+            if (GetParam().slide) theList(10 - 5 * 37);
+            piirrakuva(90, 0, 90, 0, 180, 195);
+            drawBest();
+        });
+        EXPECT_EQ(differences(view, expected), 0) << "view " << i;
+    }
+    // In at the start, out and in again for each F1.
+    const int slidesBetweenKeys = GetParam().withWorm ? 1 : 2;
+    for (std::size_t k = 0; k < keyTicks.size(); ++k) {
+        EXPECT_EQ(keyTicks[k], frame * (1 + slidesBetweenKeys * static_cast<int>(k))) << k;
+    }
+    EXPECT_EQ(platform::timerDivisor(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, BestWormKeyTest,
+                         ::testing::Values(KeysCase{"Sliding", true, true}, KeysCase{"SlidingNoFile", true, false},
+                                           KeysCase{"AtOnce", false, true}, KeysCase{"AtOnceNoFile", false, false}),
+                         [](const ::testing::TestParamInfo<KeysCase>& info) { return std::string(info.param.what); });
+
+TEST_F(ListScreenTest, WithoutSlidingTheListComesAndGoesAtOnce) {
+    menuscroll = 0;
+    run({ext(80)});
+    EXPECT_EQ(headless::tick(), 0);
+    EXPECT_EQ(headless::framesPresented() - framesBefore, 2);
+    EXPECT_EQ(differences(backBuffer(), drawn(start, [&] {
+                  gameWorm();
+                  piirrakuva(90, 0, 90, 0, 180, 195);
+              })),
+              0);
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/worm.h"
+#include "scores/paraskiru.h"
+#include "scores_fixture.h"
+
+using namespace scores_test;
+using testing_support::readFile;
+using testing_support::writeFile;
+
+namespace {
+
+using Segments = std::vector<std::pair<long long, long long>>;
+
+class BestWormTest : public ScoresTest {
+protected:
+    static std::string fileOf(const Segments& segments) {
+        std::vector<std::string> lines;
+        for (const auto& [x, y] : segments) {
+            lines.push_back(std::to_string(x));
+            lines.push_back(std::to_string(y));
+        }
+        while (lines.size() < 440) lines.push_back("0");
+        return joinCrlf(lines);
+    }
+
+    static kiruluokka wormOf(const Segments& segments) {
+        kiruluokka worm;
+        for (std::size_t i = 0; i < segments.size(); ++i) {
+            worm.x[i] = static_cast<std::int32_t>(segments[i].first);
+            worm.y[i] = static_cast<std::int32_t>(segments[i].second);
+        }
+        return worm;
+    }
+
+    // What the player sees: the worm drawn over what was there, the food
+    // mark on its head.
+    Frame shownWorm(const Frame& base, const Segments& segments) {
+        kiruluokka worm = wormOf(segments);
+        int headX = worm.x[0];
+        return drawn(base, [&] { piirrakiru(worm, headX, worm.y[0]); });
+    }
+};
+
+TEST_F(BestWormTest, SavedWormIsItsSegmentsInOrderThenZeros) {
+    kiruluokka worm;
+    nollaakiru(worm);
+    worm.x[219] = 5;  // never in use in play, still part of the file
+    worm.y[219] = 6;
+    tallennakiru(worm);
+    const std::string bytes = readFile("kiru.dat");
+    const std::vector<std::string> lines = crlfLines(bytes);
+    ASSERT_EQ(lines.size(), 440u);
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+    for (int i = 0; i < 220; ++i) {
+        const int x = i < 8 ? 13 - i : i == 219 ? 5 : 0;
+        const int y = i < 8 ? 12 : i == 219 ? 6 : 0;
+        EXPECT_EQ(lines[2 * i], std::to_string(x)) << "segment " << i;
+        EXPECT_EQ(lines[2 * i + 1], std::to_string(y)) << "segment " << i;
+    }
+    tallennakiru(worm);
+    EXPECT_EQ(readFile("kiru.dat"), bytes);
+}
+
+TEST_F(BestWormTest, SavingWhereNoFileCanBeWrittenChangesNothing) {
+    std::filesystem::create_directory("kiru.dat");
+    kiruluokka worm;
+    nollaakiru(worm);
+    testing::internal::CaptureStderr();
+    tallennakiru(worm);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("kiru.dat"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory("kiru.dat"));
+    EXPECT_EQ(headless::framesPresented(), 0);
+}
+
+TEST_F(BestWormTest, NoFileShowsNothingAndWaitsForNoKey) {
+    naytaparaskiru();
+    EXPECT_EQ(headless::framesPresented(), 0);
+    EXPECT_TRUE(atKey.empty());
+    EXPECT_EQ(differences(backBuffer(), shell()), 0);
+}
+
+TEST_F(BestWormTest, SavedWormComesBackWithTheFoodOnItsHead) {
+    const Segments bent = {{10, 4}, {10, 5}, {11, 5}, {12, 5}, {12, 4}, {12, 3}, {11, 3}};
+    kiruluokka worm = wormOf(bent);
+    tallennakiru(worm);
+    // Something already on the field stays: nothing is erased.
+    laatikko(0, 0, 10, 10, 77);
+    const Frame before = backBuffer();
+    keys({ch(27)});
+    naytaparaskiru();
+    ASSERT_EQ(atKey.size(), 1u);
+    EXPECT_EQ(differences(atKey[0], shownWorm(before, bent)), 0);
+    EXPECT_EQ(headless::queuedKeyCodes(), 0u);
+}
+
+TEST_F(BestWormTest, LaterLinesAfterAnEmptySegmentAreNotDrawn) {
+    writeFile("kiru.dat", fileOf({{5, 5}, {6, 5}, {0, 0}, {8, 5}, {9, 5}}));
+    keys({ch(13)});
+    naytaparaskiru();
+    ASSERT_EQ(atKey.size(), 1u);
+    EXPECT_EQ(differences(atKey[0], shownWorm(shell(), {{5, 5}, {6, 5}})), 0);
+}
+
+TEST_F(BestWormTest, ShortFileReportsEachMissingLine) {
+    // Ten lines: segments 0-4. Line 11, the empty line after the last line
+    // end, reads as the line before it; lines 12-440 are missing.
+    writeFile("kiru.dat", joinCrlf({"4", "8", "5", "8", "6", "8", "7", "8", "8", "12"}));
+    keys({ch(13)});
+    testing::internal::CaptureStdout();
+    naytaparaskiru();
+    const std::string out = testing::internal::GetCapturedStdout();
+    std::string expected;
+    for (int i = 0; i < 429; ++i) expected += "Liian v\u00e4h\u00e4n rivej\u00e4\n";
+    EXPECT_EQ(out, expected);
+    ASSERT_EQ(atKey.size(), 1u);
+    EXPECT_EQ(differences(atKey[0], shownWorm(shell(), {{4, 8}, {5, 8}, {6, 8}, {7, 8}, {8, 12}, {12, 0}})), 0);
+}
+
+struct EditedCase {
+    const char* what;
+    Segments inFile;
+    Segments drawnAs;
+};
+
+class EditedWormTest : public BestWormTest, public ::testing::WithParamInterface<EditedCase> {};
+
+// Whatever the file holds, nothing is drawn outside the frame, and a worm
+// that fits in the frame is drawn whole.
+TEST_P(EditedWormTest, WormStopsAtItsFirstSegmentOutsideTheFrame) {
+    writeFile("kiru.dat", fileOf(GetParam().inFile));
+    keys({ch(13)});
+    naytaparaskiru();
+    ASSERT_EQ(atKey.size(), 1u);
+    EXPECT_EQ(differences(atKey[0], shownWorm(shell(), GetParam().drawnAs)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, EditedWormTest,
+    ::testing::Values(
+        EditedCase{"OneCellBeyondTheField", {{22, 5}, {21, 5}, {20, 5}}, {{22, 5}, {21, 5}, {20, 5}}},
+        EditedCase{"CornersOfTheFrame", {{31, 19}, {-8, -5}, {31, -5}, {-8, 19}}, {{31, 19}, {-8, -5}, {31, -5}, {-8, 19}}},
+        EditedCase{"ColumnPastTheRightEdge", {{10, 5}, {11, 5}, {32, 5}, {13, 5}}, {{10, 5}, {11, 5}}},
+        EditedCase{"RowPastTheBottom", {{10, 5}, {10, 20}}, {{10, 5}}},
+        EditedCase{"RowAboveTheTop", {{10, 5}, {10, 4}, {10, -6}}, {{10, 5}, {10, 4}}},
+        EditedCase{"ColumnLeftOfTheFrame", {{3, 3}, {-9, 3}}, {{3, 3}}},
+        EditedCase{"HugeNumbers", {{10, 5}, {99999999999LL, 5}}, {{10, 5}}},
+        EditedCase{"IntLimits", {{10, 5}, {2147483647LL, -2147483648LL}}, {{10, 5}}},
+        EditedCase{"HeadOutside", {{-100, 5}, {10, 5}}, {}}),
+    [](const ::testing::TestParamInfo<EditedCase>& info) { return std::string(info.param.what); });
+
+}  // namespace
