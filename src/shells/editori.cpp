@@ -87,17 +87,17 @@ void editoipaletti(const char* shell, kiruluokka& worm, int& ruokax, int& ruokay
         piirraEditori(rivi);
         presentFrame();
         switch (nappis()) {
-        case kUp: rivi = rivi == 0 ? kLopetaRivi : rivi - 1; break;
-        case kDown: rivi = rivi == kLopetaRivi ? 0 : rivi + 1; break;
-        case kLeft:
-            if (rivi < kVareja) paletti[rivi] = askel(paletti[rivi], -1);
-            break;
-        case kRight:
-            if (rivi < kVareja) paletti[rivi] = askel(paletti[rivi], 1);
-            break;
-        case kEnter: lopeta = rivi == kLopetaRivi; break;
-        case kEsc: lopeta = true; break;
-        default: break;
+            case kUp: rivi = rivi == 0 ? kLopetaRivi : rivi - 1; break;
+            case kDown: rivi = rivi == kLopetaRivi ? 0 : rivi + 1; break;
+            case kLeft:
+                if (rivi < kVareja) paletti[rivi] = askel(paletti[rivi], -1);
+                break;
+            case kRight:
+                if (rivi < kVareja) paletti[rivi] = askel(paletti[rivi], 1);
+                break;
+            case kEnter: lopeta = rivi == kLopetaRivi; break;
+            case kEsc: lopeta = true; break;
+            default: break;
         }
     }
     if (const std::optional<std::string> nimi = varikaavionNimi(shell)) tallennapaletti(nimi->c_str());

@@ -71,12 +71,14 @@ int kaytossaOleva(const kuoriluokka& k) {
 // Makes entry i the selected shell and loads it from its files, so that the
 // shell on show is always the one the files hold now.
 void valitseJaLataa(kuoriluokka& k, int i) {
+    // The field keeps its terminator: a stored name never reaches its 14th character.
     const std::string entry = kuorinimi(k, i);
     std::memset(k.valittu, ' ', kuoriluokka::kNameField - 1);
     std::memcpy(k.valittu, entry.data(), kuoriluokka::kNameField - 1);
     k.valittu[kuoriluokka::kNameField - 1] = '\0';
 
     const std::string name = kentanNimi(k.valittu, kuoriluokka::kNameField - 1);
+    // A picture that has gone ends the program in loadpcx, with its message.
     const std::string tiedosto = etsiTiedosto(name).value_or(name);
     lataapaletti(k.valittu);
     loadpcx(tiedosto.c_str(), kuva);
@@ -127,20 +129,20 @@ void kuoret(kiruluokka& worm, int& ruokax, int& ruokay, [[maybe_unused]] int& pi
         const int key = nappis();
         if (key == kEnter || key == kEsc) break;
         switch (key) {
-        case kUp: askelYlos(k, l); break;
-        case kDown: askelAlas(k, l); break;
-        case kPageUp:
-            for (int i = 0; i < kRiveja; ++i) askelYlos(k, l);
-            break;
-        case kPageDown:
-            for (int i = 0; i < kRiveja; ++i) askelAlas(k, l);
-            break;
-        case kF12:
-            kuoretMENO(k, worm, ruokax, ruokay, l.eka);
-            editoipaletti(k.valittu, worm, ruokax, ruokay);
-            kuoretTULO(k, worm, ruokax, ruokay, l.eka);
-            break;
-        default: break;
+            case kUp: askelYlos(k, l); break;
+            case kDown: askelAlas(k, l); break;
+            case kPageUp:
+                for (int i = 0; i < kRiveja; ++i) askelYlos(k, l);
+                break;
+            case kPageDown:
+                for (int i = 0; i < kRiveja; ++i) askelAlas(k, l);
+                break;
+            case kF12:
+                kuoretMENO(k, worm, ruokax, ruokay, l.eka);
+                editoipaletti(k.valittu, worm, ruokax, ruokay);
+                kuoretTULO(k, worm, ruokax, ruokay, l.eka);
+                break;
+            default: break;
         }
     }
     tallennakuoret(k);

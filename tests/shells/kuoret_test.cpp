@@ -2,6 +2,7 @@
 // leaving, reloading the selected shell on every pass, the palette editor
 // from F12, and a shell picture that vanishes while the screen runs.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -356,6 +357,35 @@ TEST_F(ShellScreenTest, AnimationsShowOneFrameATick) {
     // The help box is gone in the last frame.
     EXPECT_EQ(at(frames[123].data(), 5, 194), fill);
     EXPECT_EQ(at(frames[123].data(), 160, 50), fill);
+}
+
+using ShellNamesTest = GameTest;
+
+TEST_F(ShellNamesTest, NamesAreDrawnAsStoredTenRowsFromFirst) {
+    // A font whose every glyph cell is solid shows each character as its cell.
+    std::memset(font, 1, sizeof font);
+    paletti[2] = 9;
+    writePcx("A.PCX", 0);
+    writePcx("b.pcx", 0);
+    kuoriluokka k;
+    luekuori(k);
+    kirjoitakuoret(k, 10, 1);
+    // "A" is 9 x 14 at 185, 10, then one pixel of spacing; "b" one row lower.
+    EXPECT_EQ(dblbuf[10 * 320 + 185], 9);
+    EXPECT_EQ(dblbuf[23 * 320 + 193], 9);
+    EXPECT_EQ(dblbuf[10 * 320 + 194], 0);
+    EXPECT_EQ(dblbuf[10 * 320 + 184], 0);
+    EXPECT_EQ(dblbuf[25 * 320 + 185], 9);
+    EXPECT_EQ(dblbuf[25 * 320 + 191], 9) << "b is 7 wide";
+    EXPECT_EQ(dblbuf[25 * 320 + 192], 0);
+    // The blank entries after the last name draw nothing (row 1 reaches
+    // down to row 40 with the tail of "p").
+    EXPECT_EQ(testing_support::countIndex(dblbuf, 0, 42, 320, 158, 9), 0);
+
+    // A first entry near the end of the table shows blanks past it.
+    std::memset(dblbuf, 0, sizeof dblbuf);
+    kirjoitakuoret(k, 10, kuoriluokka::kEntries - 2);
+    EXPECT_EQ(testing_support::countIndex(dblbuf, 0, 0, 320, 200, 9), 0);
 }
 
 }  // namespace
