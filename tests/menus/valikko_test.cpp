@@ -1,0 +1,173 @@
+// The main menu: the sliding panel in and out, the cursor and its wrap, the
+// refused "Jatka", Esc, and keys typed while the panel moves.
+#include <string>
+#include <vector>
+
+#include "menus/screen_test.h"
+#include "menus/valikko.h"
+
+namespace {
+
+using namespace menus_test;
+using testing_support::pressDown;
+using testing_support::pressEnter;
+using testing_support::pressEsc;
+using testing_support::pressUp;
+
+class MainMenu : public ScreenTest {
+protected:
+    int run(int peliloppu) { return valikko(peliloppu, worm, ruokax, ruokay); }
+};
+
+struct MenuCase {
+    const char* name;
+    int peliloppu;
+    std::vector<Key> keys;
+    int choice;
+};
+
+void PrintTo(const MenuCase& c, std::ostream* out) { *out << c.name; }
+
+class MenuKeys : public MainMenu, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(MenuKeys, ChooseTheItemUnderTheCursor) {
+    for (const Key& key : GetParam().keys) keys.push_back(key);
+    EXPECT_EQ(run(GetParam().peliloppu), GetParam().choice);
+    EXPECT_TRUE(keys.empty());
+    EXPECT_TRUE(timerRemoved());
+}
+
+const Key kH = [] { character('H'); };
+const Key kP = [] { character('P'); };
+const Key kX = [] { character('x'); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MenuKeys,
+    ::testing::Values(MenuCase{"JatkaWhenAGameWaits", 0, {pressEnter}, 1},
+                      MenuCase{"JatkaRefusedWithoutAGame", 1, {pressEnter, pressDown, pressEnter}, 2},
+                      MenuCase{"UpFromTheTopWrapsToLopeta", 1, {pressUp, pressEnter}, 7},
+                      MenuCase{"UpTwice", 1, {pressUp, pressUp, pressEnter}, 6},
+                      MenuCase{"DownFromLopetaWrapsToJatka", 0,
+                               {pressUp, pressDown, pressEnter}, 1},
+                      MenuCase{"DownSevenTimesIsBackAtJatka", 0,
+                               {pressDown, pressDown, pressDown, pressDown, pressDown, pressDown, pressDown, pressEnter},
+                               1},
+                      MenuCase{"Asetukset", 1, {pressDown, pressDown, pressDown, pressDown, pressEnter}, 5},
+                      MenuCase{"CapitalPIsDown", 1, {kP, kP, pressEnter}, 3},
+                      MenuCase{"CapitalHIsUp", 1, {kH, pressEnter}, 7},
+                      MenuCase{"OtherKeysDoNothing", 0, {kX, pressEnter}, 1},
+                      MenuCase{"EscFromAnyItem", 0, {pressDown, pressDown, pressEsc}, 99}),
+    [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MainMenu, SlidesInOverTwentyFramesTwoTicksApart) {
+    press({pressEsc});
+    run(1);
+    const std::vector<Shown> entry = animationFrames(0, firstKeyWaitFrame().number);
+    ASSERT_EQ(entry.size(), 20u);
+    for (int k = 0; k < 20; ++k) {
+        const int x = -90 + 5 * k;
+        EXPECT_EQ(entry[k].tick, 2 * k);
+        // The panel's right edge, on its bottom row where no text reaches.
+        EXPECT_EQ(entry[k].at(x + 99, 195), kPanel) << k;
+        EXPECT_EQ(entry[k].at(x + 100, 195), kBackground) << k;
+        EXPECT_EQ(entry[k].at(x + 99, 196), kBackground) << k;
+        // No cursor bar while the panel moves.
+        EXPECT_EQ(testing_support::countIndex(entry[k].frame.data(), 0, 83, 106, 113, kCursor), 0) << k;
+    }
+    // The texts move with the panel: "Jatka" begins at its left edge.
+    EXPECT_EQ(entry[19].at(5, 90), kPassive);
+    EXPECT_EQ(entry[18].at(0, 90), kPassive);
+
+    // At rest the panel stands at 4, the texts at 10; the last animated
+    // frame's column 104 stays behind.
+    const Shown& rest = firstKeyWaitFrame();
+    EXPECT_EQ(rest.tick, 40);
+    EXPECT_EQ(rest.at(3, 195), kBackground);
+    EXPECT_EQ(rest.at(4, 195), kPanel);
+    EXPECT_EQ(rest.at(104, 195), kPanel);
+    EXPECT_EQ(rest.at(105, 195), kBackground);
+    EXPECT_EQ(rest.at(10, 90), kPassive);
+    EXPECT_EQ(rest.at(9, 90), kCursor);
+}
+
+TEST_F(MainMenu, SlidesOutOverTwentyTwoFramesAndLeavesThePlayField) {
+    // A worm whose tail lies under the panel comes back as it leaves.
+    const int cells[][2] = {{6, 8}, {5, 8}, {4, 8}, {3, 8}, {2, 8}};
+    for (int i = 0; i < 5; ++i) {
+        worm.x[i] = cells[i][0];
+        worm.y[i] = cells[i][1];
+    }
+    for (int i = 5; i < 8; ++i) worm.x[i] = worm.y[i] = 0;
+    press({pressDown, pressEnter});
+    EXPECT_EQ(run(1), 2);
+    const std::vector<Shown> exit = animationFrames(framesAtLastKey, 1000);
+    ASSERT_EQ(exit.size(), 22u);
+    for (int k = 0; k < 22; ++k) {
+        const int x = 5 - 5 * k;
+        EXPECT_EQ(exit[k].tick - exit[0].tick, 2 * k);
+        if (x + 99 >= 0) {
+            EXPECT_EQ(exit[k].at(x + 99, 195), kPanel) << k;
+        }
+        EXPECT_EQ(exit[k].at(x + 100, 195), kBackground) << k;
+        EXPECT_EQ(testing_support::countIndex(exit[k].frame.data(), 0, 83, 106, 113, kCursor), 0) << k;
+    }
+    // The last frame draws the panel at -100, wholly off the picture.
+    EXPECT_EQ(testing_support::countIndex(exit[21].frame.data(), 0, 83, 106, 113, kPanel), 0);
+    EXPECT_TRUE(painted(exit[21].frame.data(), 2, 8));
+    EXPECT_TRUE(painted(exit[21].frame.data(), 3, 8));
+}
+
+TEST_F(MainMenu, JatkaIsDrawnInTheTextColourWhenAGameWaits) {
+    press({pressEsc});
+    run(0);
+    EXPECT_EQ(firstKeyWaitFrame().at(10, 90), kText);
+    EXPECT_EQ(firstKeyWaitFrame().at(10, 105), kText);
+}
+
+TEST_F(MainMenu, TheCursorBarMarksTheItem) {
+    press({pressUp, pressEsc});
+    run(1);
+    // After Up the bar is on "Lopeta", 177 to 191, from 8, 88 wide.
+    const Shown& s = shown[shown.size() - 23];
+    ASSERT_TRUE(s.atKeyWait);
+    EXPECT_EQ(s.at(90, 176), kPanel);
+    EXPECT_EQ(s.at(90, 177), kCursor);
+    EXPECT_EQ(s.at(90, 191), kCursor);
+    EXPECT_EQ(s.at(90, 192), kPanel);
+    EXPECT_EQ(s.at(7, 180), kPanel);
+    EXPECT_EQ(s.at(8, 180), kCursor);
+    EXPECT_EQ(s.at(95, 180), kCursor);
+    EXPECT_EQ(s.at(96, 180), kPanel);
+    EXPECT_EQ(testing_support::countIndex(s.frame.data(), 0, 83, 106, 93, kCursor), 0);
+}
+
+TEST_F(MainMenu, KeysTypedWhileThePanelSlidesInAreLost) {
+    duringFrame[5] = pressDown;
+    duringFrame[12] = pressEsc;
+    press({pressEnter});
+    EXPECT_EQ(run(0), 1);
+}
+
+TEST_F(MainMenu, WithoutSlidingItAppearsAndVanishesAtOnce) {
+    menuscroll = 0;
+    const int cells[][2] = {{4, 8}, {3, 8}, {2, 8}};
+    for (int i = 0; i < 3; ++i) {
+        worm.x[i] = cells[i][0];
+        worm.y[i] = cells[i][1];
+    }
+    for (int i = 3; i < 8; ++i) worm.x[i] = worm.y[i] = 0;
+    press({pressDown, pressEnter});
+    EXPECT_EQ(run(1), 2);
+    // A frame for each key, the first at once, and one more as it leaves.
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].number, 1);
+    EXPECT_EQ(shown[0].tick, 0);
+    EXPECT_EQ(headless::framesPresented(), 3);
+    const std::uint8_t* last = headless::presentedFrame();
+    EXPECT_EQ(testing_support::countIndex(last, 0, 83, 106, 113, kPanel), 0);
+    EXPECT_TRUE(painted(last, 2, 8));
+    EXPECT_TRUE(painted(last, 3, 8));
+    EXPECT_TRUE(timerRemoved());
+}
+
+}  // namespace
