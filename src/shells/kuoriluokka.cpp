@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "display/pcx.h"
 #include "display/screen.h"
@@ -86,6 +88,9 @@ void luekuori(kuoriluokka& k) {
     k.maara = seuraava;
     asetaKuorinimi(k, seuraava, "");
 
+    // Only a plain file is read: anything else in its place names no shell.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(kKuoretDat, error)) return;
     std::FILE* file = std::fopen(kKuoretDat, "r");
     if (!file) return;
     lineTab.doLineTab(file);

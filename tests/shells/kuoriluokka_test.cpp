@@ -124,6 +124,13 @@ TEST_F(RecordFileTest, MissingRecordLeavesTheNameBlankWithoutNotice) {
     EXPECT_EQ(std::string(k.nykyinen), std::string(13, ' '));
 }
 
+TEST_F(RecordFileTest, DirectoryInTheRecordsPlaceNamesNoShell) {
+    std::filesystem::create_directory("kuoret.dat");
+    kuoriluokka k;
+    luekuori(k);
+    EXPECT_EQ(std::string(k.nykyinen), std::string(13, ' '));
+}
+
 TEST_F(RecordFileTest, RecordHoldsTheThirteenCharactersOfTheSelectedName) {
     writeFile("kuoret.dat", "old.pcx\r\nsecond line\r\n");
     kuoriluokka k;
