@@ -34,7 +34,9 @@ void LineTab::doLineTab(std::FILE* file) {
     // The first character is taken unseen, so a line end there is not counted.
     readTextCharacter(file);
     std::int64_t position = 1;
-    while (!std::feof(file)) {
+    // A read error (a directory opened as a file, say) ends the scan like the
+    // end of the file does.
+    while (!std::feof(file) && !std::ferror(file)) {
         const int c = readTextCharacter(file);
         if (c == '\n' || c == '\r') {
             // Every line end counts two bytes.
