@@ -1,5 +1,7 @@
 #include "display/pcx.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -12,6 +14,14 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// A directory opens here but holds no picture; it counts as missing.
+File openPicture(const char* name) {
+    File file(std::fopen(name, "rb"));
+    struct stat status;
+    if (file && (::fstat(::fileno(file.get()), &status) != 0 || S_ISDIR(status.st_mode))) file.reset();
+    return file;
+}
 
 [[noreturn]] void fail(const char* message) {
     std::fputs(message, stdout);
@@ -29,7 +39,7 @@ int nextByte(std::FILE* f) {
 }  // namespace
 
 void loadpcx(const char* name, std::uint8_t* dest) {
-    File file(std::fopen(name, "rb"));
+    File file = openPicture(name);
     if (!file) fail("Virhe PCX-tiedoston avauksessa: Tiedostoa ei löydy!");
     std::FILE* f = file.get();
     std::fseek(f, 8, SEEK_SET);
@@ -55,7 +65,7 @@ void loadpcx(const char* name, std::uint8_t* dest) {
 }
 
 void loadpal(const char* name, std::uint8_t* pal) {
-    File file(std::fopen(name, "rb"));
+    File file = openPicture(name);
     if (!file) fail("Virhe PCX-tiedoston palettia luettaessa: Tiedostoa ei löydy!");
     std::FILE* f = file.get();
     // A file shorter than a palette is read from its start, as far as it goes.
