@@ -1,0 +1,202 @@
+// A game as a player meets it, through the replay runner: the pace of the
+// steps, eating and its beep, Esc and "Jatka", the refused "Jatka", the
+// untested first step after resuming, and the settings screen's switches.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/game_test.h"
+
+namespace {
+
+using testing_support::Dump;
+using testing_support::readDump;
+using testing_support::readFile;
+using testing_support::runReplay;
+using testing_support::writeFile;
+
+// The colours of the default scheme: worm 1, panels 10, text 20, passive
+// text 30, cursor 40; the shell is plain 5 and the font's glyphs solid.
+constexpr int kWorm = 1;
+constexpr int kPanel = 10;
+constexpr int kText = 20;
+constexpr int kPassive = 30;
+constexpr int kCursor = 40;
+constexpr int kShell = 5;
+
+constexpr int cellX(int column) { return 8 * column + 64; }
+constexpr int cellY(int row) { return 8 * row + 40; }
+
+class PlayReplay : public testing_support::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        testing_support::writePcx("alkukuva.pcx", 3);
+        testing_support::writePcx("FONT3.PCX", 1);
+        testing_support::writePcx("kuori.pcx", kShell);
+        writeFile("kuoret.dat", "kuori.pcx    \r\n");
+    }
+
+    // Past the title and the notice of the missing score file, to the menu.
+    static std::string start() { return "idle\nkey Enter\nidle\nkey Enter\nidle\n"; }
+    // Each key on its own, the game given time to ask for the next.
+    static std::string press(std::initializer_list<const char*> keys) {
+        std::string script;
+        for (const char* key : keys) script += std::string("key ") + key + "\nidle\n";
+        return script;
+    }
+    // The speaker log's changes, tick and hertz.
+    static std::vector<std::pair<long, int>> speaker(const std::string& file) {
+        std::vector<std::pair<long, int>> changes;
+        std::istringstream in(readFile(file));
+        long tick = 0;
+        int hz = 0;
+        while (in >> tick >> hz) changes.emplace_back(tick, hz);
+        return changes;
+    }
+    static bool painted(const Dump& d, int column, int row) { return d.at(cellX(column), cellY(row)) == kWorm; }
+    static bool sameRegion(const Dump& a, const Dump& b, int x, int y, int w, int h) {
+        for (int row = y; row < y + h; ++row) {
+            for (int column = x; column < x + w; ++column) {
+                if (a.at(column, row) != b.at(column, row)) return false;
+            }
+        }
+        return true;
+    }
+    // Whether two 60 x 14 stretches hold the same text.
+    static bool sameText(const Dump& a, int ax, int ay, const Dump& b, int bx, int by) {
+        for (int row = 0; row < 14; ++row) {
+            for (int column = 0; column < 60; ++column) {
+                if ((a.at(ax + column, ay + row) == kText) != (b.at(bx + column, by + row) == kText)) return false;
+            }
+        }
+        return true;
+    }
+    // "Jatka" is the first block of text at 10, 88.
+    static int jatkaColour(const Dump& menu) { return menu.at(11, 90); }
+};
+
+// From the menu's Enter the exit slide takes 44 ticks, then the first step.
+// The worm turns up in its second step, goes up to row 7 and left onto the
+// food at 12, 7 in its eighth step.
+std::string toTheFirstFood(int stepTicks) {
+    std::ostringstream script;
+    script << "key Down\nidle\nkey Enter\nwait " << 44 + stepTicks / 2 << "\nkey Up\nwait " << 5 * stepTicks
+           << "\nkey Left\nwait " << 2 * stepTicks << "\n";
+    return script.str();
+}
+
+TEST_F(PlayReplay, EatingBeepsForOneStepOfTheLevel) {
+    const auto run = runReplay(start() + toTheFirstFood(11) + "dump eaten.dump\nwait 11\nkey Esc\nidle\n",
+                               "--speaker-log speaker.txt");
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    const auto changes = speaker("speaker.txt");
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].second, 1000);
+    EXPECT_EQ(changes[1].second, 0);
+    EXPECT_EQ(changes[1].first - changes[0].first, 11);
+    const Dump eaten = readDump("eaten.dump");
+    EXPECT_TRUE(painted(eaten, 12, 7));
+    EXPECT_TRUE(painted(eaten, 14, 7));
+    EXPECT_TRUE(painted(eaten, 14, 11));
+    // The score box shows the level's points: one digit beside nothing.
+    EXPECT_EQ(eaten.at(10, 23), kText);
+    EXPECT_EQ(eaten.at(30, 23), kPanel);
+}
+
+TEST_F(PlayReplay, AtLevelOneAStepTakes75Ticks) {
+    const auto run = runReplay(start() +
+                                   press({"Down", "Down", "Enter", "Left", "Left", "Left", "Left", "Left", "Left",
+                                          "Left", "Left", "Enter"}) +
+                                   toTheFirstFood(75) + "wait 75\nkey Esc\nidle\n",
+                               "--speaker-log speaker.txt");
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    const auto changes = speaker("speaker.txt");
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[1].first - changes[0].first, 75);
+}
+
+TEST_F(PlayReplay, EscThenJatkaResumesTheSameWormAfterAKey) {
+    const auto run = runReplay(start() + "dump fresh.dump\n" + press({"Enter", "Down"}) + "key Enter\nwait 74\n" +
+                               press({"Esc"}) + "dump menu.dump\n" + press({"Enter"}) + "dump paused.dump\n" +
+                               "wait 50\ndump still.dump\nkey Up\nwait 5\ndump resumed.dump\nkey Esc\nidle\n");
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    // Nothing to continue at first: "Jatka" passive, and Enter on it stays.
+    EXPECT_EQ(jatkaColour(readDump("fresh.dump")), kPassive);
+    const Dump menu = readDump("menu.dump");
+    EXPECT_EQ(jatkaColour(menu), kText);
+    // The worm, right of the menu panel, is where Esc left it, and stays
+    // there until a key.
+    const Dump paused = readDump("paused.dump");
+    EXPECT_TRUE(sameRegion(menu, paused, 105, 55, 134, 88));
+    EXPECT_TRUE(sameRegion(paused, readDump("still.dump"), 0, 0, 320, 200));
+    int head = 0;
+    for (int column = 2; column <= 21; ++column) {
+        if (painted(paused, column, 12)) head = column;
+    }
+    ASSERT_GT(head, 13);
+    const Dump resumed = readDump("resumed.dump");
+    EXPECT_TRUE(painted(resumed, head, 11));
+    EXPECT_FALSE(painted(resumed, head + 1, 12));
+}
+
+TEST_F(PlayReplay, ConfirmingADifficultyRefusesJatkaAndEscKeepsIt) {
+    const auto run = runReplay(start() + press({"Down"}) + "key Enter\nwait 74\n" +
+                               press({"Esc", "Down", "Down", "Enter", "Esc"}) + "dump kept.dump\n" +
+                               press({"Down", "Down", "Enter", "Enter"}) + "dump refused.dump\n" +
+                               press({"Enter"}) + "dump stays.dump\n");
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(jatkaColour(readDump("kept.dump")), kText);
+    const Dump refused = readDump("refused.dump");
+    EXPECT_EQ(jatkaColour(refused), kPassive);
+    // The confirmed level wiped the field and put the worm back at its start.
+    EXPECT_TRUE(painted(readDump("kept.dump"), 16, 12));
+    for (int column = 6; column <= 13; ++column) EXPECT_TRUE(painted(refused, column, 12)) << column;
+    for (int column = 14; column <= 16; ++column) EXPECT_FALSE(painted(refused, column, 12)) << column;
+    EXPECT_TRUE(sameRegion(refused, readDump("stays.dump"), 0, 0, 320, 200));
+}
+
+// Esc in the grace step at the wall, then "Jatka" with Right: the first
+// step is not tested, the head goes one cell beyond the frame, and the two
+// steps after end the game.
+TEST_F(PlayReplay, ResumingIntoTheWallGoesBeyondTheFrameThenEnds) {
+    const auto run = runReplay(start() + "key Down\nidle\nkey Enter\nwait " + std::to_string(44 + 7 * 11 + 5) +
+                               "\nkey Esc\nidle\ndump menu.dump\n" + press({"Enter"}) +
+                               "key Right\nwait 5\ndump beyond.dump\nwait 11\ndump blocked.dump\nwait 11\n"
+                               "idle\ndump after.dump\n");
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_TRUE(painted(readDump("menu.dump"), 21, 12));
+    const Dump beyond = readDump("beyond.dump");
+    EXPECT_EQ(beyond.at(cellX(22), cellY(12)), kWorm);
+    EXPECT_EQ(cellX(22), 240);
+    EXPECT_TRUE(sameRegion(beyond, readDump("blocked.dump"), 0, 0, 320, 200));
+    // The game is over: nothing to continue.
+    EXPECT_EQ(jatkaColour(readDump("after.dump")), kPassive);
+}
+
+TEST_F(PlayReplay, SlidingSwitchedOffLeavesTheSettingsAtOnce) {
+    // Right after each key the next frame already is the screen at rest.
+    const auto run = runReplay(start() + press({"Down", "Down", "Down", "Down", "Enter", "Down", "Enter"}) +
+                               "key Esc\ndump at-once.dump\nidle\n" + press({"Down", "Down", "Down", "Down"}) +
+                               "key Enter\ndump settings.dump\nidle\n" + press({"Down", "Enter"}) +
+                               "key Esc\ndump sliding.dump\nidle\n");
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    const Dump atOnce = readDump("at-once.dump");
+    EXPECT_EQ(atOnce.at(9, 89), kCursor);
+    EXPECT_EQ(atOnce.at(150, 150), kShell);
+    const Dump settings = readDump("settings.dump");
+    EXPECT_EQ(settings.at(12, 107), kCursor);
+    EXPECT_EQ(settings.at(11, 107), kPanel);
+    // "Päällä" for the sounds, "Poissa" for the sliding.
+    EXPECT_FALSE(sameText(settings, 150, 110, settings, 150, 125));
+    // Switched back on, the same screen already slides out.
+    const Dump sliding = readDump("sliding.dump");
+    EXPECT_EQ(sliding.at(150, 150), kPanel);
+    EXPECT_NE(sliding.at(9, 89), kCursor);
+}
+
+}  // namespace
