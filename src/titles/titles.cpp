@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kEnter = 13;
 
+// A line of the credits: its place below the scroll position, and its text
+// after the spaces that centre it.
 struct CreditLine {
     int offset;
     int leadingSpaces;
@@ -58,6 +60,8 @@ constexpr int kUnchanged = -1;
 // Light red with the blink bit; the console keeps only those.
 constexpr int kBlinkingLightRed = 1228;
 
+// One piece of the closing text page, written in one go; the colour is set
+// only where it changes.
 struct PageRow {
     int colour;
     int leadingSpaces;
@@ -106,6 +110,8 @@ void piirraTekijat(int s) {
     for (const CreditLine& line : kCredits) text(rivi(line), kCreditsX, s + line.offset, kCreditsColour);
 }
 
+// The credits rise from the bottom until Enter; the first stage of the end
+// screen.
 void tekijat() {
     laatikko(0, 0, kScreenWidth, kScreenHeight, kBackground);
     const RGB black{0, 0, 0};
