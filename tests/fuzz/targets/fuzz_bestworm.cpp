@@ -1,0 +1,40 @@
+// The best-worm file on any bytes: naytaparaskiru reads kiru.dat and draws
+// the worm it holds on the back buffer. Whatever the file says, the drawing
+// stays inside the back buffer and nothing else of the game changes.
+#include <vector>
+
+#include "fuzz_support.h"
+#include "scores/paraskiru.h"
+
+namespace {
+
+std::vector<std::uint8_t> snapshot(const std::uint8_t* bytes, std::size_t size) {
+    return std::vector<std::uint8_t>(bytes, bytes + size);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::enterScratch();
+    fuzz::resetMachine();
+    fuzz::writeFile("kiru.dat", data, size);
+    for (int i = 0; i < kScreenBytes; ++i) kuva[i] = static_cast<std::uint8_t>(i % 251);
+    std::memcpy(dblbuf, kuva, kScreenBytes);
+    const std::vector<std::uint8_t> shell = snapshot(kuva, kScreenBytes);
+    const std::vector<std::uint8_t> glyphs = snapshot(font, kScreenBytes);
+    const std::vector<std::uint8_t> colours = snapshot(palette, sizeof palette);
+    int interfaceColours[6];
+    std::memcpy(interfaceColours, paletti, sizeof paletti);
+
+    naytaparaskiru();
+
+    fuzz::check(fuzz::keysHanded() == 1, "the best worm was not shown until a key");
+    fuzz::check(snapshot(kuva, kScreenBytes) == shell, "drawing the best worm changed the shell picture");
+    fuzz::check(snapshot(font, kScreenBytes) == glyphs, "drawing the best worm changed the font picture");
+    fuzz::check(snapshot(palette, sizeof palette) == colours, "drawing the best worm changed the palette");
+    fuzz::check(std::memcmp(interfaceColours, paletti, sizeof paletti) == 0,
+                "drawing the best worm changed the interface colours");
+    fuzz::check(std::memcmp(headless::presentedFrame(), dblbuf, kScreenBytes) == 0,
+                "the frame shown is not the one drawn");
+    return 0;
+}

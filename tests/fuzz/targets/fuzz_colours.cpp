@@ -1,0 +1,58 @@
+// A colour-scheme file on any bytes: lataapaletti takes the five interface
+// colours from its lines, the palette editor is opened and left, which writes
+// them back, and loading them again gives the same five.
+#include <string>
+
+#include "frame/kiru.h"
+#include "fuzz_support.h"
+#include "game/worm.h"
+#include "menus/valikko.h"
+#include "shells/editori.h"
+#include "shells/varit.h"
+#include "text_reference.h"
+#include "timing/timer.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::enterScratch();
+    fuzz::resetMachine();
+    // The editor does not slide: its animations read nothing.
+    menuscroll = 0;
+    fuzz::writeFile("A.pal", data, size);
+
+    // What each line must give: its number, or for a line that is not there
+    // the value the entry had.
+    int expected[6];
+    std::memcpy(expected, paletti, sizeof paletti);
+    const fuzz::ExpectedTable table = fuzz::expectedTable(data, size);
+    std::string held = fuzz::bufferText();
+    for (int line = 1; line <= 5 && !table.tooManyLines; ++line) {
+        if (line > static_cast<int>(table.lineStart.size())) continue;
+        held = fuzz::expectedLine(data, size, table.lineStart[line - 1], held);
+        expected[line - 1] = fuzz::expectedNumber(held);
+    }
+
+    try {
+        lataapaletti("A.pcx        ");
+    } catch (const headless::ProgramEnded& ended) {
+        fuzz::check(table.tooManyLines && ended.status == 0, "lataapaletti ended the program");
+        return 0;
+    }
+    fuzz::check(!table.tooManyLines, "lataapaletti took more lines than the table holds");
+    fuzz::check(std::memcmp(expected, paletti, sizeof paletti) == 0, "lataapaletti gave other colours than the file holds");
+
+    kiruluokka worm;
+    nollaakiru(worm);
+    int ruokax = 12, ruokay = 7;
+    // The editor runs under the shell screen's tick.
+    asennaTikki();
+    editoipaletti("A.pcx        ", worm, ruokax, ruokay);
+    DeinitTimer();
+    fuzz::check(fuzz::keysHanded() == 1, "Esc did not leave the palette editor");
+
+    const int interfaceColours[6] = {-7, -7, -7, -7, -7, 99};
+    std::memcpy(paletti, interfaceColours, sizeof paletti);
+    lataapaletti("A.pcx        ");
+    fuzz::check(std::memcmp(expected, paletti, 5 * sizeof(int)) == 0, "the colours written and read back differ");
+    fuzz::check(paletti[5] == 99, "loading a colour scheme changed the unused sixth colour");
+    return 0;
+}

@@ -1,0 +1,78 @@
+// The score file on any bytes: the table and the two settings loaded from
+// whatever data01.dat holds, then written back and loaded again, shown on the
+// list screen and used by the qualifying step, as a run of the game does.
+#include <string>
+
+#include "frame/kiru.h"
+#include "fuzz_support.h"
+#include "game/worm.h"
+#include "menus/valikko.h"
+#include "scores/highscore.h"
+#include "scores/lista.h"
+#include "scores/nimi.h"
+
+namespace {
+
+bool isDefaultTable(const highScore& table) {
+    for (int i = 0; i < 10; ++i) {
+        const std::string name = std::string("Vorkki") + static_cast<char>('0' + i) + " ";
+        if (std::memcmp(table.nimet[i], name.c_str(), 9) != 0 || table.tulokset[i] != 90 - 9 * i ||
+            table.vaikeudet[i] != 9 || table.ruoat[i] != 10 - i) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool sameTable(const highScore& a, const highScore& b) {
+    for (int i = 0; i < 10; ++i) {
+        if (std::memcmp(a.nimet[i], b.nimet[i], 8) != 0 || a.tulokset[i] != b.tulokset[i] ||
+            a.vaikeudet[i] != b.vaikeudet[i] || a.ruoat[i] != b.ruoat[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::enterScratch();
+    fuzz::resetMachine();
+    menuscroll = 1;
+    fuzz::writeFile("data01.dat", data, size);
+
+    // Start-up: the table, then the settings.
+    highScore table;
+    lataaasetukset();
+    const bool noticeShown = fuzz::keysHanded() > 0;
+    fuzz::check(fuzz::keysHanded() <= 1, "the score file's notice waited for more than one key");
+    fuzz::check(sounds == 0 || sounds == 1, "sounds is neither 0 nor 1 after loading");
+    fuzz::check(menuscroll == 0 || menuscroll == 1, "menuscroll is neither 0 nor 1 after loading");
+    if (noticeShown) fuzz::check(isDefaultTable(table), "the notice was shown but the table is not the default");
+    for (int i = 0; i < 10; ++i) {
+        fuzz::check(kelpaakoTulos(table.tulokset[i], table.vaikeudet[i], table.ruoat[i]),
+                    "a loaded entry fails the check it was loaded by");
+    }
+
+    // What the game writes at its end it must read back silently, unchanged.
+    const int savedSounds = sounds, savedScroll = menuscroll;
+    tallenna(table);
+    fuzz::resetMachine();
+    highScore again;
+    lataaasetukset();
+    fuzz::check(fuzz::keysHanded() == 0, "the file the game wrote was taken as altered");
+    fuzz::check(sameTable(table, again), "the table written and read back differs");
+    fuzz::check(sounds == savedSounds && menuscroll == savedScroll, "the settings written and read back differ");
+
+    // The loaded table on the list screen, then a result that beats it (the
+    // driver's Esc and Enter keys give the name). The screens do not slide:
+    // their animations read nothing and would only slow the fuzzing down.
+    menuscroll = 0;
+    kiruluokka worm;
+    nollaakiru(worm);
+    int vaikeus = 7, ruokax = 12, ruokay = 7, pisteet = 2147483647;
+    enkkalista(table, vaikeus, worm, ruokax, ruokay);
+    paasikolistalle(table, pisteet, vaikeus, worm, ruokax, ruokay);
+    return 0;
+}
