@@ -1,0 +1,139 @@
+// dodiruda-assets: writes the pictures the game reads into a game folder.
+//
+//   dodiruda-assets [--force] DIR
+//   dodiruda-assets [--force] --template FILE
+//
+// Into DIR go the font FONT3.PCX, the title picture alkukuva.pcx, the shells,
+// the shell template kuoripohja.png and, where there is none, kuoret.dat
+// naming the shell a new player starts with. A file that is there already
+// (its name in any letter case) is kept; --force writes the pictures over
+// such files, but kuoret.dat, which records the player's own choice, is never
+// replaced. --template writes only the shell template, to FILE.
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "common/pcx_writer.h"
+#include "glyphs.h"
+#include "output.h"
+#include "platform/common/png.h"
+#include "shells.h"
+#include "template.h"
+#include "title.h"
+
+namespace {
+
+constexpr const char* kTemplateName = "kuoripohja.png";
+
+int usage() {
+    std::fputs(
+        "usage: dodiruda-assets [--force] DIR\n"
+        "       dodiruda-assets [--force] --template FILE\n"
+        "Writes the game's pictures into DIR, keeping every file that is there\n"
+        "already unless --force is given; kuoret.dat is only ever written where\n"
+        "there is none. --template writes the shell template PNG to FILE.\n",
+        stderr);
+    return 2;
+}
+
+std::vector<std::uint8_t> pcxOf(const art::Canvas& c) {
+    return pcx::encode(art::kWidth, art::kHeight, c.pixels.data(), c.palette.data());
+}
+
+std::vector<std::uint8_t> pngOf(const art::Canvas& c) {
+    const std::vector<std::uint8_t> rgb = art::toRgb(c);
+    return platform::encodePng(art::kWidth, art::kHeight, rgb.data());
+}
+
+// The record of the shell in use: the name filled up with spaces to 13
+// characters, then a line end.
+std::vector<std::uint8_t> shellRecord(std::string name) {
+    name.resize(13, ' ');
+    name += "\r\n";
+    return {name.begin(), name.end()};
+}
+
+struct Writer {
+    std::filesystem::path dir;
+    bool failed = false;
+
+    void put(std::string_view name, const std::vector<std::uint8_t>& bytes, bool replace) {
+        switch (art::putFile(dir, name, bytes, replace)) {
+            case art::Outcome::kWritten:
+                std::printf("wrote %s\n", (dir / name).string().c_str());
+                break;
+            case art::Outcome::kKept:
+                break;
+            case art::Outcome::kFailed:
+                std::fprintf(stderr, "dodiruda-assets: cannot write %s\n", (dir / name).string().c_str());
+                failed = true;
+                break;
+        }
+    }
+};
+
+int writeTemplate(const std::filesystem::path& file, bool force) {
+    std::error_code ec;
+    if (!force && std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+        std::fprintf(stderr, "dodiruda-assets: %s is there already; --force replaces it\n", file.string().c_str());
+        return 1;
+    }
+    if (!art::writeWhole(file, pngOf(art::drawTemplate()))) {
+        std::fprintf(stderr, "dodiruda-assets: cannot write %s\n", file.string().c_str());
+        return 1;
+    }
+    std::printf("wrote %s\n", file.string().c_str());
+    return 0;
+}
+
+int writeFolder(const std::filesystem::path& dir, bool force) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!std::filesystem::is_directory(dir, ec)) {
+        std::fprintf(stderr, "dodiruda-assets: %s is not a folder\n", dir.string().c_str());
+        return 1;
+    }
+    std::string error;
+    const std::optional<art::Font> font = art::parseFont(art::fontSource(), error);
+    if (!font) {
+        std::fprintf(stderr, "dodiruda-assets: %s\n", error.c_str());
+        return 1;
+    }
+    Writer out{dir};
+    out.put("FONT3.PCX", pcxOf(art::drawFontPicture(*font)), force);
+    out.put("alkukuva.pcx", pcxOf(art::drawTitle(*font)), force);
+    for (const art::Shell& shell : art::shells()) out.put(shell.file, pcxOf(shell.draw()), force);
+    out.put(kTemplateName, pngOf(art::drawTemplate()), force);
+    out.put("kuoret.dat", shellRecord(art::shells().front().file), false);
+    return out.failed ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool force = false;
+    bool templateOnly = false;
+    std::vector<std::string_view> operands;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--force") {
+            force = true;
+        } else if (arg == "--template") {
+            templateOnly = true;
+        } else if (arg == "--help" || arg == "-h") {
+            usage();
+            return 0;
+        } else if (arg.starts_with("-") && arg != "-") {
+            return usage();
+        } else {
+            operands.push_back(arg);
+        }
+    }
+    if (operands.size() != 1) return usage();
+    const std::filesystem::path target(operands.front());
+    return templateOnly ? writeTemplate(target, force) : writeFolder(target, force);
+}

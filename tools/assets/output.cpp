@@ -1,0 +1,61 @@
+#include "output.h"
+
+#include <cctype>
+#include <fstream>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace art {
+namespace {
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool nameTaken(const std::filesystem::path& dir, std::string_view name) {
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(dir / name, ec))) return true;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (sameName(it->path().filename().string(), name)) return true;
+    }
+    return false;
+}
+
+bool writeWhole(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::filesystem::path temporary = path;
+    temporary += ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        file.flush();
+        if (!file) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        std::filesystem::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+Outcome putFile(const std::filesystem::path& dir, std::string_view name, const std::vector<std::uint8_t>& bytes,
+                bool replace) {
+    if (!replace && nameTaken(dir, name)) return Outcome::kKept;
+    return writeWhole(dir / name, bytes) ? Outcome::kWritten : Outcome::kFailed;
+}
+
+}  // namespace art
