@@ -1,0 +1,184 @@
+#include "platform/sdl/display.h"
+
+#include <SDL_opengl.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <unistd.h>
+
+#include "platform/sdl/icon.h"
+#include "platform/sdl/scaling.h"
+
+namespace sdl {
+namespace {
+
+constexpr int kFirstWidth = 320;
+constexpr int kFirstHeight = 240;
+
+// A render node the user may open means a GPU that can draw the window.
+bool gpuAvailable() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        const std::string path = entry.path().string();
+        if (entry.path().filename().string().starts_with("renderD") && access(path.c_str(), R_OK | W_OK) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// An OpenGL renderer whose GL is Mesa's software rasteriser (as under Xvfb
+// or on a machine without a driver) costs far more memory and processor
+// than SDL's own software renderer for a picture this small.
+bool drawsWithSoftwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    if (!std::string_view(info.name).starts_with("opengl")) return false;
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (getString == nullptr) return false;
+    const auto* name = reinterpret_cast<const char*>(getString(GL_RENDERER));
+    if (name == nullptr) return false;
+    const std::string_view renderer_name(name);
+    for (std::string_view software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+        if (renderer_name.find(software) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
+    // Without this SDL would put the software renderer's surface on a GL
+    // texture, which is what the software renderer is chosen to avoid.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+}  // namespace
+
+bool Display::open(std::string& error) {
+    if (!createWindow(error)) return false;
+    if (!createRenderer(error)) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool Display::createWindow(std::string& error) {
+    SDL_Rect usable{0, 0, 1280, 1024};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const int scale = firstWindowScale(usable.w, usable.h);
+    window_ = SDL_CreateWindow("Dodiruda", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kFirstWidth * scale,
+                               kFirstHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    if (window_ == nullptr) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, kFirstWidth, kFirstHeight);
+    std::vector<std::uint32_t> icon = iconPixels();
+    if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), kIconSize, kIconSize, 32, kIconSize * 4,
+                                                                  SDL_PIXELFORMAT_ARGB8888)) {
+        SDL_SetWindowIcon(window_, surface);
+        SDL_FreeSurface(surface);
+    }
+    return true;
+}
+
+bool Display::createRenderer(std::string& error) {
+    if (std::getenv("SDL_RENDER_DRIVER") != nullptr) {
+        // A maintainer's choice of renderer, which SDL reads itself.
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    } else if (!gpuAvailable()) {
+        renderer_ = createSoftwareRenderer(window_);
+    } else {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (renderer_ != nullptr && drawsWithSoftwareGl(renderer_)) {
+            // The window now belongs to GL; a fresh one takes the software renderer.
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+            if (!createWindow(error)) return false;
+        }
+        if (renderer_ == nullptr) renderer_ = createSoftwareRenderer(window_);
+    }
+    if (renderer_ == nullptr) {
+        error = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+void Display::close() {
+    if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
+    if (source_ != nullptr) SDL_DestroyTexture(source_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    enlarged_ = nullptr;
+    source_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    sourceWidth_ = sourceHeight_ = enlargedWidth_ = enlargedHeight_ = 0;
+}
+
+bool Display::fitTexture(SDL_Texture*& texture, int& width, int& height, int wantedWidth, int wantedHeight,
+                         int access) {
+    if (texture != nullptr && width == wantedWidth && height == wantedHeight) return true;
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, wantedWidth, wantedHeight);
+    width = texture != nullptr ? wantedWidth : 0;
+    height = texture != nullptr ? wantedHeight : 0;
+    if (texture == nullptr) return false;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    return true;
+}
+
+void Display::show(const std::uint32_t* pixels, int width, int height) {
+    if (renderer_ == nullptr) return;
+    // Drawn before it is mapped, the window would open blank: it is shown
+    // first, and the expose event that follows draws it again.
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) == 0) SDL_ShowWindow(window_);
+    if (!fitTexture(source_, sourceWidth_, sourceHeight_, width, height, SDL_TEXTUREACCESS_STREAMING)) return;
+    SDL_UpdateTexture(source_, nullptr, pixels, width * 4);
+
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    const Area area = fitFourByThree(outputWidth, outputHeight);
+    const SDL_Rect destination{area.x, area.y, area.width, area.height};
+    const int enlargedWidth = width * wholeMultiple(width, area.width);
+    const int enlargedHeight = height * wholeMultiple(height, area.height);
+
+    SDL_Texture* smoothed = source_;
+    if ((enlargedWidth != width || enlargedHeight != height) &&
+        fitTexture(enlarged_, enlargedWidth_, enlargedHeight_, enlargedWidth, enlargedHeight,
+                   SDL_TEXTUREACCESS_TARGET) &&
+        SDL_SetRenderTarget(renderer_, enlarged_) == 0) {
+        SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
+        SDL_RenderCopy(renderer_, source_, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        smoothed = enlarged_;
+    }
+    SDL_SetTextureScaleMode(smoothed, SDL_ScaleModeLinear);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, smoothed, nullptr, &destination);
+    SDL_RenderPresent(renderer_);
+}
+
+void Display::toggleFullScreen() {
+    if (window_ == nullptr) return;
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // The game has no use for the mouse; in full screen its pointer only hides the picture.
+    SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool Display::hidden() const {
+    if (window_ == nullptr) return true;
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    return (flags & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+}  // namespace sdl

@@ -1,0 +1,39 @@
+// The game's window: its renderer, the two-step scaling to 4:3 and full screen.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+namespace sdl {
+
+class Display {
+public:
+    // Opens the window hidden at its first size, with the renderer that
+    // suits the machine; error says why it could not.
+    bool open(std::string& error);
+    void close();
+    // Shows width x height pixels (0xAARRGGBB) at 4:3 in the largest area
+    // that fits the window, the rest black.
+    void show(const std::uint32_t* pixels, int width, int height);
+    void toggleFullScreen();
+    // Nothing of the window can be seen, so drawing can wait.
+    bool hidden() const;
+
+private:
+    bool createWindow(std::string& error);
+    bool createRenderer(std::string& error);
+    bool fitTexture(SDL_Texture*& texture, int& width, int& height, int wantedWidth, int wantedHeight, int access);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* source_ = nullptr;
+    int sourceWidth_ = 0;
+    int sourceHeight_ = 0;
+    SDL_Texture* enlarged_ = nullptr;
+    int enlargedWidth_ = 0;
+    int enlargedHeight_ = 0;
+};
+
+}  // namespace sdl

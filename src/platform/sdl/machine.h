@@ -1,0 +1,13 @@
+// Starting and stopping the SDL machine that the platform calls run on.
+#pragma once
+
+namespace sdl {
+
+// Opens the window, the audio and the input; on failure prints why on the
+// standard error and returns false.
+bool startMachine();
+// Closes everything startMachine opened; the timer is back at its normal
+// rate with the system clock.
+void stopMachine();
+
+}  // namespace sdl

@@ -1,0 +1,79 @@
+#include "platform/sdl/speaker.h"
+
+#include <dlfcn.h>
+
+#include <cstring>
+
+namespace sdl {
+namespace {
+
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// While SDL looks for a device, alsa-lib prints its complaints about a
+// machine without a sound card on the standard error; playing silent is no
+// error here. The library stays loaded, as SDL uses it.
+void quietAlsa() {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (alsa == nullptr) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    const auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler != nullptr) setHandler(ignoreAlsaError);
+}
+
+// Loud enough to hear, soft enough that a square wave is no shock.
+constexpr Sint16 kAmplitude = 3000;
+
+}  // namespace
+
+void Speaker::open() {
+    quietAlsa();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    SDL_AudioSpec wanted{};
+    wanted.freq = 48000;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    // About 20 ms: a beep starts with the game step that makes it.
+    wanted.samples = 1024;
+    wanted.callback = fill;
+    wanted.userdata = this;
+    SDL_AudioSpec obtained{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device_ == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    sampleRate_ = obtained.freq;
+    SDL_PauseAudioDevice(device_, 0);
+}
+
+void Speaker::close() {
+    if (device_ == 0) return;
+    SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    device_ = 0;
+}
+
+void Speaker::play(int hz) {
+    hz_.store(hz > 0 ? hz : 0);
+}
+
+void SDLCALL Speaker::fill(void* userdata, Uint8* stream, int bytes) {
+    auto& speaker = *static_cast<Speaker*>(userdata);
+    auto* samples = reinterpret_cast<Sint16*>(stream);
+    const int count = bytes / static_cast<int>(sizeof(Sint16));
+    const int hz = speaker.hz_.load();
+    // A tone above half the sample rate cannot be played, and no one could hear it.
+    if (hz == 0 || hz * 2 >= speaker.sampleRate_) {
+        std::memset(stream, 0, static_cast<std::size_t>(bytes));
+        speaker.phase_ = 0;
+        return;
+    }
+    // The phase runs once round the 32-bit range per period.
+    const auto step = static_cast<std::uint32_t>((static_cast<std::uint64_t>(hz) << 32) / speaker.sampleRate_);
+    for (int i = 0; i < count; ++i) {
+        samples[i] = speaker.phase_ < 0x80000000u ? kAmplitude : static_cast<Sint16>(-kAmplitude);
+        speaker.phase_ += step;
+    }
+}
+
+}  // namespace sdl

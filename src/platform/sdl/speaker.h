@@ -1,0 +1,30 @@
+// The PC speaker as a square wave through SDL audio. Where there is no audio
+// device the game runs silent.
+#pragma once
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdint>
+
+namespace sdl {
+
+class Speaker {
+public:
+    // Opens the audio device; nothing happens without one.
+    void open();
+    void close();
+    // A tone of hz hertz until the next call; 0 is silence.
+    void play(int hz);
+
+private:
+    static void SDLCALL fill(void* speaker, Uint8* stream, int bytes);
+
+    SDL_AudioDeviceID device_ = 0;
+    int sampleRate_ = 0;
+    std::atomic<int> hz_{0};
+    // Touched only by the audio thread.
+    std::uint32_t phase_ = 0;
+};
+
+}  // namespace sdl
