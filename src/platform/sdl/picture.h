@@ -32,8 +32,12 @@ inline std::string screenshotName(const std::tm& time, int attempt) {
     std::snprintf(name, sizeof name, "dodiruda-%04d-%02d-%02d-%02d%02d%02d", time.tm_year + 1900, time.tm_mon + 1,
                   time.tm_mday, time.tm_hour, time.tm_min, time.tm_sec);
     std::string result = name;
-    if (attempt > 1) result += "-" + std::to_string(attempt);
-    return result + ".png";
+    if (attempt > 1) {
+        result += '-';
+        result += std::to_string(attempt);
+    }
+    result += ".png";
+    return result;
 }
 
 }  // namespace sdl
