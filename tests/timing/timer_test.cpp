@@ -109,6 +109,8 @@ TEST_F(Timer, ChainsAfterEveryFifthOrSixthTick) {
     }
     ASSERT_FALSE(gaps.empty());
     for (int gap : gaps) EXPECT_TRUE(gap == 5 || gap == 6) << gap;
+    // Each chain takes exactly 65536 clocks away: what is left over is exact.
+    EXPECT_EQ(OriginalTicks, 1000 * 11931 % 65536);
     DeinitTimer();
 }
 
