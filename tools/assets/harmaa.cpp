@@ -37,7 +37,7 @@ void drawDesk(Canvas& c, const Ramp& wood) {
 
 Canvas drawHarmaa() {
     Canvas c;
-    applyScheme(c, {{28, 42, 24}, {186, 206, 128}, {24, 38, 20}, {104, 128, 62}, {236, 244, 196}, {150, 176, 88}});
+    applyScheme(c, kGreenDisplay);
     c.setColour(kOutline, {24, 26, 32});
     c.setColour(kLabel, {44, 48, 58});
     c.setColour(kSlot, {30, 32, 38});

@@ -39,7 +39,7 @@ void drawNight(Canvas& c, const Ramp& night) {
 
 Canvas drawOhut() {
     Canvas c;
-    applyScheme(c, {{12, 16, 24}, {204, 216, 230}, {16, 22, 32}, {112, 124, 140}, {150, 210, 255}, {236, 240, 244}});
+    applyScheme(c, {{12, 16, 24}, {204, 216, 230}, {16, 22, 32}, {112, 124, 140}, {120, 188, 248}, {236, 240, 244}});
     c.setColour(kOutline, {4, 6, 8});
     c.setColour(kIcon, {230, 240, 250});
     c.setColour(kIconDim, {90, 100, 116});

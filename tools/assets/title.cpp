@@ -16,6 +16,8 @@ constexpr int kHintShadow = 6;
 constexpr int kMouth = 7;
 constexpr int kSlot = 8;
 constexpr int kSpark = 9;
+constexpr int kScreenInk = 11;
+constexpr int kScreen = 12;
 
 struct Mask {
     int width = 0, height = 0;
@@ -238,16 +240,15 @@ void drawPhone(Canvas& c, const Ramp& grey, const Ramp& glass) {
         return glass.at(b + (band > 6 && band < 20 ? 0.15 : 0.0));
     });
     // The game on its display: a worm closing in on a piece of food.
-    fillRect(c, 236, 92, 54, 44, kWorm);
-    fillRect(c, 237, 93, 52, 42, kField);
+    fillRect(c, 236, 92, 54, 44, kScreenInk);
+    fillRect(c, 237, 93, 52, 42, kScreen);
     const int cells[][2] = {{0, 3}, {1, 3}, {2, 3}, {3, 3}, {3, 2}, {3, 1}, {4, 1}, {5, 1}, {6, 1}};
-    for (const auto& cell : cells) fillRect(c, 240 + cell[0] * 5, 100 + cell[1] * 5, 4, 4, kWorm);
-    fillRect(c, 241 + 5 * 6, 96, 2, 2, kField);
+    for (const auto& cell : cells) fillRect(c, 240 + cell[0] * 5, 100 + cell[1] * 5, 4, 4, kScreenInk);
     const int fx = 240 + 5 * 8, fy = 100 + 5 * 4;
-    c.set(fx + 1, fy, kWorm);
-    c.set(fx, fy + 1, kWorm);
-    c.set(fx + 2, fy + 1, kWorm);
-    c.set(fx + 1, fy + 2, kWorm);
+    c.set(fx + 1, fy, kScreenInk);
+    c.set(fx, fy + 1, kScreenInk);
+    c.set(fx + 2, fy + 1, kScreenInk);
+    c.set(fx + 1, fy + 2, kScreenInk);
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             const double x = 234 + col * 21, y = 152 + row * 16;
@@ -269,8 +270,8 @@ void drawHint(Canvas& c, const Font& font) {
 
 Canvas drawTitle(const Font& font) {
     Canvas c;
-    // The game's default scheme, for when the title picture is chosen as a shell.
-    applyScheme(c, {{28, 42, 24}, {186, 206, 128}, {24, 38, 20}, {104, 128, 62}, {236, 244, 196}, {150, 176, 88}});
+    // Should the title be chosen as a shell, its menus take the classic display's colours.
+    applyScheme(c, kGreenDisplay);
     c.setColour(kOutline, {46, 18, 52});
     c.setColour(kWhite, {255, 255, 255});
     c.setColour(kPupil, {20, 12, 30});
@@ -278,6 +279,8 @@ Canvas drawTitle(const Font& font) {
     c.setColour(kMouth, {110, 20, 50});
     c.setColour(kSlot, {40, 42, 50});
     c.setColour(kSpark, {255, 236, 120});
+    c.setColour(kScreenInk, {28, 42, 24});
+    c.setColour(kScreen, {150, 176, 88});
     const Ramp sky = makeRamp(c, 41, 40, {40, 90, 190}, {100, 170, 240}, {214, 240, 255});
     const Ramp cloud = makeRamp(c, 81, 16, {150, 176, 214}, {222, 234, 250}, {255, 255, 255});
     const Ramp far = makeRamp(c, 97, 16, {40, 110, 90}, {80, 160, 110}, {140, 200, 140});
