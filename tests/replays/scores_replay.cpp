@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "display/font.h"
+#include "display/screen.h"
+#include "platform/headless/headless.h"
+#include "scores/highscore.h"
+#include "scores/lista.h"
 #include "support/game_test.h"
 
 namespace {
@@ -175,6 +181,92 @@ TEST_F(ScoresReplayTest, F1OnTheListShowsTheBestWormAgainAndAgain) {
     const Dump closed = readDump("closed.dump");
     EXPECT_EQ(closed.at(5, 190), menu) << "back in the main menu";
     EXPECT_NE(closed.at(150, 150), menu);
+}
+
+// A table that any finished game beats: entry k scores -1 - k at level 1.
+void writeBeatableTable() {
+    headless::setDriver([](headless::Wait wait) {
+        if (wait == headless::Wait::Key) headless::queueCharacter(13);
+        else headless::advanceTick();
+    });
+    highScore table;  // no file yet: the notice, closed by the driver's Enter
+    for (int k = 0; k < 10; ++k) {
+        table.tulokset[k] = -1 - k;
+        table.vaikeudet[k] = 1;
+        table.ruoat[k] = -1 - k;
+    }
+    tallenna(table);
+}
+
+// The start worm runs right along row 12 into the wall and ends there with
+// no food eaten; 0 points beat the whole table, so the player names the
+// result, sees it on top of the list, and the worm becomes the best worm.
+TEST_F(ScoresReplayTest, GameThatBeatsTheTableAsksTheNameShowsTheListAndSavesTheWorm) {
+    writeBeatableTable();
+    ASSERT_TRUE(std::filesystem::exists("data01.dat"));
+    const auto run = runReplay("idle\nkey Enter\nidle\n" + press({"Down", "Enter"}) + "dump name.dump\n" +
+                               press({"M", "a", "t", "i"}) + "dump typed.dump\n" + press({"Enter"}) +
+                               "dump list.dump\n" + press({"Esc"}) + "dump menu.dump\n" + quit());
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_EQ(run.output.find("Liian"), std::string::npos) << run.output;
+
+    // The same texts drawn here, in the default colours with every glyph a
+    // block, as the game's font picture has them.
+    constexpr int kPanel = 10;
+    constexpr int kText = 20;
+    std::memset(font, 1, sizeof font);
+    auto over = [](const Dump& base, auto draw) {
+        std::memcpy(dblbuf, base.frame.data(), kScreenBytes);
+        draw();
+        Dump d = base;
+        d.frame.assign(dblbuf, dblbuf + kScreenBytes);
+        return d;
+    };
+    const Dump name = readDump("name.dump");
+    EXPECT_TRUE(sameRegion(name, over(name, [] {
+                               laatikko(100, 50, 100, 50, kPanel);
+                               text("Anna nimesi:", 105, 55, kText);
+                           }),
+                           100, 50, 100, 50))
+        << "the empty name box";
+    EXPECT_EQ(name.at(100, 50), kPanel);
+    EXPECT_EQ(name.at(199, 99), kPanel);
+    EXPECT_NE(name.at(200, 99), kPanel);
+    const Dump typed = readDump("typed.dump");
+    EXPECT_TRUE(sameRegion(typed, over(name, [] { text("Mati", 105, 70, kText); }), 100, 50, 100, 50));
+
+    const int framesBefore = headless::framesPresented();
+    highScore expected;
+    EXPECT_EQ(headless::framesPresented(), framesBefore) << "the file is read without a notice";
+    EXPECT_EQ(std::string(expected.nimet[0], 8), "Mati    ");
+    EXPECT_EQ(expected.tulokset[0], 0);
+    EXPECT_EQ(expected.vaikeudet[0], 9);
+    EXPECT_EQ(expected.ruoat[0], 0);
+    for (int k = 1; k < 10; ++k) {
+        EXPECT_EQ(std::string(expected.nimet[k], 8), std::string("Vorkki") + char('0' + k - 1) + " ") << k;
+        EXPECT_EQ(expected.tulokset[k], -k) << k;
+        EXPECT_EQ(expected.vaikeudet[k], 1) << k;
+    }
+    const Dump list = readDump("list.dump");
+    paletti[1] = kPanel;
+    paletti[2] = kText;
+    EXPECT_TRUE(sameRegion(list, over(list, [&] {
+                               laatikko(90, 10, 180, 180, kPanel);
+                               kirjoitalista(expected, 15);
+                           }),
+                           90, 10, 180, 180))
+        << "the list with the new entry on top";
+    EXPECT_NE(readDump("menu.dump").at(150, 150), kPanel) << "the list is gone";
+    EXPECT_EQ(readDump("menu.dump").at(5, 190), kPanel) << "back in the main menu";
+
+    // The worm as the game left it: the head at the wall, 21, 12, and the
+    // body behind it on row 12.
+    const std::vector<std::string> worm = lines(readFile("kiru.dat"));
+    ASSERT_EQ(worm.size(), 440u);
+    for (int i = 0; i < 220; ++i) {
+        EXPECT_EQ(worm[2 * i], std::to_string(i < 8 ? 21 - i : 0)) << "segment " << i;
+        EXPECT_EQ(worm[2 * i + 1], std::to_string(i < 8 ? 12 : 0)) << "segment " << i;
+    }
 }
 
 }  // namespace
