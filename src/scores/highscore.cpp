@@ -103,13 +103,6 @@ void nollaaIlmoittaen(highScore& table, const char* toinenRivi) {
     piirrakuva(0, 0, 0, 0, 320, 200);
 }
 
-bool voiAvata() {
-    std::FILE* file = std::fopen(kTiedosto, "rb");
-    if (file == nullptr) return false;
-    std::fclose(file);
-    return true;
-}
-
 int asetus(int rivi) {
     const int arvo = luerivi(rivi);
     return arvo == 0 || arvo == 1 ? arvo : 1;
@@ -132,7 +125,7 @@ std::int32_t laskeRuoat(std::int32_t tulos, std::int32_t vaikeus, std::int32_t e
 }
 
 highScore::highScore() {
-    if (!voiAvata()) {
+    if (!voiAvataLuettavaksi(kTiedosto)) {
         nollaaIlmoittaen(*this, "ei l\x94" "ydy. Se luodaan");
         return;
     }
@@ -158,7 +151,7 @@ highScore::highScore() {
 }
 
 void lataaasetukset() {
-    if (!voiAvata()) {
+    if (!voiAvataLuettavaksi(kTiedosto)) {
         sounds = 1;
         menuscroll = 1;
         return;

@@ -37,9 +37,8 @@ void lueRivi(std::FILE* file, int n, std::int32_t& kohde) {
     }
 }
 
-// piirrakiru fills the whole 8 x 8 cell of a segment without clipping; a
-// cell that does not lie wholly in the frame can only come from an edited
-// file.
+// A cell that does not lie wholly in the frame can only come from an edited
+// file; far out, its pixel position would not even fit in an int.
 bool ruudussa(std::int32_t sarake, std::int32_t rivi) {
     return sarake >= -8 && sarake <= (kScreenWidth - 8 - 64) / 8 && rivi >= -5 &&
            rivi <= (kScreenHeight - 8 - 40) / 8;
@@ -58,10 +57,7 @@ void tallennakiru(kiruluokka& worm) {
 
 void naytaparaskiru() {
     kiruluokka kiru;
-    {
-        std::unique_ptr<std::FILE, Sulkija> koe(std::fopen(kTiedosto, "rb"));
-        if (!koe) return;
-    }
+    if (!voiAvataLuettavaksi(kTiedosto)) return;
     {
         std::unique_ptr<std::FILE, Sulkija> file(std::fopen(kTiedosto, "rb"));
         if (!file) return;

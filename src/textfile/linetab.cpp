@@ -1,5 +1,7 @@
 #include "textfile/linetab.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <memory>
 
@@ -89,6 +91,13 @@ int toInt(const char* s) {
 }
 
 }  // namespace
+
+bool voiAvataLuettavaksi(const char* name) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(name, "rb"));
+    if (!file) return false;
+    struct stat status;
+    return ::fstat(::fileno(file.get()), &status) == 0 && !S_ISDIR(status.st_mode);
+}
 
 int luerivi(int n) {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen("data01.dat", "rb"));

@@ -27,5 +27,9 @@ extern LineTab lineTab;
 // The integer on line n of data01.dat; -1 when the line is missing.
 int luerivi(int n);
 
+// Whether a reader that must cope with a missing file finds it: the file
+// opens for reading and is no directory, which opens here but holds no lines.
+bool voiAvataLuettavaksi(const char* name);
+
 // The notice for a line that is not there.
 void liianVahanRiveja();

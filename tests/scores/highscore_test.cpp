@@ -72,6 +72,22 @@ TEST_F(ScoreFileTest, MissingFileShowsTheNoticeTakesTheDefaultsAndCreatesNothing
     EXPECT_EQ(menuscroll, 1);
 }
 
+TEST_F(ScoreFileTest, DirectoryInTheFilesPlaceCountsAsMissing) {
+    std::filesystem::create_directory("data01.dat");
+    sounds = 0;
+    menuscroll = 0;
+    testing::internal::CaptureStdout();
+    keys({ch(13)});
+    highScore table;
+    lataaasetukset();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no line is looked for";
+    ASSERT_EQ(atKey.size(), 1u);
+    EXPECT_EQ(differences(atKey[0], notice(shell(), "ei l\x94" "ydy. Se luodaan")), 0);
+    expectDefaultTable(table);
+    EXPECT_EQ(sounds, 1);
+    EXPECT_EQ(menuscroll, 1);
+}
+
 TEST_F(ScoreFileTest, FileWrittenAfterAMissingOneIsAcceptedSilently) {
     highScore table = defaultTable();
     tallenna(table);

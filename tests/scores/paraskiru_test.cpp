@@ -86,6 +86,16 @@ TEST_F(BestWormTest, NoFileShowsNothingAndWaitsForNoKey) {
     EXPECT_EQ(differences(backBuffer(), shell()), 0);
 }
 
+TEST_F(BestWormTest, DirectoryInTheFilesPlaceShowsNothingAndWaitsForNoKey) {
+    std::filesystem::create_directory("kiru.dat");
+    testing::internal::CaptureStdout();
+    naytaparaskiru();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(headless::framesPresented(), 0);
+    EXPECT_TRUE(atKey.empty());
+    EXPECT_EQ(differences(backBuffer(), shell()), 0);
+}
+
 TEST_F(BestWormTest, SavedWormComesBackWithTheFoodOnItsHead) {
     const Segments bent = {{10, 4}, {10, 5}, {11, 5}, {12, 5}, {12, 4}, {12, 3}, {11, 3}};
     kiruluokka worm = wormOf(bent);
