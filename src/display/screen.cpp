@@ -51,17 +51,15 @@ void laatikko2(int x, int y, int w, int h, int colour) { fillBox(kuva, x, y, w, 
 void piirrakuva(int dx, int dy, int sx, int sy, int w, int h) {
     // Every caller copies a rectangle inside the picture onto itself; the
     // clipping only keeps a mistaken rectangle from reaching outside.
+    const int skip = std::max({0, -dx, -sx});
+    const int width = std::min({w, kScreenWidth - dx, kScreenWidth - sx}) - skip;
+    if (width <= 0) return;
     for (int row = 0; row < h; ++row) {
         const int sourceRow = sy + row, targetRow = dy + row;
         if (sourceRow < 0 || sourceRow >= kScreenHeight || targetRow < 0 || targetRow >= kScreenHeight)
             continue;
-        for (int column = 0; column < w; ++column) {
-            const int sourceColumn = sx + column, targetColumn = dx + column;
-            if (sourceColumn < 0 || sourceColumn >= kScreenWidth || targetColumn < 0 ||
-                targetColumn >= kScreenWidth)
-                continue;
-            dblbuf[targetRow * kScreenWidth + targetColumn] = kuva[sourceRow * kScreenWidth + sourceColumn];
-        }
+        std::memcpy(dblbuf + targetRow * kScreenWidth + dx + skip, kuva + sourceRow * kScreenWidth + sx + skip,
+                    width);
     }
 }
 

@@ -136,3 +136,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+TEST(ReplayScript, TrailingBlanksAndTabsAfterTheCommandAreHarmless) {
+    const std::vector<Command> commands = parsed("wait\t5  \nidle \t\nsnap a.png \nkey Enter \n");
+    ASSERT_EQ(commands.size(), 4u);
+    EXPECT_EQ(commands[0].ticks, 5);
+    EXPECT_EQ(commands[1].kind, Command::Kind::Idle);
+    EXPECT_EQ(commands[2].file, "a.png");
+    EXPECT_EQ(commands[3].keys, (std::vector<int>{13}));
+}

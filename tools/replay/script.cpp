@@ -86,9 +86,12 @@ std::vector<Command> parseScript(const std::string& text, std::optional<ParseErr
         const std::size_t start = raw.find_first_not_of(" \t");
         if (start == std::string::npos || raw[start] == '#') continue;
         const std::string line = raw.substr(start);
-        const std::size_t space = line.find(' ');
+        const std::size_t space = line.find_first_of(" \t");
         const std::string verb = line.substr(0, space);
-        const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+        std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+        // Only the text to type keeps its blanks; elsewhere trailing blanks
+        // are an accident of editing.
+        if (verb != "type") rest.erase(rest.find_last_not_of(" \t") + 1);
 
         Command command;
         command.line = number;
