@@ -52,9 +52,9 @@ Canvas drawYosini() {
     outlineRoundRect(c, face, kOutline);
     shadeRoundRect(c, face, 5, 0.16, [&](double b, int x, int y) {
         const double across = x * 0.8 + y;
-        const double streak = std::exp(-std::pow((across - 120) / 26.0, 2)) * 0.3 +
-                              std::exp(-std::pow((across - 170) / 6.0, 2)) * 0.12;
-        return gloss.at(b + streak * std::exp(-y / 120.0));
+        const double streak = std::exp(-std::pow((across - 120) / 22.0, 2)) * 0.45 +
+                              std::exp(-std::pow((across - 168) / 5.0, 2)) * 0.25;
+        return gloss.at(b + streak * std::exp(-y / 160.0));
     });
 
     // The earpiece: a chrome pill with a grille of holes.
