@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "display/font.h"
 #include "display/screen.h"
+#include "game/worm.h"
 #include "frame/kiru.h"
 #include "menus/valikko.h"
 #include "screen_driver.h"
@@ -220,6 +222,121 @@ TEST_F(EditorTest, AnimationsShowOneFrameEveryTwoTicks) {
     EXPECT_EQ(at(last, 200, 100), kFill);
     EXPECT_EQ(at(last, 50, 150), kFill);
     EXPECT_EQ(at(last, 82, 96), 1) << "the food at column 2, row 7";
+}
+
+// Frames drawn by the editor's geometry in a given scheme, each step drawn
+// onto the frame before it, as the editor draws into the back buffer.
+class EditorFrameModel {
+public:
+    EditorFrameModel(const Frame& start, kiruluokka& worm, int ruokax, int ruokay)
+        : worm_(worm), ruokax_(ruokax), ruokay_(ruokay) {
+        std::memcpy(dblbuf, start.data(), sizeof dblbuf);
+    }
+
+    int c[5] = {1, 10, 20, 30, 40};
+
+    void restore(int x, int y, int w, int h) { piirrakuva(x, y, x, y, w, h); }
+    void wormAndFood() { piirrakiru(worm_, ruokax_, ruokay_); }
+    void menu(int x) {
+        laatikko(x, 83, 100, 113, c[1]);
+        text("Jatka", x, 88, c[3]);
+        for (int k = 0; k < 6; ++k) text(kMenuItems[k], x, 103 + 15 * k, c[2]);
+    }
+    // The panel as it slides: seven labels, six samples.
+    void slidingPanel(int p) {
+        laatikko(p, 10, 200, 180, c[1]);
+        const char* labels[] = {"Kiru", "Pelialue", "Valikko", "Teksti", "Pass.Teksti", "Kursori"};
+        const int labelTops[] = {15, 30, 45, 60, 75, 90};
+        for (int i = 0; i < 6; ++i) text(labels[i], p + 5, labelTops[i], c[2]);
+        text("Lopeta", p + 5, 120, c[2]);
+        const int sampleTops[] = {19, 34, 49, 64, 79, 94};
+        const int sampleEntries[] = {0, 1, 1, 2, 3, 4};
+        for (int i = 0; i < 6; ++i) laatikko(p + 160, sampleTops[i], 25, 7, c[sampleEntries[i]]);
+    }
+    void screen(int row) {
+        paletti[0] = c[0];
+        pelialueenViivat();
+        restore(77, 53, 40, 95);
+        laatikko(4, 4, 70, 35, c[1]);
+        laatikko(4, 83, 100, 113, c[1]);
+        laatikko(85, 57, 40, 8, c[0]);
+        laatikko(8, 103, 88, 15, c[4]);
+        text("Jatka", 10, 88, c[3]);
+        for (int k = 0; k < 6; ++k) text(kMenuItems[k], 10, 103 + 15 * k, c[2]);
+        text("pisteet:", 10, 6, c[2]);
+        text("0", 10, 22, c[2]);
+        laatikko(110, 10, 200, 180, c[1]);
+        const int barTops[] = {27, 42, 57, 72, 87, 117};
+        laatikko(112, barTops[row], 194, 21, c[4]);
+        const int sampleTops[] = {34, 49, 64, 79, 94};
+        for (int i = 0; i < 5; ++i) laatikko(270, sampleTops[i], 25, 7, c[i]);
+        const char* labels[] = {"Kiru", "Valikko", "Teksti", "Pass.Teksti", "Kursori", "Lopeta"};
+        const int labelTops[] = {30, 45, 60, 75, 90, 120};
+        for (int i = 0; i < 6; ++i) text(labels[i], 115, labelTops[i], c[2]);
+    }
+    void keep() { frames.emplace_back(dblbuf, dblbuf + sizeof dblbuf); }
+
+    std::vector<Frame> frames;
+
+private:
+    static constexpr const char* kMenuItems[] = {"Uusi peli", "Vaikeusaste", "Enn\x84tykset",
+                                                 "Asetukset", "Kuoret",      "Lopeta"};
+    kiruluokka& worm_;
+    int ruokax_;
+    int ruokay_;
+};
+
+TEST_F(EditorTest, EveryFrameShowsTheMenuAndThePanelWhereTheirPlacesSay) {
+    menuscroll = 1;
+    nollaakiru(worm);
+    ruokax = 2;  // the food left of the panel, where the exit redraws it
+    std::memset(font, 1, sizeof font);
+    const Frame start(dblbuf, dblbuf + sizeof dblbuf);
+    asennaTikki();
+    FrameKeeper keeper({key::Down, key::Right, key::Esc});
+    editoipaletti("kuori.pcx", worm, ruokax, ruokay);
+    DeinitTimer();
+    const std::vector<Frame>& shown = keeper.frames();
+    EXPECT_EQ(keeper.framesMissed(), 0);
+
+    std::memset(kuva, kFill, sizeof kuva);
+    EditorFrameModel m(start, worm, ruokax, ruokay);
+    for (int x = -90; x <= 5; x += 5) {
+        m.restore(0, 83, 6, 113);
+        m.menu(x);
+        m.keep();
+    }
+    for (int p = 320; p >= 110; p -= 5) {
+        m.restore(310, 10, 10, 190);
+        m.slidingPanel(p);
+        m.keep();
+    }
+    m.screen(0);
+    m.keep();
+    m.screen(1);
+    m.keep();
+    // Right on the menu row: everything in the menu colour follows at once.
+    m.c[1] = 11;
+    m.screen(1);
+    m.keep();
+    m.restore(79, 54, 160, 88);
+    for (int x = 5; x >= -100; x -= 5) {
+        m.restore(0, 83, 106, 113);
+        m.wormAndFood();
+        m.slidingPanel(110);
+        m.menu(x);
+        m.keep();
+    }
+    for (int p = 110; p <= 320; p += 5) {
+        m.restore(110, 10, 210, 180);
+        m.slidingPanel(p);
+        m.keep();
+    }
+
+    ASSERT_EQ(shown.size(), m.frames.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(firstDifference(shown[i], m.frames[i]), "") << "frame " << i;
+    }
 }
 
 }  // namespace

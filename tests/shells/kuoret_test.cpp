@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "display/font.h"
 #include "display/screen.h"
 #include "frame/kiru.h"
 #include "game/worm.h"
@@ -357,6 +358,130 @@ TEST_F(ShellScreenTest, AnimationsShowOneFrameATick) {
     // The help box is gone in the last frame.
     EXPECT_EQ(at(frames[123].data(), 5, 194), fill);
     EXPECT_EQ(at(frames[123].data(), 160, 50), fill);
+}
+
+// The shell s<i>.pcx as the screen loads it: its fill with the play-field
+// frame drawn in the worm colour.
+void loadShellPicture(int i) {
+    std::memset(kuva, kFillBase + i, sizeof kuva);
+    pelialueenViivat();
+}
+
+// Frames drawn by the screen's geometry, with the default scheme (menu 10,
+// text 20, cursor 40) and shells s01-s13, each step drawn onto the frame
+// before it, as the screen draws into the back buffer.
+class ShellFrameModel {
+public:
+    ShellFrameModel(const Frame& start, kiruluokka& worm, int ruokax, int ruokay)
+        : worm_(worm), ruokax_(ruokax), ruokay_(ruokay) {
+        std::memcpy(dblbuf, start.data(), sizeof dblbuf);
+    }
+
+    void restore(int x, int y, int w, int h) { piirrakuva(x, y, x, y, w, h); }
+    void wormAndFood() { piirrakiru(worm_, ruokax_, ruokay_); }
+    void listPanel(int t, int first) {
+        laatikko(160, t - 5, 155, 190, 10);
+        for (int row = 0; row < 10; ++row) {
+            const int entry = first + row;
+            text(entry <= kShells ? shellName(entry) : "", 185, t + 15 * row, 20);
+        }
+        text("F12 Muokkaa palettia", 165, t + 165, 20);
+    }
+    void helpBox(int h) {
+        laatikko(5, h, 150, 95, 10);
+        text("Valitse kuori", 10, h + 5, 20);
+        text("numero- tai nuoli", 10, h + 20, 20);
+        text("n\x84pp\x84imill\x84.", 10, h + 35, 20);
+    }
+    void screen(int first, int row) {
+        restore(0, 0, 320, 200);
+        wormAndFood();
+        laatikko(160, 5, 155, 190, 10);
+        laatikko(163, 7 + 15 * row, 149, 20, 40);
+        for (int r = 0; r < 10; ++r) text(shellName(first + r), 185, 10 + 15 * r, 20);
+        text("F12 Muokkaa palettia", 165, 175, 20);
+        if (first > 1) {
+            laatikko(169, 12, 1, 1, 20);
+            laatikko(168, 13, 3, 1, 20);
+            laatikko(167, 14, 5, 2, 20);
+        }
+        if (first + 10 <= kShells) {
+            laatikko(167, 147, 5, 2, 20);
+            laatikko(168, 149, 3, 1, 20);
+            laatikko(169, 150, 1, 1, 20);
+        }
+        helpBox(100);
+        laatikko(4, 4, 70, 35, 10);
+        text("pisteet:", 10, 6, 20);
+        text("0", 10, 22, 20);
+    }
+    void keep() { frames.emplace_back(dblbuf, dblbuf + sizeof dblbuf); }
+
+    static constexpr int kShells = 13;
+    std::vector<Frame> frames;
+
+private:
+    kiruluokka& worm_;
+    int ruokax_;
+    int ruokay_;
+};
+
+TEST_F(ShellScreenTest, EveryFrameShowsThePanelsWhereTheirPlacesSay) {
+    menuscroll = 1;
+    makeShells(ShellFrameModel::kShells);
+    writeFile("kuoret.dat", "s02.pcx\r\n");
+    nollaakiru(worm);
+    lataakuva();
+    piirrakuva(0, 0, 0, 0, 320, 200);
+    // Solid glyph cells: every character shows as its cell.
+    std::memset(font, 1, sizeof font);
+    const Frame start(dblbuf, dblbuf + sizeof dblbuf);
+
+    FrameKeeper keeper({key::Down, key::Esc});
+    kuoret(worm, ruokax, ruokay, pisteet);
+    const std::vector<Frame>& shown = keeper.frames();
+    EXPECT_EQ(keeper.framesMissed(), 0);
+
+    // The list opens on s02 under the cursor, with s01 above and s12 below
+    // the ten rows; Down selects s03, which stays on show while the panels
+    // slide out.
+    ShellFrameModel m(start, worm, ruokax, ruokay);
+    loadShellPicture(2);
+    for (int t = -190; t <= 10; t += 5) {
+        m.restore(160, 0, 155, 10);
+        m.listPanel(t, 2);
+        m.keep();
+    }
+    for (int h = 200; h >= 100; h -= 5) {
+        m.restore(5, 190, 150, 10);
+        m.helpBox(h);
+        m.keep();
+    }
+    m.screen(2, 0);
+    m.keep();
+    loadShellPicture(3);
+    m.screen(2, 1);
+    m.keep();
+    for (int t = 10; t >= -190; t -= 5) {
+        m.restore(160, 0, 155, 195);
+        m.wormAndFood();
+        m.listPanel(t, 2);
+        m.helpBox(100);
+        m.keep();
+    }
+    for (int h = 100; h <= 200; h += 5) {
+        m.restore(5, 100, 150, 100);
+        m.wormAndFood();
+        m.helpBox(h);
+        m.keep();
+    }
+    // Presented once more after the exit.
+    m.keep();
+
+    ASSERT_EQ(shown.size(), m.frames.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(firstDifference(shown[i], m.frames[i]), "") << "frame " << i;
+    }
 }
 
 using ShellNamesTest = GameTest;

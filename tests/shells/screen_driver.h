@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/headless/headless.h"
@@ -54,6 +56,65 @@ inline void driveKeys(const std::vector<Key>& keys, std::function<void(std::size
             headless::queueCharacter(key.code);
         }
     });
+}
+
+using Frame = std::vector<std::uint8_t>;
+
+// Keeps every frame the screen presents, as it stood when presented, and
+// hands over the keys one at each key wait. The screen must wait (or end)
+// after each frame it presents; the frames are counted to be sure.
+class FrameKeeper {
+public:
+    explicit FrameKeeper(std::vector<Key> keys) : keys_(std::move(keys)) {
+        headless::setDriver([this](headless::Wait wait) { onWait(wait); });
+    }
+    // Call when the screen has returned: keeps its last frame.
+    const std::vector<Frame>& frames() {
+        keepNew();
+        return frames_;
+    }
+    int framesMissed() const { return missed_; }
+    std::size_t keysLeft() const { return keys_.size() - next_; }
+
+private:
+    void keepNew() {
+        const int now = headless::framesPresented();
+        if (now == seen_) return;
+        missed_ += now - seen_ - 1;
+        seen_ = now;
+        frames_.emplace_back(headless::presentedFrame(), headless::presentedFrame() + 64000);
+    }
+    void onWait(headless::Wait wait) {
+        keepNew();
+        if (wait != headless::Wait::Key) {
+            headless::advanceTick();
+            return;
+        }
+        if (next_ >= keys_.size()) throw headless::OutOfInput{};
+        const Key key = keys_[next_++];
+        if (key.extended) {
+            headless::queueExtended(key.code);
+        } else {
+            headless::queueCharacter(key.code);
+        }
+    }
+
+    std::vector<Key> keys_;
+    std::size_t next_ = 0;
+    std::vector<Frame> frames_;
+    int seen_ = headless::framesPresented();
+    int missed_ = 0;
+};
+
+// The first pixel where two frames differ, as "x, y: a b", or "" when none.
+inline std::string firstDifference(const Frame& a, const Frame& b) {
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        if (a[i] != b[i]) {
+            return std::to_string(i % 320) + ", " + std::to_string(i / 320) + ": " + std::to_string(a[i]) + " " +
+                   std::to_string(b[i]);
+        }
+    }
+    return a.size() == b.size() ? "" : "sizes differ";
 }
 
 }  // namespace shells_test
