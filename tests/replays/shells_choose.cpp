@@ -1,8 +1,11 @@
 // A player drops a new shell picture into the game folder, chooses it on the
 // shell screen, edits its colours, and finds it in use at the next start.
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "display/font.h"
+#include "display/screen.h"
 #include "support/game_test.h"
 
 namespace {
@@ -17,12 +20,13 @@ using testing_support::writePcx;
 
 constexpr int kNewShellFill = 9;
 
-// From the title through the score-file notice to the shell screen, keys
-// given one at a time as a player would.
-const std::string kToShellScreen =
-    "idle\nkey Enter\nidle\nkey Enter\nidle\n"
+// From the title through the score-file notice to the main menu, then from
+// the menu to the shell screen, keys given one at a time as a player would.
+const std::string kToMenu = "idle\nkey Enter\nidle\nkey Enter\nidle\n";
+const std::string kMenuToShellScreen =
     "key Down\nidle\nkey Down\nidle\nkey Down\nidle\nkey Down\nidle\nkey Down\nidle\n"
     "key Enter\nidle\n";
+const std::string kToShellScreen = kToMenu + kMenuToShellScreen;
 
 class ChooseShellReplay : public GameTest {
 protected:
@@ -95,6 +99,47 @@ TEST_F(ChooseShellReplay, EditedColoursAreSavedAndShown) {
     const auto menu = readDump("menu.dump");
     EXPECT_EQ(menu.at(4, 4), 11);
     EXPECT_EQ(readFile("kuoret.dat"), "OMA.pcx      \r\n");
+}
+
+// The top left corner of a frame, where the score box stands: 80 x 45.
+std::vector<std::uint8_t> scoreCorner(const std::vector<std::uint8_t>& frame) {
+    std::vector<std::uint8_t> corner;
+    for (int y = 0; y < 45; ++y) corner.insert(corner.end(), frame.begin() + y * 320, frame.begin() + y * 320 + 80);
+    return corner;
+}
+
+// The score box over a shell of one fill, with the default scheme (box 10,
+// text 20), and the number when there is one.
+std::vector<std::uint8_t> expectedScoreCorner(std::uint8_t shellFill, const char* number) {
+    std::memset(font, 1, sizeof font);
+    std::memset(dblbuf, shellFill, sizeof dblbuf);
+    laatikko(4, 4, 70, 35, 10);
+    text("pisteet:", 10, 6, 20);
+    if (number != nullptr) text(number, 10, 22, 20);
+    return scoreCorner(std::vector<std::uint8_t>(dblbuf, dblbuf + sizeof dblbuf));
+}
+
+TEST_F(ChooseShellReplay, ScoreBoxLosesItsNumberOnceAShellIsChosen) {
+    // Solid glyph cells, so that every character shows as its cell.
+    writePcx("FONT3.PCX", 1);
+    const auto result = runReplay(kToMenu + "dump start.dump\n" + kMenuToShellScreen +
+                                  "key Down\nidle\nkey Esc\nidle\ndump menu.dump\n");
+    ASSERT_EQ(result.exitStatus, 0) << result.output;
+
+    // At start the box holds the label and 0 over the recorded shell, and the
+    // play field's frame is drawn in the worm colour.
+    const auto start = readDump("start.dump");
+    EXPECT_TRUE(scoreCorner(start.frame) == expectedScoreCorner(5, "0"));
+    for (const auto& [x, y] : {std::pair{78, 54}, {239, 143}, {150, 54}, {150, 143}, {78, 70}, {239, 100}}) {
+        EXPECT_EQ(start.at(x, y), 1) << x << ", " << y;
+    }
+    EXPECT_EQ(start.at(150, 55), 5);
+
+    // Back in the menu with the new shell: the box and its label in the new
+    // shell's colours, and no number until food is eaten.
+    const auto menu = readDump("menu.dump");
+    EXPECT_EQ(menu.at(0, 0), kNewShellFill);
+    EXPECT_TRUE(scoreCorner(menu.frame) == expectedScoreCorner(kNewShellFill, nullptr));
 }
 
 }  // namespace
