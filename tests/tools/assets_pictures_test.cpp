@@ -1,9 +1,11 @@
 // The pictures dodiruda-assets writes, as the game and other programs read them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "assets_support.h"
 #include "display/pcx.h"

@@ -1,6 +1,9 @@
 // FONT3.PCX as dodiruda-assets draws it, read by the game's own font loader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 

@@ -2,11 +2,13 @@
 // other programs reading the pictures, where those programs are installed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "assets_support.h"
 #include "display/pcx.h"

@@ -13,12 +13,12 @@ int toByte(double v) { return std::clamp(static_cast<int>(std::lround(v)), 0, 25
 // Light from the upper left and a little from the viewer's side.
 constexpr double kLightX = -0.45, kLightY = -0.62, kLightZ = 0.64;
 
-}  // namespace
-
 Rgb mix(Rgb a, Rgb b, double t) {
     t = clamp01(t);
     return {toByte(a.r + (b.r - a.r) * t), toByte(a.g + (b.g - a.g) * t), toByte(a.b + (b.b - a.b) * t)};
 }
+
+}  // namespace
 
 void Canvas::set(int x, int y, int index) {
     if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return;
@@ -139,7 +139,7 @@ void fillEllipse(Canvas& c, double cx, double cy, double rx, double ry, int inde
     }
 }
 
-void shadeBall(Canvas& c, double cx, double cy, double radius, const Ramp& ramp, double glow) {
+void shadeBall(Canvas& c, double cx, double cy, double radius, const Ramp& ramp) {
     for (int y = static_cast<int>(cy - radius) - 1; y <= static_cast<int>(cy + radius) + 1; ++y) {
         for (int x = static_cast<int>(cx - radius) - 1; x <= static_cast<int>(cx + radius) + 1; ++x) {
             const double dx = (x + 0.5 - cx) / radius, dy = (y + 0.5 - cy) / radius;
@@ -149,7 +149,7 @@ void shadeBall(Canvas& c, double cx, double cy, double radius, const Ramp& ramp,
             const double lit = dx * kLightX + dy * kLightY + dz * kLightZ;
             // Light bouncing back from below keeps the dark side from going flat.
             const double bounce = std::max(0.0, dy) * (1.0 - dz) * 0.35;
-            c.set(x, y, ramp.at(0.08 + 0.8 * std::max(0.0, lit) + bounce * 0.6 + glow));
+            c.set(x, y, ramp.at(0.08 + 0.8 * std::max(0.0, lit) + bounce * 0.6));
         }
     }
 }

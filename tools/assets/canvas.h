@@ -15,8 +15,6 @@ struct Rgb {
     int r = 0, g = 0, b = 0;  // 0-255
 };
 
-Rgb mix(Rgb a, Rgb b, double t);
-
 struct Canvas {
     std::array<std::uint8_t, kWidth * kHeight> pixels{};
     std::array<std::uint8_t, 768> palette{};  // 8-bit red, green, blue
@@ -65,7 +63,7 @@ void shadeRoundRect(Canvas& c, const RoundRect& r, double rim, double flat, cons
 void fillRoundRect(Canvas& c, const RoundRect& r, int index);
 void fillEllipse(Canvas& c, double cx, double cy, double rx, double ry, int index);
 // A ball lit from the upper left, drawn in the ramp.
-void shadeBall(Canvas& c, double cx, double cy, double radius, const Ramp& ramp, double glow = 0.0);
+void shadeBall(Canvas& c, double cx, double cy, double radius, const Ramp& ramp);
 
 // Darkens what lies under the shape's shadow: replaces each index of the
 // background ramp by a darker one of the same ramp.
