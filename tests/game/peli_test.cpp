@@ -372,4 +372,25 @@ TEST_F(GameLoop, PiirraruutuRestoresTheTailCellWithItsMargin) {
     }
 }
 
+TEST_F(GameLoop, PiirraruutuOnAnEmptyRecordLeavesTheFrameAlone) {
+    for (int i = 0; i < kScreenBytes; ++i) kuva[i] = static_cast<std::uint8_t>(i % 251);
+    std::memset(dblbuf, 99, sizeof dblbuf);
+    kiruluokka empty;
+    piirraruutu(empty);
+    EXPECT_EQ(testing_support::countIndex(dblbuf, 0, 0, kScreenWidth, kScreenHeight, 99), kScreenBytes);
+}
+
+TEST_F(GameLoop, PiirraruutuFindsTheTailOfTheLongestWorm) {
+    for (int i = 0; i < kiruluokka::kMaxLength; ++i) {
+        worm.x[i] = 2 + i % 20;
+        worm.y[i] = 2 + i / 20;
+    }
+    std::memset(dblbuf, 99, sizeof dblbuf);
+    piirraruutu(worm);
+    // Segment 218 lies at column 20, row 12.
+    const int px = cellX(20) - 2, py = cellY(12) - 2;
+    EXPECT_EQ(testing_support::countIndex(dblbuf, px, py, 12, 12, kBackground), 144);
+    EXPECT_EQ(testing_support::countIndex(dblbuf, 0, 0, kScreenWidth, kScreenHeight, kBackground), 144);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // untested first step after resuming, and the settings screen's switches.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -88,6 +89,23 @@ std::string toTheFirstFood(int stepTicks) {
     script << "key Down\nidle\nkey Enter\nwait " << 44 + stepTicks / 2 << "\nkey Up\nwait " << 5 * stepTicks
            << "\nkey Left\nwait " << 2 * stepTicks << "\n";
     return script.str();
+}
+
+// From the menu's Enter a new game runs right into the wall: 8 steps, the
+// grace step and the end, 110 ticks at level 9 after the 44 of the slide.
+constexpr const char* kNewGameToItsEnd = "key Down\nidle\nkey Enter\nwait 160\nidle\n";
+
+// The food's cell in a frame: the hollow diamond, its middle unpainted.
+std::pair<int, int> foodCell(const Dump& d) {
+    for (int row = 2; row <= 12; ++row) {
+        for (int column = 2; column <= 21; ++column) {
+            const int fx = cellX(column), fy = cellY(row);
+            if (d.at(fx + 2, fy) == kWorm && d.at(fx, fy + 2) == kWorm && d.at(fx, fy) != kWorm &&
+                d.at(fx + 2, fy + 2) != kWorm)
+                return {column, row};
+        }
+    }
+    return {0, 0};
 }
 
 TEST_F(PlayReplay, EatingBeepsForOneStepOfTheLevel) {
@@ -197,6 +215,50 @@ TEST_F(PlayReplay, SlidingSwitchedOffLeavesTheSettingsAtOnce) {
     const Dump sliding = readDump("sliding.dump");
     EXPECT_EQ(sliding.at(150, 150), kPanel);
     EXPECT_NE(sliding.at(9, 89), kCursor);
+}
+
+TEST_F(PlayReplay, AGameOverWithoutAPlaceInTheTableGoesStraightBackToTheMenu) {
+    // No food: 0 points beat none of the default table's entries.
+    const auto run = runReplay(start() + kNewGameToItsEnd + "dump over.dump\n");
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    const Dump over = readDump("over.dump");
+    // The menu at rest, no name box, and nothing to continue.
+    EXPECT_EQ(over.at(5, 190), kPanel);
+    EXPECT_EQ(over.at(150, 75), kShell);
+    EXPECT_EQ(jatkaColour(over), kPassive);
+    // The dead worm stays on the field, its head at the wall.
+    EXPECT_TRUE(painted(over, 21, 12));
+}
+
+TEST_F(PlayReplay, ANewGameAfterAnInterruptedOneStartsAfresh) {
+    // The first game turns up column 14 and is left with Esc.
+    const auto run = runReplay(start() + "key Down\nidle\nkey Enter\nwait 49\nkey Up\nwait 33\nkey Esc\nidle\n" +
+                               "dump paused.dump\nkey Down\nidle\nkey Enter\nwait 50\ndump fresh.dump\n" +
+                               "key Esc\nidle\n");
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    const Dump paused = readDump("paused.dump");
+    EXPECT_EQ(jatkaColour(paused), kText);
+    EXPECT_TRUE(painted(paused, 14, 9));
+    // The new game's worm on row 12 after its first step, the old one gone.
+    const Dump fresh = readDump("fresh.dump");
+    for (int column = 7; column <= 14; ++column) EXPECT_TRUE(painted(fresh, column, 12)) << column;
+    for (int row = 9; row <= 11; ++row) EXPECT_FALSE(painted(fresh, 14, row)) << row;
+    EXPECT_EQ(foodCell(fresh), std::pair(12, 7));
+}
+
+TEST_F(PlayReplay, EscInTheMenuQuitsLikeLopeta) {
+    const std::string end = "wait 200\nkey Enter\nidle\nkey Enter\nidle\n";
+    const auto lopeta = runReplay(start() + press({"Up"}) + "key Enter\n" + end);
+    ASSERT_EQ(lopeta.exitStatus, 0) << lopeta.output;
+    EXPECT_NE(lopeta.output.find("ended: status 0"), std::string::npos) << lopeta.output;
+    const std::string byLopeta = readFile("data01.dat");
+    ASSERT_FALSE(byLopeta.empty());
+    std::filesystem::remove("data01.dat");
+
+    const auto esc = runReplay(start() + "key Esc\n" + end);
+    ASSERT_EQ(esc.exitStatus, 0) << esc.output;
+    EXPECT_NE(esc.output.find("ended: status 0"), std::string::npos) << esc.output;
+    EXPECT_EQ(readFile("data01.dat"), byLopeta);
 }
 
 }  // namespace
