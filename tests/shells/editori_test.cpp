@@ -111,6 +111,16 @@ TEST_F(EditorTest, ValuesHaveNoBoundsAndAreStoredUnchanged) {
     EXPECT_EQ(readFile("kuori.pal"), "1\r\n10\r\n256\r\n-2147483648\r\n2147483647\r\n");
 }
 
+TEST_F(EditorTest, LettersStepLikeTheArrowsTheyShareCodesWith) {
+    // P is Down, M is Right, K is Left and H is Up.
+    run({Key{'P', false}, Key{'M', false}, Key{'M', false}, Key{'P', false}, Key{'K', false}, Key{'H', false},
+         Key{'H', false}, key::Esc});
+    std::vector<int> rows;
+    for (const auto& f : frames) rows.push_back(cursorRow(f));
+    EXPECT_EQ(rows, (std::vector<int>{0, 1, 1, 1, 2, 2, 1, 0}));
+    EXPECT_EQ(readFile("kuori.pal"), "1\r\n12\r\n19\r\n30\r\n40\r\n");
+}
+
 TEST_F(EditorTest, LeftAndRightDoNothingOnLopeta) {
     run({key::Up, key::Left, key::Right, key::Esc});
     EXPECT_EQ(readFile("kuori.pal"), "1\r\n10\r\n20\r\n30\r\n40\r\n");
