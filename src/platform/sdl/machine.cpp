@@ -59,6 +59,7 @@ struct Machine {
     // The window does not show the machine's display as it is now.
     bool stale = true;
     std::vector<std::uint32_t> pixels;
+    std::vector<std::uint32_t> textPixels[2];
     std::vector<std::uint8_t> rgb;
 
     InterruptSchedule schedule;
@@ -121,6 +122,29 @@ void saveScreenshot() {
     }
 }
 
+// The text screen drawn once per change for each phase of the blink, as
+// drawing its glyphs costs more than showing them.
+const std::uint32_t* textPixels(bool blinkVisible) {
+    std::vector<std::uint32_t>& pixels = machine.textPixels[blinkVisible ? 0 : 1];
+    if (pixels.empty()) {
+        int width = 0;
+        int height = 0;
+        screenRgb(width, height, blinkVisible);
+        pixels.resize(static_cast<std::size_t>(width) * height);
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            const std::uint8_t* p = machine.rgb.data() + i * 3;
+            pixels[i] = 0xFF000000u | p[0] << 16 | p[1] << 8 | p[2];
+        }
+    }
+    return pixels.data();
+}
+
+void textChanged() {
+    machine.textPixels[0].clear();
+    machine.textPixels[1].clear();
+    machine.stale = true;
+}
+
 void refresh() {
     if (!machine.graphics && machine.consoleBlinks) {
         const bool shown = blinkVisible(machine.originNs, nowNs());
@@ -130,11 +154,7 @@ void refresh() {
         }
     }
     if (!machine.stale || machine.display.hidden()) return;
-    int width = 0;
-    int height = 0;
     if (machine.graphics) {
-        width = platform::kWidth;
-        height = platform::kHeight;
         std::uint32_t colours[256];
         for (int i = 0; i < 256; ++i) {
             const std::uint8_t* entry = machine.palette + i * 3;
@@ -143,15 +163,11 @@ void refresh() {
         }
         machine.pixels.resize(platform::kFrameBytes);
         for (int i = 0; i < platform::kFrameBytes; ++i) machine.pixels[i] = colours[machine.frame[i]];
+        machine.display.show(machine.pixels.data(), platform::kWidth, platform::kHeight);
     } else {
-        screenRgb(width, height, machine.blinkShown);
-        machine.pixels.resize(static_cast<std::size_t>(width) * height);
-        for (std::size_t i = 0; i < machine.pixels.size(); ++i) {
-            const std::uint8_t* p = machine.rgb.data() + i * 3;
-            machine.pixels[i] = 0xFF000000u | p[0] << 16 | p[1] << 8 | p[2];
-        }
+        machine.display.show(textPixels(!machine.consoleBlinks || machine.blinkShown), platform::kConsolePixelWidth,
+                             platform::kConsolePixelHeight);
     }
-    machine.display.show(machine.pixels.data(), width, height);
     machine.stale = false;
 }
 
@@ -331,7 +347,7 @@ void setTextMode() {
     machine.graphics = false;
     machine.console.clear();
     machine.consoleBlinks = false;
-    machine.stale = true;
+    sdl::textChanged();
 }
 
 void present(const std::uint8_t* frame) {
@@ -405,7 +421,7 @@ void textColor(int colour) { machine.console.setColour(colour); }
 void consoleWrite(std::string_view cp437) {
     machine.console.write(cp437);
     machine.consoleBlinks = sdl::anyCellBlinks(machine.console);
-    machine.stale = true;
+    sdl::textChanged();
 }
 
 std::int64_t wallClockSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
