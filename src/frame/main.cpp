@@ -1,8 +1,8 @@
 #include "frame/main.h"
 
-#include "display/font.h"
 #include "display/screen.h"
 #include "frame/kiru.h"
+#include "game/food.h"
 #include "game/peli.h"
 #include "game/worm.h"
 #include "menus/asetukset.h"
@@ -45,11 +45,6 @@ void qualify(highScore& table, int& pisteet, int& vaikeus, kiruluokka& worm, int
     }
 }
 
-void drawScoreBoxLabel() {
-    laatikko(4, 4, 70, 35, paletti[1]);
-    text("pisteet:", 10, 6, paletti[2]);
-}
-
 }  // namespace
 
 int dodirudaMain() {
@@ -74,8 +69,7 @@ int dodirudaMain() {
     int vanhasuunta = kRight;
     int vaikeus = 9;
 
-    drawScoreBoxLabel();
-    text("0", 10, 22, paletti[2]);
+    piirraPistelaatikko("0");
     presentFrame();
 
     while (lopetus != 1) {
@@ -111,7 +105,9 @@ int dodirudaMain() {
                 break;
             case 6:
                 kuoret(worm, ruokax, ruokay, pisteet);
-                drawScoreBoxLabel();
+                // In the colours of the shell now in use; the number comes back
+                // with the next food.
+                piirraPistelaatikko("");
                 presentFrame();
                 break;
             case 7:

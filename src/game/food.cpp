@@ -67,11 +67,6 @@ void firstFree(const Varattu& varattu, int& ruokax, int& ruokay) {
     }
 }
 
-void piirraPisteet(int pisteet) {
-    laatikko(4, 4, 70, 35, paletti[1]);
-    text("pisteet:", 10, 6, paletti[2]);
-    text(std::to_string(pisteet), 10, 22, paletti[2]);
-}
 
 }  // namespace
 
@@ -108,5 +103,11 @@ void osuikoruokaan(kiruluokka& worm, int& ruokax, int& ruokay, int& pisteet, int
         }
     }
     ruoanpaikka(worm, ruokax, ruokay);
-    piirraPisteet(pisteet);
+    piirraPistelaatikko(std::to_string(pisteet));
+}
+
+void piirraPistelaatikko(std::string_view luku) {
+    laatikko(4, 4, 70, 35, paletti[1]);
+    text("pisteet:", 10, 6, paletti[2]);
+    if (!luku.empty()) text(luku, 10, 22, paletti[2]);
 }

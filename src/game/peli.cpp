@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kEsc = 27;
-
 bool isDirection(int code) { return code == kUp || code == kDown || code == kLeft || code == kRight; }
 
 // The step length in ticks: 75 at level 1 down to 11 at level 9.

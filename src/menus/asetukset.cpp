@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kEnter = 13;
-constexpr int kEsc = 27;
 constexpr int kItems = 3;
 constexpr int kPanelTop = 100;
 constexpr int kLabelRows[kItems] = {110, 125, 140};

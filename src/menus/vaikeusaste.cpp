@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr int kEnter = 13;
-constexpr int kEsc = 27;
-
 // What stands on the box: the title, the level and the slider.
 void piirraSisalto(int vaikeus) {
     text("Vaikeusaste", 114, 83, paletti[2]);

@@ -25,8 +25,6 @@ constexpr Item kMenu[kItems] = {
 constexpr int kPanelTop = 83;
 constexpr int kPanelWidth = 100;
 constexpr int kPanelHeight = 113;
-constexpr int kEnter = 13;
-constexpr int kEsc = 27;
 constexpr int kEscCode = 99;
 
 // The seven texts, "Jatka" in its own colour.

@@ -23,7 +23,6 @@ constexpr int kStep = 5;
 // The list moves a frame every tick.
 constexpr int kListFrameTicks = 1;
 // F1, and the character ";" that shares its code.
-constexpr int kF1 = 59;
 
 void lista(highScore& table, int top) {
     laatikko(kBoxX, top, kBoxW, kBoxH, paletti[1]);

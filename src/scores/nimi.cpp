@@ -20,8 +20,6 @@ constexpr int kBoxH = 50;
 constexpr int kFrames = 21;
 constexpr int kStep = 5;
 
-constexpr int kBackspace = 8;
-constexpr int kEnter = 13;
 // The typed name's last byte: codes past the eighth character land there,
 // where nothing shows or stores them.
 constexpr int kLastPosition = 8;

@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr int kEnter = 13;
-constexpr int kEsc = 27;
-
 constexpr int kVareja = 5;
 constexpr int kLopetaRivi = kVareja;
 

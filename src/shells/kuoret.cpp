@@ -6,6 +6,7 @@
 #include "display/font.h"
 #include "display/pcx.h"
 #include "display/screen.h"
+#include "game/food.h"
 #include "game/worm.h"
 #include "menus/siirtyma.h"
 #include "menus/valikko.h"
@@ -16,12 +17,6 @@
 #include "timing/timer.h"
 
 namespace {
-
-constexpr int kEnter = 13;
-constexpr int kEsc = 27;
-constexpr int kPageUp = 73;
-constexpr int kPageDown = 81;
-constexpr int kF12 = 134;
 
 constexpr int kRiveja = 10;
 constexpr int kViimeinenRivi = kRiveja - 1;
@@ -108,9 +103,7 @@ void piirraNaytto(kuoriluokka& k, const Lista& l, kiruluokka& worm, int& ruokax,
     if (!tyhjaKuori(k, l.eka - 1)) nuoliylos();
     if (!tyhjaKuori(k, l.eka + kRiveja)) nuolialas();
     ohjelaatikko(100);
-    laatikko(4, 4, 70, 35, paletti[1]);
-    text("pisteet:", 10, 6, paletti[2]);
-    text("0", 10, 22, paletti[2]);
+    piirraPistelaatikko("0");
 }
 
 }  // namespace

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kEnter = 13;
-
 // A line of the credits: its place below the scroll position, and its text
 // after the spaces that centre it.
 struct CreditLine {
