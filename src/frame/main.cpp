@@ -1,5 +1,6 @@
 #include "frame/main.h"
 
+#include "display/font.h"
 #include "display/screen.h"
 #include "frame/kiru.h"
 #include "game/food.h"
