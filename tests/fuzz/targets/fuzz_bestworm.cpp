@@ -5,6 +5,7 @@
 
 #include "fuzz_support.h"
 #include "scores/paraskiru.h"
+#include "text_reference.h"
 
 namespace {
 
@@ -26,6 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int interfaceColours[6];
     std::memcpy(interfaceColours, paletti, sizeof paletti);
 
+    // A file of more lines than the line table holds ends the program.
+    if (fuzz::expectedTable(data, size).tooManyLines) {
+        try {
+            naytaparaskiru();
+        } catch (const headless::ProgramEnded& ended) {
+            fuzz::check(ended.status == 0, "too many lines must end the program with status 0");
+            return 0;
+        }
+        fuzz::fail("the best-worm file was read past the line table's capacity");
+    }
     naytaparaskiru();
 
     fuzz::check(fuzz::keysHanded() == 1, "the best worm was not shown until a key");

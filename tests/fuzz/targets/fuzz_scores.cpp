@@ -10,6 +10,7 @@
 #include "scores/highscore.h"
 #include "scores/lista.h"
 #include "scores/nimi.h"
+#include "text_reference.h"
 
 namespace {
 
@@ -41,6 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::resetMachine();
     menuscroll = 1;
     fuzz::writeFile("data01.dat", data, size);
+
+    // A file of more lines than the line table holds ends the program.
+    if (fuzz::expectedTable(data, size).tooManyLines) {
+        try {
+            highScore table;
+        } catch (const headless::ProgramEnded& ended) {
+            fuzz::check(ended.status == 0, "too many lines must end the program with status 0");
+            return 0;
+        }
+        fuzz::fail("the score file was read past the line table's capacity");
+    }
 
     // Start-up: the table, then the settings.
     highScore table;
