@@ -290,6 +290,17 @@ bool catchUp() {
     return happened;
 }
 
+// Where there is no display SDL falls back to a video driver that draws
+// nowhere, and the game would wait for keys no one can give; those drivers
+// count only when asked for by name in SDL_VIDEODRIVER.
+bool showsOnAScreen() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return false;
+    if (std::getenv("SDL_VIDEODRIVER") != nullptr) return true;
+    const std::string name = driver;
+    return name != "offscreen" && name != "dummy" && name != "evdev";
+}
+
 }  // namespace
 
 bool startMachine() {
@@ -298,9 +309,15 @@ bool startMachine() {
     // The game gains nothing from turning the desktop's compositor off.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Dodiruda");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "dodiruda: no display to open the window on (%s).\n", SDL_GetError());
+    const bool videoInitialised = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (!videoInitialised || !showsOnAScreen()) {
+        if (videoInitialised) {
+            std::fprintf(stderr, "dodiruda: no display to open the window on.\n");
+        } else {
+            std::fprintf(stderr, "dodiruda: no display to open the window on (%s).\n", SDL_GetError());
+        }
         std::fprintf(stderr, "dodiruda: start it from a desktop session, where DISPLAY or WAYLAND_DISPLAY is set.\n");
+        if (videoInitialised) SDL_Quit();
         return false;
     }
     std::string error;
