@@ -24,9 +24,11 @@
 #include "display/font.h"
 #include "display/screen.h"
 #include "frame/kiru.h"
+#include "game/worm.h"
 #include "menus/valikko.h"
 #include "scores/highscore.h"
 #include "scores/paraskiru.h"
+#include "shells/kuoret.h"
 #include "shells/kuoriluokka.h"
 #include "shells/varit.h"
 #include "support/game_test.h"
@@ -446,6 +448,44 @@ const Case kShellRecordCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(BadInputs, ShellRecord, ::testing::ValuesIn(kShellRecordCases), caseName);
+
+// More shell pictures than the catalogue holds: 250 of them. The catalogue
+// keeps the first 197 by name; paging down the shell screen stops at the
+// last of them, and leaving records it.
+std::string pageThroughAFullCatalogue() {
+    kuoriluokka k;
+    luekuori(k);
+    std::string said = "the catalogue lists " + std::to_string(k.maara - 1) + " shells";
+    int pages = 0;
+    headless::setDriver([&pages](headless::Wait wait) {
+        if (wait != headless::Wait::Key) {
+            headless::advanceTick();
+        } else if (pages++ < 30) {
+            headless::queueExtended(81);
+        } else {
+            headless::queueCharacter(13);
+        }
+    });
+    menuscroll = 0;
+    kiruluokka worm;
+    nollaakiru(worm);
+    int ruokax = 12, ruokay = 7, pisteet = 0;
+    kuoret(worm, ruokax, ruokay, pisteet);
+    return said + "; 30 pages down and Enter record \"" + readFile("kuoret.dat").substr(0, 13) + "\"";
+}
+
+class ShellFolder : public GameTest {};
+
+TEST_F(ShellFolder, MoreShellsThanTheCatalogueHolds) {
+    for (int i = 0; i < 250; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "s%03d.pcx", i);
+        writePcx(name, static_cast<std::uint8_t>(i));
+    }
+    writeFile("kuoret.dat", "s000.pcx     \r\n");
+    EXPECT_EQ(inChild(pageThroughAFullCatalogue),
+              "the catalogue lists 197 shells; 30 pages down and Enter record \"s196.pcx     \"");
+}
 
 // A 320 x 200 picture whose top half is index 11 and bottom half index 12,
 // coded in runs, with its palette; cut to the given size when asked.
