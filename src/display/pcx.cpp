@@ -15,12 +15,12 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// A directory opens here but holds no picture; it counts as missing.
+// Only a plain file holds a picture: a directory opens here but holds none,
+// and opening a FIFO would wait for a writer for ever. Both count as missing.
 File openPicture(const char* name) {
-    File file(std::fopen(name, "rb"));
     struct stat status;
-    if (file && (::fstat(::fileno(file.get()), &status) != 0 || S_ISDIR(status.st_mode))) file.reset();
-    return file;
+    if (::stat(name, &status) != 0 || !S_ISREG(status.st_mode)) return File();
+    return File(std::fopen(name, "rb"));
 }
 
 [[noreturn]] void fail(const char* message) {
