@@ -93,10 +93,10 @@ int toInt(const char* s) {
 }  // namespace
 
 bool voiAvataLuettavaksi(const char* name) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(name, "rb"));
-    if (!file) return false;
+    // Looked at before it is opened: opening a FIFO would wait for a writer.
     struct stat status;
-    return ::fstat(::fileno(file.get()), &status) == 0 && !S_ISDIR(status.st_mode);
+    if (::stat(name, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    return std::unique_ptr<std::FILE, FileCloser>(std::fopen(name, "rb")) != nullptr;
 }
 
 int luerivi(int n) {

@@ -27,8 +27,9 @@ extern LineTab lineTab;
 // The integer on line n of data01.dat; -1 when the line is missing.
 int luerivi(int n);
 
-// Whether a reader that must cope with a missing file finds it: the file
-// opens for reading and is no directory, which opens here but holds no lines.
+// Whether a reader that must cope with a missing file finds it: a plain file
+// that opens for reading. A directory opens here but holds no lines, and a
+// FIFO would keep the open waiting for a writer; both count as missing.
 bool voiAvataLuettavaksi(const char* name);
 
 // The notice for a line that is not there.
