@@ -59,6 +59,8 @@ struct Machine {
     // The window does not show the machine's display as it is now.
     bool stale = true;
     std::vector<std::uint32_t> pixels;
+    // The text screen with its blinking characters shown and hidden; empty
+    // until needed after each change.
     std::vector<std::uint32_t> textPixels[2];
     std::vector<std::uint8_t> rgb;
 
