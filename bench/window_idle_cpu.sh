@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game's processor use while the title picture waits for a key, in a
 # real window under Xvfb: percent of one core over 20 s. Goal: at most 0.1 %.
-# Also its wakeups a second, resident memory and the renderer it chose. Reports; never fails a build.
+# Also its wakeups a second, resident memory and the renderer it chose.
+# Reports; never fails a build.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/window_common.sh"
 
@@ -32,7 +33,8 @@ rss=$(awk '/^VmRSS/ {print $2}' "/proc/$game/status")
 if grep -qE 'libGLX|libEGL_mesa|swrast|llvmpipe' "/proc/$game/maps"; then renderer=OpenGL; else renderer="SDL software"; fi
 
 awk -v t="$((after - before))" -v hz="$hz" -v s="$seconds" -v w="$wakeups" -v rss="$rss" 'BEGIN {
-    printf "title waiting for a key: %.3f %% of one core over %d s (goal <= 0.1 %%)\n", 100 * t / hz / s, s
+    printf "title waiting for a key: %.3f %% of one core over %d s, %d clock ticks of 1/%d s (goal <= 0.1 %%)\n",
+        100 * t / hz / s, s, t, hz
     printf "main thread wakeups: %.1f a second\n", w / s
     printf "resident memory: %.1f MiB\n", rss / 1024
 }'
