@@ -2,12 +2,13 @@
 // are there (the font and title pictures among them), one more entry of any
 // name (a file or a directory), kuoret.dat as any text, missing or a
 // directory, and the bytes of the first shell picture. The catalogue is read,
-// the shell in use loaded as at start-up, and the shell screen opened and
-// left, which writes kuoret.dat; the next read of the catalogue finds the
-// name it wrote.
+// the shell in use loaded as at start-up, and the shell screen opened, moved
+// about in (the palette editor too) and left, which writes kuoret.dat; the
+// next read of the catalogue finds the name it wrote.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <string>
+#include <vector>
 
 #include "frame/kiru.h"
 #include "fuzz_support.h"
@@ -28,6 +29,11 @@ enum Present : std::uint8_t {
     kKuoretDirectory = 32,
     kExtraEntry = 64,
     kExtraIsDirectory = 128,
+};
+
+constexpr int kMoves[] = {
+    fuzz::kExtended + 72, fuzz::kExtended + 80, fuzz::kExtended + 73, fuzz::kExtended + 81,
+    fuzz::kExtended + 134, fuzz::kExtended + 75, fuzz::kExtended + 77, '5', 13,
 };
 
 bool usableName(const std::string& name) {
@@ -58,6 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     menuscroll = 0;
     const std::string kuoretDat = input.ConsumeRandomLengthString(200);
     const std::string extra = input.ConsumeRandomLengthString(20);
+    // Moves on the shell screen and in the palette editor before the Esc that leaves.
+    std::vector<int> keys;
+    for (int n = input.ConsumeIntegralInRange(0, 24); n > 0; --n) keys.push_back(input.PickValueInArray(kMoves));
     const std::string picture = input.ConsumeRemainingBytesAsString();
 
     if (present & kShellA) fuzz::writeFile("A.pcx", fuzz::validPicture(5));
@@ -91,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::uint8_t component : palette) fuzz::check(component <= 63, "a palette component is above 63");
 
     fuzz::resetMachine();
+    fuzz::scriptedKeys().assign(keys.begin(), keys.end());
     kiruluokka worm;
     nollaakiru(worm);
     int ruokax = 12, ruokay = 7, pisteet = 0;
@@ -101,7 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::check(ended.status == 1 && k.maara == 1, "the shell screen ended the program");
         return 0;
     }
-    fuzz::check(fuzz::keysHanded() == 1, "Esc did not leave the shell screen");
     if (present & kKuoretDirectory) return 0;
 
     kuoriluokka after;

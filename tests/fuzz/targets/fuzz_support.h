@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -109,16 +110,33 @@ inline int& keysHanded() {
     return handed;
 }
 
+// Keys a target wants handed over first, in order: a character code, or an
+// extended key as kExtended plus its scan code.
+constexpr int kExtended = 256;
+inline std::deque<int>& scriptedKeys() {
+    static std::deque<int> keys;
+    return keys;
+}
+
 // A fresh machine whose driver lets time pass at every wait and answers a
-// wait for a key with Esc, which leaves every screen, or after many Escs with
-// Enter, which ends the name entry; and the game's shared state as at
-// start-up. A screen that still wants keys after that never returns.
+// wait for a key with the scripted keys, then with Esc, which leaves every
+// screen, or after many Escs with Enter, which ends the name entry; and the
+// game's shared state as at start-up. A screen that still wants keys after
+// that never returns.
 inline void resetMachine() {
     headless::reset();
     keysHanded() = 0;
+    scriptedKeys().clear();
     headless::setDriver([](headless::Wait wait) {
         if (wait != headless::Wait::Key) {
             headless::advanceTick();
+            return;
+        }
+        if (!scriptedKeys().empty()) {
+            const int key = scriptedKeys().front();
+            scriptedKeys().pop_front();
+            if (key >= kExtended) headless::queueExtended(key - kExtended);
+            else headless::queueCharacter(key);
             return;
         }
         const int handed = ++keysHanded();
