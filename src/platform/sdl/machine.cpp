@@ -74,6 +74,11 @@ struct Machine {
 
     platform::QuitHook quitHook = nullptr;
     bool stopping = false;
+
+    // DODIRUDA_TRACE=FILE, for the window benchmarks: each presented frame's
+    // monotonic time in nanoseconds, a line each, from which the report
+    // reads the start-up time and the game's step timing.
+    std::FILE* trace = nullptr;
 };
 
 Machine machine;
@@ -171,6 +176,10 @@ void refresh() {
                              platform::kConsolePixelHeight);
     }
     machine.stale = false;
+    if (machine.trace != nullptr) {
+        std::fprintf(machine.trace, "%lld\n", static_cast<long long>(nowNs()));
+        std::fflush(machine.trace);
+    }
 }
 
 // The run ends as the orderly quit would, without its screens: what must
@@ -332,6 +341,7 @@ bool startMachine() {
     machine.speaker.open();
     watchStopSignals();
     SDL_StartTextInput();
+    if (const char* trace = std::getenv("DODIRUDA_TRACE")) machine.trace = std::fopen(trace, "w");
     machine.originNs = nowNs();
     machine.schedule.restart(machine.originNs, 0);
     machine.started = true;
@@ -349,6 +359,8 @@ void stopMachine() {
     machine.controllers.clear();
     machine.display.close();
     SDL_Quit();
+    if (machine.trace != nullptr) std::fclose(machine.trace);
+    machine.trace = nullptr;
 }
 
 }  // namespace sdl
