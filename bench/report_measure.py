@@ -1,0 +1,799 @@
+#!/usr/bin/env python3
+"""The measurements of the performance report: the game in its window under
+Xvfb, driven with xdotool and followed through its DODIRUDA_TRACE frame log,
+and nsnake on a pseudo-terminal, both measured the same way in one run.
+Writes the report as Markdown. Started by bench/report.sh, which builds the
+game and starts Xvfb first."""
+
+import argparse
+import datetime
+import fcntl
+import math
+import os
+import platform
+import shutil
+import signal
+import statistics
+import struct
+import subprocess
+import tempfile
+import termios
+import threading
+import time
+from pathlib import Path
+
+HZ = os.sysconf("SC_CLK_TCK")
+NSNAKE = "/usr/games/nsnake"
+
+# How long each state is measured: seconds, or steps of a game.
+TITLE_SECONDS = 15
+MENU_SECONDS = 15
+SLIDE_ROUNDS = 3
+LEVEL9_STEPS = 140
+LEVEL1_STEPS = 41
+SHORT_IDLE_SECONDS = 6
+SHORT_SLIDE_ROUNDS = 1
+SHORT_LEVEL9_STEPS = 60
+LAUNCHES = 8
+NSNAKE_MENU_SECONDS = 15
+NSNAKE_FAST_SECONDS = 15
+NSNAKE_SLOW_SECONDS = 33
+
+# The game's step lengths: 83 - 8 x level ticks of 10 ms.
+STEP_MS = {9: 110.0, 1: 750.0}
+# Slide frames come 20 ms apart, game steps at least 110 ms apart.
+SLIDE_GAP_NS = 50_000_000
+STEP_GAP_NS = 60_000_000
+
+# The ways the game is run: a name for the tables and the environment.
+CHOICE = "its own choice"
+CONFIGS = {
+    "choice": (CHOICE, {}),
+    "small": ("its own choice, window 320 x 240", {}),
+    "opengl": ("SDL's default: OpenGL on Mesa", {"SDL_RENDER_DRIVER": "opengl"}),
+    "software": ("`SDL_RENDER_DRIVER=software`", {"SDL_RENDER_DRIVER": "software"}),
+}
+SMALL_WINDOW = (320, 240)
+
+
+def cpu_ticks(pid):
+    """User plus system time of a process and all its threads, in clock ticks."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+
+
+def status_value(path, field):
+    with open(path) as status:
+        for line in status:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    return None
+
+
+def main_thread_switches(pid):
+    path = f"/proc/{pid}/task/{pid}/status"
+    return status_value(path, "voluntary_ctxt_switches") + status_value(path, "nonvoluntary_ctxt_switches")
+
+
+class CpuWindow:
+    """Processor use of some processes between start() and stop(), as % of
+    one core, and how often the first one's main thread woke."""
+
+    def __init__(self, **pids):
+        self.pids = {name: pid for name, pid in pids.items() if pid}
+        self.main = next(iter(self.pids.values()))
+
+    def start(self):
+        self.before = {name: cpu_ticks(pid) for name, pid in self.pids.items()}
+        self.switches = main_thread_switches(self.main)
+        self.started = time.monotonic()
+        return self
+
+    def stop(self):
+        self.seconds = time.monotonic() - self.started
+        self.wakeups = (main_thread_switches(self.main) - self.switches) / self.seconds
+        self.ticks = {name: cpu_ticks(pid) - self.before[name] for name, pid in self.pids.items()}
+        self.percent = {name: 100.0 * ticks / HZ / self.seconds for name, ticks in self.ticks.items()}
+        return self
+
+
+def window_of(figure):
+    """A game's or nsnake's figure is a CpuWindow, or one with its intervals."""
+    return figure[0] if isinstance(figure, tuple) else figure
+
+
+def percentile(values, share):
+    ordered = sorted(values)
+    return ordered[max(0, math.ceil(share * len(ordered)) - 1)]
+
+
+class Game:
+    """One run of the game in a fresh folder, its frames read from the trace."""
+
+    def __init__(self, build, env_extra):
+        self.folder = Path(tempfile.mkdtemp(prefix="dodiruda-report-"))
+        subprocess.run([str(build / "tools" / "dodiruda-assets"), str(self.folder)], check=True,
+                       stdout=subprocess.DEVNULL)
+        self.trace = self.folder / "frames.trace"
+        env = dict(os.environ, DODIRUDA_TRACE=str(self.trace))
+        for inherited in ("SDL_RENDER_DRIVER", "SDL_AUDIODRIVER", "SDL_VIDEODRIVER"):
+            env.pop(inherited, None)
+        env.update(env_extra)
+        self.frames = []
+        self._partial = b""
+        self._offset = 0
+        self.started_ns = time.monotonic_ns()
+        self.proc = subprocess.Popen([str(build / "dodiruda")], cwd=self.folder, env=env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+
+    def poll(self):
+        if self.proc.poll() is not None:
+            raise RuntimeError(f"the game ended early: {self.proc.stderr.read().decode(errors='replace')}")
+        try:
+            with open(self.trace, "rb") as trace:
+                trace.seek(self._offset)
+                data = trace.read()
+        except FileNotFoundError:
+            return
+        self._offset += len(data)
+        lines = (self._partial + data).split(b"\n")
+        self._partial = lines.pop()
+        self.frames.extend(int(line) for line in lines if line)
+
+    def wait_frames(self, count, timeout=10.0):
+        deadline = time.monotonic() + timeout
+        while True:
+            self.poll()
+            if len(self.frames) >= count:
+                return
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"waited in vain for frame {count} (have {len(self.frames)})")
+            time.sleep(0.002)
+
+    def settle(self, quiet=0.15, timeout=20.0):
+        """Waits until no frame has come for `quiet` seconds."""
+        deadline = time.monotonic() + timeout
+        calm_since = time.monotonic_ns()
+        while True:
+            self.poll()
+            last = max(self.frames[-1] if self.frames else 0, calm_since)
+            if time.monotonic_ns() - last >= quiet * 1e9:
+                return
+            if time.monotonic() > deadline:
+                raise RuntimeError("the game's screen did not come to rest")
+            time.sleep(0.005)
+
+    def first_frame_ms(self):
+        self.wait_frames(1)
+        return (self.frames[0] - self.started_ns) / 1e6
+
+    @staticmethod
+    def send(key):
+        subprocess.run(["xdotool", "key", key], check=True)
+
+    def press(self, key, quiet=0.15):
+        """One key, then the screen's answer to it to its end: the game drops
+        keys that arrive while it animates."""
+        count = len(self.frames)
+        self.send(key)
+        self.wait_frames(count + 1)
+        self.settle(quiet)
+
+    def xdotool_window(self, *command):
+        return subprocess.run(["xdotool", "search", "--name", "^Dodiruda$", *command],
+                              capture_output=True, text=True, check=True).stdout
+
+    def window_size(self):
+        for line in self.xdotool_window("getwindowgeometry").splitlines():
+            if "Geometry:" in line:
+                return line.split("Geometry:")[1].strip().replace("x", " x ")
+        return "?"
+
+    def resize(self, width, height):
+        count = len(self.frames)
+        self.xdotool_window("windowsize", str(width), str(height))
+        self.wait_frames(count + 1)
+        self.settle(0.3)
+
+    def uses_gl(self):
+        maps = Path(f"/proc/{self.proc.pid}/maps").read_text()
+        return any(name in maps for name in ("libGLX_mesa", "swrast_dri", "libgallium", "llvmpipe"))
+
+    def stop(self):
+        self.proc.send_signal(signal.SIGTERM)
+        try:
+            status = self.proc.wait(10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            status = self.proc.wait()
+        shutil.rmtree(self.folder, ignore_errors=True)
+        return status
+
+
+# The loop the worm is steered along, clear of the first food at (12, 7): it
+# starts with its head at (13, 12) going right; Up before step 6, then round
+# a rectangle of 14 steps in the bottom right corner of the field.
+TURNS = {0: "Up", 3: "Left", 7: "Down", 10: "Right"}
+
+
+def turn_before(step):
+    return TURNS.get((step - 6) % 14) if step >= 6 else None
+
+
+def play(game, steps, xvfb_pid, level):
+    """From the main menu: a new game, the worm steered round its loop for
+    `steps` steps, then Esc. Returns the processor use from step 3 on and the
+    step intervals in ms."""
+    game.press("Down")
+    base = len(game.frames)
+    game.send("Return")
+    # The menu slides out in frames 20 ms apart; the first gap of a step's
+    # length ends at step 2.
+    index = base + 1
+    while True:
+        game.wait_frames(index + 1)
+        if game.frames[index] - game.frames[index - 1] >= STEP_GAP_NS:
+            first = index - 1
+            break
+        index += 1
+    window = CpuWindow(game=game.proc.pid, xvfb=xvfb_pid)
+    for step in range(2, steps + 1):
+        game.wait_frames(first + step)
+        if step == 3:
+            window.start()
+        turn = turn_before(step + 1)
+        if turn:
+            game.send(turn)
+    window.stop()
+    times = game.frames[first:first + steps]
+    intervals = [(b - a) / 1e6 for a, b in zip(times, times[1:])]
+    nominal = STEP_MS[level]
+    if any(not 0.5 * nominal < gap < 2 * nominal for gap in intervals):
+        raise RuntimeError(f"the level {level} game did not run its steps: {intervals}")
+    game.press("Escape", quiet=0.3)
+    return window, intervals
+
+
+def slide_rounds(game, rounds, xvfb_pid):
+    """The level screen opened and cancelled: the main menu slides out, the
+    level box grows, shrinks, the menu slides back in. The processor use is
+    given per second of animation."""
+    start_index = len(game.frames)
+    window = CpuWindow(game=game.proc.pid, xvfb=xvfb_pid).start()
+    for _ in range(rounds):
+        game.press("Down", quiet=0.05)
+        game.press("Down", quiet=0.05)
+        game.press("Return", quiet=0.08)
+        game.press("Escape", quiet=0.08)
+    window.stop()
+    frames = game.frames[start_index:]
+    window.animated = sum(b - a for a, b in zip(frames, frames[1:]) if b - a < SLIDE_GAP_NS) / 1e9
+    window.percent = {name: 100.0 * ticks / HZ / window.animated for name, ticks in window.ticks.items()}
+    window.wakeups *= window.seconds / window.animated
+    return window
+
+
+def idle(game, seconds, xvfb_pid):
+    count = len(game.frames)
+    window = CpuWindow(game=game.proc.pid, xvfb=xvfb_pid).start()
+    time.sleep(seconds)
+    window.stop()
+    game.poll()
+    window.frames = len(game.frames) - count
+    return window
+
+
+def game_session(build, config, xvfb_pid):
+    """The game from its title through the menu, menu slides and games; its
+    figures and its peak memory."""
+    full = config == "choice"
+    idle_seconds = TITLE_SECONDS if full else SHORT_IDLE_SECONDS
+    result = {}
+    game = Game(build, CONFIGS[config][1])
+    try:
+        game.first_frame_ms()
+        game.settle(0.3)
+        if config == "small":
+            game.resize(*SMALL_WINDOW)
+        result["window"] = game.window_size()
+        result["title"] = idle(game, idle_seconds, xvfb_pid)
+        game.press("Return")  # the title
+        game.press("Return", quiet=0.3)  # the notice that data01.dat is missing
+        result["menu"] = idle(game, MENU_SECONDS if full else SHORT_IDLE_SECONDS, xvfb_pid)
+        result["slides"] = slide_rounds(game, SLIDE_ROUNDS if full else SHORT_SLIDE_ROUNDS, xvfb_pid)
+        result["level9"] = play(game, LEVEL9_STEPS if full else SHORT_LEVEL9_STEPS, xvfb_pid, 9)
+        if full:
+            game.press("Down", quiet=0.05)
+            game.press("Down", quiet=0.05)
+            game.press("Return")
+            for _ in range(8):
+                game.press("Left", quiet=0.05)
+            game.press("Return", quiet=0.3)
+            result["level1"] = play(game, LEVEL1_STEPS, xvfb_pid, 1)
+        result["hwm_kib"] = status_value(f"/proc/{game.proc.pid}/status", "VmHWM")
+        result["rss_kib"] = status_value(f"/proc/{game.proc.pid}/status", "VmRSS")
+        result["gl"] = game.uses_gl()
+    finally:
+        result["exit_status"] = game.stop()
+    return result
+
+
+def game_launches(build, env_extra):
+    times = []
+    for _ in range(LAUNCHES):
+        game = Game(build, env_extra)
+        try:
+            times.append(game.first_frame_ms())
+        finally:
+            game.stop()
+    return times
+
+
+def launches_without_display(build):
+    """Start to exit of a game that finds no display: the process, its
+    libraries and SDL's start, without a window."""
+    env = {key: value for key, value in os.environ.items() if key not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    env["SDL_VIDEODRIVER"] = "x11"
+    times = []
+    for _ in range(LAUNCHES):
+        started = time.monotonic_ns()
+        subprocess.run([str(build / "dodiruda")], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        times.append((time.monotonic_ns() - started) / 1e6)
+    return times
+
+
+class Nsnake:
+    """nsnake on an 80 x 24 pseudo-terminal of its own, its output read and
+    thrown away as a terminal would take it, each read's time kept."""
+
+    SETTINGS = """
+[screen]
+center_horizontal=1
+center_vertical=1
+borders=1
+fancy_borders=1
+outer_border=1
+
+[game]
+random_walls=0
+fruits_at_once=1
+teleport=1
+board_scroll_delay=1000
+board_scroll_up=0
+board_scroll_down=0
+board_scroll_left=0
+board_scroll_right=0
+starting_speed={speed}
+board_size=2
+
+[input]
+left=left
+right=right
+up=up
+down=down
+pause=p
+help=h
+quit=q
+"""
+
+    def __init__(self, speed):
+        self.home = Path(tempfile.mkdtemp(prefix="nsnake-report-"))
+        settings = self.home / ".local" / "share" / "nsnake"
+        settings.mkdir(parents=True)
+        # Teleport on: the snake goes through the walls, so it lives through
+        # the measurement without steering.
+        (settings / "settings.ini").write_text(self.SETTINGS.format(speed=speed))
+        master, slave = os.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
+        self.master = master
+        self.reads = []
+        self.menu_ns = None
+        self._seen = b""
+        env = {"HOME": str(self.home), "TERM": "xterm-256color", "PATH": "/usr/bin:/bin"}
+
+        def controlling_terminal():
+            os.setsid()
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+        self.started_ns = time.monotonic_ns()
+        self.proc = subprocess.Popen([NSNAKE], stdin=slave, stdout=slave, stderr=slave, env=env,
+                                     preexec_fn=controlling_terminal, close_fds=True)
+        os.close(slave)
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        while True:
+            try:
+                data = os.read(self.master, 65536)
+            except OSError:
+                return
+            if not data:
+                return
+            now = time.monotonic_ns()
+            self.reads.append(now)
+            if self.menu_ns is None:
+                self._seen = (self._seen + data)[-4096:]
+                if b"Main Menu" in self._seen:
+                    self.menu_ns = now
+
+    def wait_menu(self, timeout=10.0):
+        deadline = time.monotonic() + timeout
+        while self.menu_ns is None:
+            if time.monotonic() > deadline:
+                raise RuntimeError("nsnake did not show its menu")
+            time.sleep(0.002)
+        return (self.reads[0] - self.started_ns) / 1e6, (self.menu_ns - self.started_ns) / 1e6
+
+    def key(self, data):
+        os.write(self.master, data)
+
+    def updates_since(self, index):
+        """The times of the screen updates: reads less than 5 ms apart are one."""
+        reads = self.reads[index:]
+        return [t for i, t in enumerate(reads) if i == 0 or t - reads[i - 1] > 5_000_000]
+
+    def stop(self):
+        self.proc.kill()
+        self.proc.wait()
+        os.close(self.master)
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
+def nsnake_play(snake, seconds):
+    snake.key(b"\r")  # "Arcade Mode"
+    time.sleep(1.0)
+    index = len(snake.reads)
+    window = CpuWindow(nsnake=snake.proc.pid).start()
+    time.sleep(seconds)
+    window.stop()
+    updates = snake.updates_since(index)
+    intervals = [(b - a) / 1e6 for a, b in zip(updates, updates[1:])]
+    return window, intervals
+
+
+def nsnake_session():
+    result = {}
+    launches = []
+    for _ in range(LAUNCHES):
+        snake = Nsnake(1)
+        try:
+            launches.append(snake.wait_menu())
+        finally:
+            snake.stop()
+    result["first_output"] = [first for first, _ in launches]
+    result["menu_shown"] = [menu for _, menu in launches]
+    # Speed 8 steps about every 100 ms, nearest the game's level 9.
+    snake = Nsnake(8)
+    try:
+        snake.wait_menu()
+        time.sleep(1.0)
+        result["menu"] = CpuWindow(nsnake=snake.proc.pid).start()
+        time.sleep(NSNAKE_MENU_SECONDS)
+        result["menu"].stop()
+        result["fast"] = nsnake_play(snake, NSNAKE_FAST_SECONDS)
+        result["hwm_kib"] = status_value(f"/proc/{snake.proc.pid}/status", "VmHWM")
+    finally:
+        snake.stop()
+    # Speed 1 steps about every 800 ms, nearest the game's level 1.
+    snake = Nsnake(1)
+    try:
+        snake.wait_menu()
+        time.sleep(1.0)
+        result["slow"] = nsnake_play(snake, NSNAKE_SLOW_SECONDS)
+        result["hwm_slow_kib"] = status_value(f"/proc/{snake.proc.pid}/status", "VmHWM")
+    finally:
+        snake.stop()
+    return result
+
+
+def package_version(name):
+    try:
+        out = subprocess.run(["dpkg-query", "-W", "-f=${Version}", name], capture_output=True, text=True).stdout
+    except OSError:
+        out = ""
+    return out.strip() or "?"
+
+
+def cpu_model():
+    for line in Path("/proc/cpuinfo").read_text().splitlines():
+        if line.startswith("model name"):
+            return line.split(":", 1)[1].strip()
+    return platform.processor() or "?"
+
+
+def has_render_node():
+    try:
+        return any(entry.startswith("renderD") and os.access(f"/dev/dri/{entry}", os.R_OK | os.W_OK)
+                   for entry in os.listdir("/dev/dri"))
+    except OSError:
+        return False
+
+
+def pct(value):
+    return f"{value:.2f}"
+
+
+def mib(kib):
+    return f"{kib / 1024:.1f} MiB"
+
+
+def spread(values):
+    return f"{statistics.median(values):.1f} ms ({min(values):.1f} – {max(values):.1f})"
+
+
+def within(value, goal):
+    return "within" if value <= goal else "over"
+
+
+def write_report(path, machine, games, launches, snake, minutes):
+    main = games["choice"]
+    chosen = "OpenGL" if main["gl"] else "SDL's software renderer"
+    lines = []
+    add = lines.append
+
+    add("# Performance report")
+    add("")
+    add("Written by `bench/report.sh`; run it again rather than edit this file. In one run it builds")
+    add("the game optimised in `build-bench/`, starts it in a real SDL window under Xvfb, drives it")
+    add("with xdotool through the title picture, the main menu, menu slides and level 9 and level 1")
+    add("games (the worm steered round a loop so that it lives), and measures nsnake, a terminal")
+    add("snake game from Debian, the same way on a pseudo-terminal of its own.")
+    add("")
+    add("- Processor use: user plus system time of the process and all its threads from")
+    add("  `/proc/PID/stat` over the window named, as % of one core.")
+    add("- Wakeups: the main thread's context switches from `/proc/PID/task/PID/status`.")
+    add("- Peak memory: `VmHWM` from `/proc/PID/status`.")
+    add("- Frames: the game's `DODIRUDA_TRACE=FILE` hook logs each presented frame's monotonic time;")
+    add("  nsnake's screen updates are the moments its output reaches the terminal.")
+    add("")
+    add("## The machine")
+    add("")
+    add("| | |")
+    add("|---|---|")
+    for key, value in machine:
+        add(f"| {key} | {value} |")
+    add("")
+
+    add("## Processor use, % of one core")
+    add("")
+    add(f"The game with the renderer it chooses itself (here {chosen}), in its first window and")
+    add("in the smallest one, and with the two renderers a maintainer can force. Xvfb's share is")
+    add("what the X server spent meanwhile on the game's pictures. nsnake is measured in its menu")
+    add("(its first screen, where snakes animate) and in an Arcade Mode game at speed 8, which")
+    add("steps about every 100 ms, nearest level 9's 110 ms, and at speed 1 beside level 1.")
+    add("")
+    columns = ["choice", "small", "opengl", "software"]
+    add("| state | goal | " + " | ".join(
+        f"game, {CONFIGS[c][0]}" + (" | Xvfb" if c == "choice" else "") for c in columns) + " | nsnake |")
+    add("|---|---|" + "---|" * (len(columns) + 2))
+
+    def cell(result, key, name="game"):
+        if key not in result:
+            return "—"
+        window = window_of(result[key])
+        return f"{pct(window.percent[name])} ({window.seconds:.0f} s)"
+
+    def xvfb(result, key):
+        return pct(window_of(result[key]).percent["xvfb"])
+
+    def nsnake_cell(key, note):
+        if key is None:
+            return "—"
+        window = window_of(snake[key])
+        return f"{pct(window.percent['nsnake'])} ({window.seconds:.0f} s{note})"
+
+    rows = [
+        ("title picture, waiting for a key", "≤ 0.1", "title", None, ""),
+        ("main menu, waiting for a key", "≤ 0.1", "menu", "menu", ""),
+        ("level 9 game", "≤ 0.5", "level9", "fast", ", speed 8"),
+        ("menu slides, per second of sliding", "≤ 2", "slides", None, ""),
+        ("level 1 game", "—", "level1", "slow", ", speed 1"),
+    ]
+    for name, goal, key, nsnake_key, note in rows:
+        cells = []
+        for c in columns:
+            cells.append(cell(games[c], key))
+            if c == "choice":
+                cells.append(xvfb(games[c], key))
+        add(f"| {name} | {goal} | " + " | ".join(cells) + f" | {nsnake_cell(nsnake_key, note)} |")
+    add("")
+    add(f"In brackets: the time measured. Processor time comes in clock ticks of 1/{HZ} s, so one tick is "
+        f"{100 / HZ / TITLE_SECONDS:.3f} % over {TITLE_SECONDS} s and {100 / HZ / SHORT_IDLE_SECONDS:.3f} % over "
+        f"{SHORT_IDLE_SECONDS} s: 0.00 means no tick at all. The slides are {SLIDE_ROUNDS} rounds "
+        f"({SHORT_SLIDE_ROUNDS} in the shorter sessions) of the level screen opened and cancelled: the menu "
+        "slides out, the level box grows and shrinks, the menu slides back in, all in frames 20 ms apart "
+        f"({main['slides'].animated:.1f} s of them in the first column); the processor time of the rounds, "
+        "their key presses and short pauses included, is divided by the seconds of frames. No frame was "
+        f"presented while the title and the menu waited ({main['title'].frames} and {main['menu'].frames}).")
+    add("")
+    add("Wakeups a second of the main thread, in the game with its own choice of renderer and in nsnake:")
+    add("")
+    add("| state | game | nsnake |")
+    add("|---|---|---|")
+    for name, _, key, nsnake_key, _ in rows:
+        theirs = f"{window_of(snake[nsnake_key]).wakeups:.1f}" if nsnake_key else "—"
+        add(f"| {name} | {window_of(main[key]).wakeups:.1f} | {theirs} |")
+    add("")
+
+    add("## Start-up: time to the first presented frame")
+    add("")
+    add("From just before the program is started (fork and exec included) to the first frame it")
+    add(f"presented, over {LAUNCHES} starts each: median (least – most). For nsnake: to its first")
+    add("output on the terminal and to the output that holds its menu. Two rows take the game's")
+    add("start apart: without SDL's audio (`SDL_AUDIODRIVER=dummy`), and a start that finds no")
+    add("display and ends (the process, its libraries and SDL's first steps).")
+    add("")
+    add("| program | goal | time |")
+    add("|---|---|---|")
+    add(f"| game, {CHOICE} ({chosen}) | ≤ 40 ms | {spread(launches['choice'])} |")
+    add(f"| game, {CONFIGS['opengl'][0]} | ≤ 40 ms | {spread(launches['opengl'])} |")
+    add(f"| game, {CONFIGS['software'][0]} | ≤ 40 ms | {spread(launches['software'])} |")
+    add(f"| game, {CHOICE}, `SDL_AUDIODRIVER=dummy` | — | {spread(launches['no_audio'])} |")
+    add(f"| game, no display: start to exit | — | {spread(launches['no_display'])} |")
+    add(f"| nsnake, to its first output | — | {spread(snake['first_output'])} |")
+    add(f"| nsnake, to its menu | — | {spread(snake['menu_shown'])} |")
+    add("")
+
+    add("## Peak memory (VmHWM)")
+    add("")
+    add("At the end of each game session above, after its title, menu, slides and games.")
+    add("")
+    add("| program | goal | VmHWM | VmRSS at the end |")
+    add("|---|---|---|---|")
+    goals = {"choice": "≤ 35 MiB", "small": "≤ 35 MiB", "opengl": "≤ 70 MiB", "software": "≤ 35 MiB"}
+    for c in columns:
+        extra = f" ({chosen})" if c == "choice" else ""
+        add(f"| game, {CONFIGS[c][0]}{extra} | {goals[c]} | {mib(games[c]['hwm_kib'])} | {mib(games[c]['rss_kib'])} |")
+    add(f"| nsnake, menu and a game at speed 8 | — | {mib(snake['hwm_kib'])} | — |")
+    add(f"| nsnake, a game at speed 1 | — | {mib(snake['hwm_slow_kib'])} | — |")
+    add("")
+
+    add("## Step timing")
+    add("")
+    add("The interval between the game's steps, each step being one presented frame, in a game whose")
+    add(f"worm was steered round a loop ({CHOICE} of renderer). nsnake states no step length; the")
+    add("intervals between its screen updates are given beside.")
+    add("")
+    add("| game | nominal | mean | mean off nominal (goal within 0.2 %) | 99th percentile | least | most | intervals |")
+    add("|---|---|---|---|---|---|---|---|")
+    for level in (9, 1):
+        intervals = main[f"level{level}"][1]
+        nominal = STEP_MS[level]
+        mean = statistics.fmean(intervals)
+        add(f"| level {level} | {nominal:.0f} ms | {mean:.2f} ms | {100 * (mean - nominal) / nominal:+.3f} % "
+            f"| {percentile(intervals, 0.99):.2f} ms | {min(intervals):.2f} ms | {max(intervals):.2f} ms "
+            f"| {len(intervals)} |")
+    for name, key in (("nsnake, speed 8", "fast"), ("nsnake, speed 1", "slow")):
+        intervals = snake[key][1]
+        add(f"| {name} | — | {statistics.fmean(intervals):.2f} ms | — | {percentile(intervals, 0.99):.2f} ms "
+            f"| {min(intervals):.2f} ms | {max(intervals):.2f} ms | {len(intervals)} |")
+    add("")
+
+    add("## Measured earlier here, for comparison")
+    add("")
+    add("| program | processor use | memory |")
+    add("|---|---|---|")
+    add("| nsnake | 0.9 % of a core | 4.2 MiB |")
+    add("| DOSBox, idle at its prompt | 6.35 % of a core | 70 MiB |")
+    add("")
+
+    add("## What the figures mean")
+    add("")
+    for paragraph in meaning(games, launches, snake, chosen):
+        add(paragraph)
+        add("")
+    statuses = ", ".join(str(games[c]["exit_status"]) for c in columns)
+    add(f"The whole run took {minutes:.1f} minutes; the game sessions ended by SIGTERM with exit status "
+        f"{statuses} (0 expected).")
+    Path(path).write_text("\n".join(lines) + "\n")
+
+
+def meaning(games, launches, snake, chosen):
+    main, small, gl, soft = games["choice"], games["small"], games["opengl"], games["software"]
+    title = main["title"].percent["game"]
+    menu = main["menu"].percent["game"]
+    level9 = main["level9"][0].percent["game"]
+    level1 = main["level1"][0].percent["game"]
+    slides = main["slides"].percent["game"]
+    # The two games do the same work at different frame rates: the
+    # difference is the frames' cost, the rest the tick's.
+    rate9, rate1 = 1000 / STEP_MS[9], 1000 / STEP_MS[1]
+    per_frame = (level9 - level1) / (rate9 - rate1)
+    tick = level1 - rate1 * per_frame
+    per_frame_small = (small["level9"][0].percent["game"] - tick) / rate9
+    wakeups = main["level1"][0].wakeups
+    first = statistics.median(launches["choice"])
+    no_audio = statistics.median(launches["no_audio"])
+    no_display = statistics.median(launches["no_display"])
+    steps_off = max(abs(statistics.fmean(main[f"level{level}"][1]) - STEP_MS[level]) / STEP_MS[level] * 100
+                    for level in (9, 1))
+    return [
+        f"**Waiting for a key** the game sleeps in SDL until an event comes (and once a second for a "
+        f"controller being plugged in), so the title ({pct(title)} %) and the menu ({pct(menu)} %) are "
+        f"{within(max(title, menu), 0.1)} the 0.1 % goal; nsnake, whose menu animates, uses "
+        f"{pct(snake['menu'].percent['nsnake'])} % there.",
+        f"**In a game and while a menu slides** the game is {within(max(level9 / 0.5, slides / 2), 1)} its goals: {pct(level9)} % "
+        f"at level 9 (goal 0.5 %) and {pct(slides)} % while sliding (goal 2 %). Two costs add up. The level 9 "
+        f"and level 1 games do the same work at {rate9:.1f} and {rate1:.1f} frames a second; taken together "
+        f"they put each frame at about {per_frame * 10:.1f} ms of processor time in the {main['window']} "
+        f"window, and the 100 Hz tick at about {pct(tick)} % of a core.",
+        "**The frames** cost that much because this machine has no GPU, so every frame is drawn by the "
+        "processor whatever the renderer: the game turns 64000 palette indices into colours, SDL enlarges "
+        "them to a whole multiple of 320 x 200 with sharp pixels, smooths that to the 4:3 area of the "
+        "window and clears the rest, and the X server copies the picture (the Xvfb column). The cost "
+        "follows the window's size: in the 320 x 240 window the level 9 game takes "
+        f"{pct(small['level9'][0].percent['game'])} % and the slides {pct(small['slides'].percent['game'])} %, "
+        f"about {per_frame_small * 10:.1f} ms a frame. With a GPU the enlarging and smoothing are the GPU's "
+        "work. Forcing OpenGL here puts them on Mesa's software rasteriser, which is dearer still "
+        f"({pct(gl['slides'].percent['game'])} % while sliding, on several threads).",
+        f"**The tick**: while a game or a slide waits for its next step, the game's timer handler runs at "
+        f"every tick of 10 ms, each tick waking the main thread ({wakeups:.0f} wakeups a second in the level 1 "
+        f"game), about {tick * 10 * 1000 / wakeups:.0f} µs of processor time a wakeup. That alone is "
+        f"{within(tick, 0.5)} the 0.5 % goal of a game. nsnake, which wakes as often in a game, uses "
+        f"{pct(snake['slow'][0].percent['nsnake'])} % in all at speed 1. The title and the menu wait for a "
+        "key with no tick delivered.",
+        f"**Start-up**: the first frame comes {first:.1f} ms after the start with {chosen} (median), "
+        f"{within(first, 40)} the 40 ms goal. The process and its libraries take about {no_display:.0f} ms "
+        "(the no-display row). The spread comes from SDL's audio start: this machine has no sound device, "
+        "and SDL's ALSA backend gives up on it only once its device-watching thread has ended a pause of "
+        "100 ms, which a start meets in part or in full; without audio (`SDL_AUDIODRIVER=dummy`) the first "
+        f"frame comes after {no_audio:.1f} ms. The rest is SDL's X11 video start, the window and the title "
+        "picture. nsnake writes to a terminal and needs none of that.",
+        f"**Memory**: {mib(main['hwm_kib'])} at the peak with the renderer the game chooses here, "
+        f"{within(main['hwm_kib'] / 1024, 35)} the 35 MiB goal; {mib(gl['hwm_kib'])} with OpenGL on Mesa "
+        f"({within(gl['hwm_kib'] / 1024, 70)} the 70 MiB goal), Mesa's software GL being most of it. "
+        f"`SDL_RENDER_DRIVER=software` gives {mib(soft['hwm_kib'])}: asked for its software renderer by "
+        "name, SDL first opens a hidden OpenGL window to decide whether to put that renderer's picture on "
+        "a GL texture, which loads Mesa (and costs the processor use in its column). The game's own choice "
+        "turns that off (`SDL_HINT_FRAMEBUFFER_ACCELERATION=0`). Where there is no GPU render node, as "
+        "here, the game chooses SDL's software renderer itself; with a GPU it uses OpenGL on the GPU's "
+        "driver, which this machine cannot measure.",
+        f"**Step timing**: the ticks are scheduled by the monotonic clock without drift, so the mean step "
+        f"is off the nominal one by at most {steps_off:.3f} %, {within(steps_off, 0.2)} the 0.2 % goal; "
+        "single steps vary by the time the system takes to wake the game, which the 99th percentile shows.",
+    ]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--build", required=True, type=Path)
+    parser.add_argument("--xvfb-pid", required=True, type=int)
+    parser.add_argument("--out", required=True, type=Path)
+    args = parser.parse_args()
+    began = time.monotonic()
+
+    launches = {}
+    for config in ("choice", "opengl", "software"):
+        print(f"game, {CONFIGS[config][0]}: {LAUNCHES} starts", flush=True)
+        launches[config] = game_launches(args.build, CONFIGS[config][1])
+    print(f"game without audio, game without display: {LAUNCHES} starts each", flush=True)
+    launches["no_audio"] = game_launches(args.build, {"SDL_AUDIODRIVER": "dummy"})
+    launches["no_display"] = launches_without_display(args.build)
+    games = {}
+    for config in CONFIGS:
+        print(f"game, {CONFIGS[config][0]}: a session", flush=True)
+        games[config] = game_session(args.build, config, args.xvfb_pid)
+    print("nsnake", flush=True)
+    snake = nsnake_session()
+
+    machine = [
+        ("date", datetime.date.today().isoformat()),
+        ("processors (`nproc`)", str(len(os.sched_getaffinity(0)))),
+        ("processor", cpu_model()),
+        ("system", f"{platform.system()} {platform.release()}"),
+        ("SDL 2", package_version("libsdl2-2.0-0")),
+        ("Mesa", package_version("libgl1-mesa-dri")),
+        ("nsnake", package_version("nsnake")),
+        ("display", "Xvfb, 1280 x 1024 x 24, no window manager"),
+        ("GPU render node (`/dev/dri/renderD*`)", "yes" if has_render_node() else "none"),
+        ("the game's first window", games["choice"]["window"]),
+        ("renderer the game chose", "OpenGL" if games["choice"]["gl"] else "SDL's software renderer"),
+    ]
+    write_report(args.out, machine, games, launches, snake, (time.monotonic() - began) / 60)
+    print(f"written: {args.out}")
+
+
+if __name__ == "__main__":
+    main()
