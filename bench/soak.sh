@@ -31,7 +31,7 @@ if command -v valgrind >/dev/null; then
   status=0
   valgrind --leak-check=full --show-leak-kinds=all --track-fds=yes --error-exitcode=3 \
     "$build/bench/soak" "$vvisits" "$vgames" >"$log" 2>&1 || status=$?
-  grep -E '^soak:|growth|FILE DESCRIPTORS|definitely|indirectly|possibly|still reachable|ERROR SUMMARY' "$log" | sed 's/^==[0-9]*== //'
+  grep -E '^soak:|growth|FILE DESCRIPTORS|inherited|in use at exit|All heap blocks|definitely|indirectly|possibly|still reachable|ERROR SUMMARY' "$log" | sed 's/^==[0-9]*== //'
   rm -f "$log"
   [ "$status" -eq 1 ] && exit 1
 fi
