@@ -28,7 +28,9 @@ bool writeAll(int fd, std::string_view bytes) {
 }  // namespace
 
 bool korvaaTiedosto(const std::string& name, std::string_view bytes) {
-    const std::string temporary = name + ".tmp" + std::to_string(::getpid());
+    // One temporary name a file: a run killed mid-write leaves at most one
+    // stray file beside it, which the next write takes over.
+    const std::string temporary = name + ".tmp";
     // Read-write for owner and group, read for others, as the umask allows.
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664);
     if (fd < 0) {
