@@ -720,9 +720,10 @@ def meaning(games, launches, snake, chosen):
         f"they put each frame at about {per_frame * 10:.1f} ms of processor time in the {main['window']} "
         f"window, and the 100 Hz tick at about {pct(tick)} % of a core.",
         "**The frames** cost that much because this machine has no GPU, so every frame is drawn by the "
-        "processor whatever the renderer: the game turns 64000 palette indices into colours, SDL enlarges "
-        "them to a whole multiple of 320 x 200 with sharp pixels, smooths that to the 4:3 area of the "
-        "window and clears the rest, and the X server copies the picture (the Xvfb column). The cost "
+        "processor whatever the renderer: the game turns 64000 palette indices into colours and, with "
+        "SDL's software renderer, scales them itself in one pass to the 4:3 area of the window (each "
+        "source pixel a block of a whole multiple, blended only at the blocks' edges), SDL copies that "
+        "into the window, and the X server copies the picture (the Xvfb column). The cost "
         "follows the window's size: in the 320 x 240 window the level 9 game takes "
         f"{pct(small['level9'][0].percent['game'])} % and the slides {pct(small['slides'].percent['game'])} %, "
         f"about {per_frame_small * 10:.1f} ms a frame. With a GPU the enlarging and smoothing are the GPU's "
@@ -736,11 +737,11 @@ def meaning(games, launches, snake, chosen):
         "key with no tick delivered.",
         f"**Start-up**: the first frame comes {first:.1f} ms after the start with {chosen} (median), "
         f"{within(first, 40)} the 40 ms goal. The process and its libraries take about {no_display:.0f} ms "
-        "(the no-display row). The spread comes from SDL's audio start: this machine has no sound device, "
-        "and SDL's ALSA backend gives up on it only once its device-watching thread has ended a pause of "
-        "100 ms, which a start meets in part or in full; without audio (`SDL_AUDIODRIVER=dummy`) the first "
-        f"frame comes after {no_audio:.1f} ms. The rest is SDL's X11 video start, the window and the title "
-        "picture. nsnake writes to a terminal and needs none of that.",
+        "(the no-display row). The game starts SDL's audio only after the first frame: this machine has "
+        "no sound device, and SDL's ALSA backend gives up on it only once its device-watching thread has "
+        "ended a pause of 100 ms, which would otherwise come before the window; without audio "
+        f"(`SDL_AUDIODRIVER=dummy`) the first frame comes after {no_audio:.1f} ms. The rest is SDL's X11 "
+        "video start, the window and the title picture. nsnake writes to a terminal and needs none of that.",
         f"**Memory**: {mib(main['hwm_kib'])} at the peak with the renderer the game chooses here, "
         f"{within(main['hwm_kib'] / 1024, 35)} the 35 MiB goal; {mib(gl['hwm_kib'])} with OpenGL on Mesa "
         f"({within(gl['hwm_kib'] / 1024, 70)} the 70 MiB goal), Mesa's software GL being most of it. "

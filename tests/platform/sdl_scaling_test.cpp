@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace {
 
 using sdl::Area;
+using sdl::Blend;
 
 struct FitCase {
     int width;
@@ -42,6 +46,72 @@ TEST(WholeMultiple, IsTheLargestEnlargementThatDoesNotPassTheArea) {
         {320, 320, 1}, {320, 300, 1},    // smaller than the picture: the smooth step alone
     };
     for (const auto& c : cases) EXPECT_EQ(sdl::wholeMultiple(c.source, c.area), c.multiple) << c.source << " in " << c.area;
+}
+
+TEST(BlendPlan, AnExactMultipleRepeatsEachSourcePixelWithoutBlending) {
+    const std::vector<Blend> plan = sdl::blendPlan(320, 960);
+    ASSERT_EQ(plan.size(), 960u);
+    for (int x = 0; x < 960; ++x) EXPECT_EQ(plan[x], (Blend{x / 3, x / 3, 0})) << x;
+}
+
+TEST(BlendPlan, BlendsOnlyWhereTwoBlocksMeet) {
+    // 2 enlarged to 4, then smoothed to 5: the middle pixel straddles the blocks.
+    const std::vector<Blend> plan = sdl::blendPlan(2, 5);
+    const std::vector<Blend> expected{{0, 0, 0}, {0, 0, 0}, {0, 1, 128}, {1, 1, 0}, {1, 1, 0}};
+    EXPECT_EQ(plan, expected);
+}
+
+TEST(BlendPlan, AShrinkBlendsNeighbours) {
+    const std::vector<Blend> expected{{0, 1, 128}, {2, 3, 128}};
+    EXPECT_EQ(sdl::blendPlan(4, 2), expected);
+}
+
+TEST(BlendPlan, Graphics720HighStepsThroughEveryRowInOrder) {
+    const std::vector<Blend> plan = sdl::blendPlan(200, 720);
+    ASSERT_EQ(plan.size(), 720u);
+    EXPECT_EQ(plan.front(), (Blend{0, 0, 0}));
+    EXPECT_EQ(plan.back(), (Blend{199, 199, 0}));
+    int blended = 0;
+    for (std::size_t y = 0; y < plan.size(); ++y) {
+        EXPECT_TRUE(plan[y].second == plan[y].first || (plan[y].second == plan[y].first + 1 && plan[y].weight > 0)) << y;
+        if (y > 0) {
+            EXPECT_GE(plan[y].first, plan[y - 1].first) << y;
+        }
+        if (plan[y].weight != 0) ++blended;
+    }
+    // 600 rows smoothed to 720: each of the 199 edges between blocks is
+    // crossed by one or two rows, and most rows are a source row as it is.
+    EXPECT_GE(blended, 199);
+    EXPECT_LE(blended, 2 * 199);
+    EXPECT_LT(blended, 720 / 2);
+}
+
+TEST(Mix, WeighsTheSecondColourOutOf256) {
+    EXPECT_EQ(sdl::mix(0xFF000000u, 0xFFFFFFFFu, 0), 0xFF000000u);
+    EXPECT_EQ(sdl::mix(0xFF000000u, 0xFFFFFFFFu, 256), 0xFFFFFFFFu);
+    EXPECT_EQ(sdl::mix(0xFF000000u, 0xFFFFFFFFu, 128), 0xFF7F7F7Fu);
+    EXPECT_EQ(sdl::mix(0xFF204060u, 0xFF402000u, 64), 0xFF283848u);
+}
+
+TEST(ScaleInto, EnlargesSharplyAndBlendsAtTheBlocksEdges) {
+    const std::uint32_t source[] = {0xFF000000u, 0xFFFFFFFFu,  //
+                                    0xFF0000FFu, 0xFFFF0000u};
+    const std::vector<Blend> columns = sdl::blendPlan(2, 4);
+    const std::vector<Blend> rows = sdl::blendPlan(2, 5);
+    std::uint32_t spread[2 * 4];
+    // A pitch wider than the area: the padding is left alone.
+    std::vector<std::uint32_t> out(5 * 6, 0x12345678u);
+    sdl::scaleInto(source, 2, 2, columns, rows, spread, out.data(), 6);
+    const std::uint32_t middleLeft = sdl::mix(0xFF000000u, 0xFF0000FFu, 128);
+    const std::uint32_t middleRight = sdl::mix(0xFFFFFFFFu, 0xFFFF0000u, 128);
+    const std::vector<std::uint32_t> expected{
+        0xFF000000u, 0xFF000000u, 0xFFFFFFFFu, 0xFFFFFFFFu, 0x12345678u, 0x12345678u,
+        0xFF000000u, 0xFF000000u, 0xFFFFFFFFu, 0xFFFFFFFFu, 0x12345678u, 0x12345678u,
+        middleLeft,  middleLeft,  middleRight, middleRight, 0x12345678u, 0x12345678u,
+        0xFF0000FFu, 0xFF0000FFu, 0xFFFF0000u, 0xFFFF0000u, 0x12345678u, 0x12345678u,
+        0xFF0000FFu, 0xFF0000FFu, 0xFFFF0000u, 0xFFFF0000u, 0x12345678u, 0x12345678u,
+    };
+    EXPECT_EQ(out, expected);
 }
 
 TEST(FirstWindow, IsTheLargestWholeMultipleOf320By240WithRoomToSpare) {

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include "platform/sdl/icon.h"
-#include "platform/sdl/scaling.h"
 
 namespace sdl {
 namespace {
@@ -107,6 +106,8 @@ bool Display::createRenderer(std::string& error) {
         error = SDL_GetError();
         return false;
     }
+    SDL_RendererInfo info;
+    scalesOnCpu_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     return true;
 }
 
@@ -120,13 +121,17 @@ void Display::close() {
     renderer_ = nullptr;
     window_ = nullptr;
     sourceWidth_ = sourceHeight_ = enlargedWidth_ = enlargedHeight_ = 0;
+    scalesOnCpu_ = false;
+    plannedWidth_ = plannedHeight_ = 0;
+    columns_.clear();
+    rows_.clear();
 }
 
 bool Display::fitTexture(SDL_Texture*& texture, int& width, int& height, int wantedWidth, int wantedHeight,
-                         int access) {
+                         int access, Uint32 format) {
     if (texture != nullptr && width == wantedWidth && height == wantedHeight) return true;
     if (texture != nullptr) SDL_DestroyTexture(texture);
-    texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, wantedWidth, wantedHeight);
+    texture = SDL_CreateTexture(renderer_, format, access, wantedWidth, wantedHeight);
     width = texture != nullptr ? wantedWidth : 0;
     height = texture != nullptr ? wantedHeight : 0;
     if (texture == nullptr) return false;
@@ -139,17 +144,29 @@ void Display::show(const std::uint32_t* pixels, int width, int height) {
     // Drawn before it is mapped, the window would open blank: it is shown
     // first, and the expose event that follows draws it again.
     if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) == 0) SDL_ShowWindow(window_);
-    if (!fitTexture(source_, sourceWidth_, sourceHeight_, width, height, SDL_TEXTUREACCESS_STREAMING)) return;
-    SDL_UpdateTexture(source_, nullptr, pixels, width * 4);
-
     int outputWidth = 0;
     int outputHeight = 0;
     SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
     const Area area = fitFourByThree(outputWidth, outputHeight);
+    if (area.width <= 0 || area.height <= 0) return;
+    SDL_Texture* picture =
+        scalesOnCpu_ ? scaledOnCpu(pixels, width, height, area) : scaledOnGpu(pixels, width, height, area);
+    if (picture == nullptr) return;
+    // An area that fills the window leaves no bar to clear.
+    if (area.width != outputWidth || area.height != outputHeight) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     const SDL_Rect destination{area.x, area.y, area.width, area.height};
+    SDL_RenderCopy(renderer_, picture, nullptr, &destination);
+    SDL_RenderPresent(renderer_);
+}
+
+SDL_Texture* Display::scaledOnGpu(const std::uint32_t* pixels, int width, int height, const Area& area) {
+    if (!fitTexture(source_, sourceWidth_, sourceHeight_, width, height, SDL_TEXTUREACCESS_STREAMING)) return nullptr;
+    SDL_UpdateTexture(source_, nullptr, pixels, width * 4);
     const int enlargedWidth = width * wholeMultiple(width, area.width);
     const int enlargedHeight = height * wholeMultiple(height, area.height);
-
     SDL_Texture* smoothed = source_;
     if ((enlargedWidth != width || enlargedHeight != height) &&
         fitTexture(enlarged_, enlargedWidth_, enlargedHeight_, enlargedWidth, enlargedHeight,
@@ -161,10 +178,31 @@ void Display::show(const std::uint32_t* pixels, int width, int height) {
         smoothed = enlarged_;
     }
     SDL_SetTextureScaleMode(smoothed, SDL_ScaleModeLinear);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, smoothed, nullptr, &destination);
-    SDL_RenderPresent(renderer_);
+    return smoothed;
+}
+
+SDL_Texture* Display::scaledOnCpu(const std::uint32_t* pixels, int width, int height, const Area& area) {
+    // The format of a window's surface on a 24-bit X display, so that SDL
+    // copies the picture there without converting it.
+    if (!fitTexture(source_, sourceWidth_, sourceHeight_, area.width, area.height, SDL_TEXTUREACCESS_STREAMING,
+                    SDL_PIXELFORMAT_RGB888)) {
+        return nullptr;
+    }
+    if (plannedWidth_ != width || plannedHeight_ != height || columns_.size() != static_cast<std::size_t>(area.width) ||
+        rows_.size() != static_cast<std::size_t>(area.height)) {
+        columns_ = blendPlan(width, area.width);
+        rows_ = blendPlan(height, area.height);
+        spread_.resize(static_cast<std::size_t>(height) * area.width);
+        plannedWidth_ = width;
+        plannedHeight_ = height;
+    }
+    void* texels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(source_, nullptr, &texels, &pitch) != 0) return nullptr;
+    scaleInto(pixels, width, height, columns_, rows_, spread_.data(), static_cast<std::uint32_t*>(texels), pitch / 4);
+    SDL_UnlockTexture(source_);
+    SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
+    return source_;
 }
 
 void Display::toggleFullScreen() {

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/sdl/scaling.h"
 
 namespace sdl {
 
@@ -24,7 +27,10 @@ public:
 private:
     bool createWindow(std::string& error);
     bool createRenderer(std::string& error);
-    bool fitTexture(SDL_Texture*& texture, int& width, int& height, int wantedWidth, int wantedHeight, int access);
+    bool fitTexture(SDL_Texture*& texture, int& width, int& height, int wantedWidth, int wantedHeight, int access,
+                    Uint32 format = SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* scaledOnGpu(const std::uint32_t* pixels, int width, int height, const Area& area);
+    SDL_Texture* scaledOnCpu(const std::uint32_t* pixels, int width, int height, const Area& area);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -34,6 +40,14 @@ private:
     SDL_Texture* enlarged_ = nullptr;
     int enlargedWidth_ = 0;
     int enlargedHeight_ = 0;
+    // With SDL's software renderer the game scales the picture itself, in
+    // one pass instead of SDL's two, and source_ is the area's size.
+    bool scalesOnCpu_ = false;
+    int plannedWidth_ = 0;
+    int plannedHeight_ = 0;
+    std::vector<Blend> columns_;
+    std::vector<Blend> rows_;
+    std::vector<std::uint32_t> spread_;
 };
 
 }  // namespace sdl

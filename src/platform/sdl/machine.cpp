@@ -45,6 +45,9 @@ struct Machine {
     bool started = false;
     Display display;
     Speaker speaker;
+    // Opened once the first frame shows: finding out that a machine has no
+    // audio device can take SDL a tenth of a second, which the window need not wait for.
+    bool speakerOpened = false;
     bool controllersReady = false;
     std::map<SDL_JoystickID, SDL_GameController*> controllers;
 
@@ -179,6 +182,10 @@ void refresh() {
     if (machine.trace != nullptr) {
         std::fprintf(machine.trace, "%lld\n", static_cast<long long>(nowNs()));
         std::fflush(machine.trace);
+    }
+    if (!machine.speakerOpened) {
+        machine.speakerOpened = true;
+        machine.speaker.open();
     }
 }
 
@@ -338,7 +345,6 @@ bool startMachine() {
         return false;
     }
     machine.controllersReady = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    machine.speaker.open();
     watchStopSignals();
     SDL_StartTextInput();
     if (const char* trace = std::getenv("DODIRUDA_TRACE")) machine.trace = std::fopen(trace, "w");
@@ -355,6 +361,7 @@ void stopMachine() {
     if (!machine.started) return;
     machine.started = false;
     machine.speaker.close();
+    machine.speakerOpened = false;
     for (const auto& [id, controller] : machine.controllers) SDL_GameControllerClose(controller);
     machine.controllers.clear();
     machine.display.close();
