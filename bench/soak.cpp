@@ -19,7 +19,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "common/pcx_writer.h"
 #include "display/screen.h"
 #include "frame/main.h"
 #include "menus/valikko.h"
@@ -60,23 +62,12 @@ void print(const char* when, const Sample& s) {
                 s.threads, s.rssKb, s.heapBytes, static_cast<long long>(s.tick));
 }
 
-// A 320 x 200 picture in one colour, in runs, with a grey palette.
+// A 320 x 200 picture in one colour with a grey palette.
 void writePicture(const char* name, std::uint8_t colour) {
-    std::string bytes(128, '\0');
-    bytes[0] = 10;
-    bytes[1] = 5;
-    bytes[2] = 1;
-    bytes[3] = 8;
-    bytes[8] = 63;
-    bytes[9] = 1;
-    bytes[10] = static_cast<char>(199);
-    for (int left = kScreenBytes; left > 0; left -= 63) {
-        bytes += static_cast<char>(0xC0 + (left < 63 ? left : 63));
-        bytes += static_cast<char>(colour);
-    }
-    bytes += '\x0C';
-    for (int i = 0; i < 768; ++i) bytes += static_cast<char>(i / 3);
-    std::ofstream(name, std::ios::binary) << bytes;
+    const std::vector<std::uint8_t> pixels(kScreenBytes, colour);
+    std::uint8_t grey[768];
+    for (int i = 0; i < 768; ++i) grey[i] = static_cast<std::uint8_t>(i / 3);
+    pcx::write(name, 320, 200, pixels.data(), grey);
 }
 
 // A score table no game of the soak can enter, so that no game asks for a

@@ -49,6 +49,16 @@ protected:
         return peli(worm, ruokax, ruokay, pisteet, suunta, vanhasuunta, vaikeus);
     }
 
+    // A hook: the head at 10, 10 heading left, the body just below it.
+    void placeHook() {
+        const int cells[][2] = {{10, 10}, {11, 10}, {12, 10}, {12, 11}, {11, 11}, {10, 11}, {9, 11}, {8, 11}};
+        for (int i = 0; i < 8; ++i) {
+            worm.x[i] = cells[i][0];
+            worm.y[i] = cells[i][1];
+        }
+        suunta = vanhasuunta = kLeft;
+    }
+
     // Frames are seen at the waits: one presented right after another
     // without a wait between is known by its number only.
     void drive(headless::Wait wait) {
@@ -152,13 +162,7 @@ TEST_F(GameLoop, AGraceStepAtTheWallThenATurnSavesTheGame) {
 }
 
 TEST_F(GameLoop, AGraceStepAtTheBody) {
-    // A hook: the head at 10, 10 heading left, the body just below it.
-    const int cells[][2] = {{10, 10}, {11, 10}, {12, 10}, {12, 11}, {11, 11}, {10, 11}, {9, 11}, {8, 11}};
-    for (int i = 0; i < 8; ++i) {
-        worm.x[i] = cells[i][0];
-        worm.y[i] = cells[i][1];
-    }
-    suunta = vanhasuunta = kLeft;
+    placeHook();
     // The first step is untested, so let the worm take it to the left first.
     afterFrameKeys(1, testing_support::pressDown);
     afterFrameKeys(2, testing_support::pressUp);
@@ -170,12 +174,7 @@ TEST_F(GameLoop, AGraceStepAtTheBody) {
 }
 
 TEST_F(GameLoop, TwoBlockedStepsAtTheBodyEndTheGame) {
-    const int cells[][2] = {{10, 10}, {11, 10}, {12, 10}, {12, 11}, {11, 11}, {10, 11}, {9, 11}, {8, 11}};
-    for (int i = 0; i < 8; ++i) {
-        worm.x[i] = cells[i][0];
-        worm.y[i] = cells[i][1];
-    }
-    suunta = vanhasuunta = kLeft;
+    placeHook();
     afterFrameKeys(1, testing_support::pressDown);
     EXPECT_EQ(play(), 1);
     EXPECT_EQ(shown.size(), 2u);

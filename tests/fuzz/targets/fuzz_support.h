@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/pcx_writer.h"
 #include "display/screen.h"
 #include "platform/headless/headless.h"
 #include "textfile/linetab.h"
@@ -87,21 +88,11 @@ inline std::string readText(const std::string& name) {
 
 // A 320 x 200 picture in one colour, run-length coded, with a grey palette.
 inline std::string validPicture(std::uint8_t colour) {
-    std::string bytes(128, '\0');
-    bytes[0] = 10;
-    bytes[1] = 5;
-    bytes[2] = 1;
-    bytes[3] = 8;
-    bytes[8] = 63;
-    bytes[9] = 1;
-    bytes[10] = static_cast<char>(199);
-    for (int left = kScreenBytes; left > 0; left -= 63) {
-        bytes += static_cast<char>(0xC0 + std::min(left, 63));
-        bytes += static_cast<char>(colour);
-    }
-    bytes += '\x0C';
-    for (int i = 0; i < 768; ++i) bytes += static_cast<char>(i / 3);
-    return bytes;
+    const std::vector<std::uint8_t> pixels(kScreenBytes, colour);
+    std::uint8_t grey[768];
+    for (int i = 0; i < 768; ++i) grey[i] = static_cast<std::uint8_t>(i / 3);
+    const std::vector<std::uint8_t> bytes = pcx::encode(320, 200, pixels.data(), grey);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 // Keys the driver has handed over since the last reset.
