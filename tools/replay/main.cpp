@@ -11,6 +11,7 @@
 #include "platform/common/png.h"
 #include "platform/headless/headless.h"
 #include "script.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ private:
 };
 
 int usage() {
-    std::fprintf(stderr, "usage: dodiruda-replay [--epoch SECONDS] [--speaker-log FILE] SCRIPT\n");
+    std::fprintf(stderr, "usage: dodiruda-replay [--epoch SECONDS] [--speaker-log FILE] [--lang LANG] SCRIPT\n");
     return 2;
 }
 
@@ -122,6 +123,14 @@ int main(int argc, char** argv) {
             if (end == argv[i] || *end != '\0') return usage();
         } else if (argument == "--speaker-log" && i + 1 < argc) {
             speakerLogPath = argv[++i];
+        } else if (argument == "--lang" && i + 1 < argc) {
+            const auto language = texts::languageNamed(argv[++i]);
+            if (!language) {
+                std::fprintf(stderr, "dodiruda-replay: unknown language '%s' (known: %s)\n", argv[i],
+                             texts::languageNames());
+                return 2;
+            }
+            texts::setLanguage(*language);
         } else if (scriptPath.empty() && !argument.empty() && argument[0] != '-') {
             scriptPath = argument;
         } else {
