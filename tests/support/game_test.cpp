@@ -12,6 +12,7 @@
 #include "common/pcx_writer.h"
 #include "display/screen.h"
 #include "textfile/linetab.h"
+#include "texts/texts.h"
 #include "timing/keys.h"
 #include "timing/timer.h"
 
@@ -34,6 +35,7 @@ void resetGameGlobals() {
     sounds = 1;
     lineTab.lineCount = 0;
     std::memset(lineTab.lineBuf, 0, sizeof lineTab.lineBuf);
+    texts::setLanguage(texts::Language::Finnish);
     if (&menuscroll != nullptr) menuscroll = 1;
     if (&alku != nullptr) alku = 0;
 }

@@ -8,10 +8,11 @@
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]) != "--lang") continue;
-        const char* name = i + 1 < argc ? argv[++i] : "";
-        const auto language = texts::languageNamed(name);
+        const char* name = i + 1 < argc ? argv[++i] : nullptr;
+        const auto language = name ? texts::languageNamed(name) : std::nullopt;
         if (!language) {
-            std::fprintf(stderr, "dodiruda: unknown language '%s' (known: %s)\n", name, texts::languageNames());
+            if (name) std::fprintf(stderr, "dodiruda: unknown language '%s' (known: %s)\n", name, texts::languageNames());
+            else std::fprintf(stderr, "dodiruda: --lang needs a language (%s)\n", texts::languageNames());
             return 2;
         }
         texts::setLanguage(*language);
