@@ -5,21 +5,27 @@
 # screen the script takes, each file the game leaves) must hash as NAME.sha256
 # says. A change to what a player sees, hears or keeps shows here.
 #
-#   tests/golden/run.sh REPLAY ASSETS [--update]
+#   tests/golden/run.sh REPLAY ASSETS [--update] [NAME...]
 #
 # --update writes the hashes anew; do that only for a change meant to alter
 # the game, and say so in the commit.
 set -euo pipefail
 replay=$(realpath "$1")
 assets=$(realpath "$2")
-update=${3:-}
+shift 2
+update=
+if [ "${1:-}" = --update ]; then update=--update; shift; fi
+names=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
+if [ ${#names[@]} -eq 0 ]; then
+    for script in "$here"/*.txt; do names+=("$(basename "$script" .txt)"); done
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 failed=0
-for script in "$here"/*.txt; do
-    name=$(basename "$script" .txt)
+for name in "${names[@]}"; do
+    script=$here/$name.txt
     folder=$work/$name
     mkdir -p "$folder/game"
     "$assets" "$folder/game" >/dev/null
