@@ -20,7 +20,7 @@ struct Item {
 
 constexpr int kItems = 7;
 constexpr Item kMenu[kItems] = {
-    {texts::Jatka, 88, 87},       {texts::UusiPeli, 103, 103}, {texts::Vaikeusaste, 118, 117},
+    {texts::Jatka, 88, 87},        {texts::UusiPeli, 103, 103},  {texts::Vaikeusaste, 118, 117},
     {texts::Ennatykset, 133, 132}, {texts::Asetukset, 148, 147}, {texts::Kuoret, 163, 162},
     {texts::Lopeta, 178, 177},
 };
@@ -31,7 +31,9 @@ constexpr int kEscCode = 99;
 
 // The seven texts, "Jatka" in its own colour.
 void piirraTekstit(int textX, int jatkaColour) {
-    for (int i = 0; i < kItems; ++i) text(texts::get(kMenu[i].label), textX, kMenu[i].textY, i == 0 ? jatkaColour : paletti[2]);
+    for (int i = 0; i < kItems; ++i) {
+        text(texts::get(kMenu[i].label), textX, kMenu[i].textY, i == 0 ? jatkaColour : paletti[2]);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "texts/texts.h"
 
 #include <array>
+#include <cstdio>
 #include <string>
 
 namespace texts {
@@ -163,6 +164,20 @@ const char* languageNames() { return "fi, en"; }
 void setLanguage(Language language) { chosen = language; }
 
 Language language() { return chosen; }
+
+bool chooseLanguage(const char* program, const char* name) {
+    const std::optional<Language> named = name ? languageNamed(name) : std::nullopt;
+    if (!named) {
+        if (name) {
+            std::fprintf(stderr, "%s: unknown language '%s' (known: %s)\n", program, name, languageNames());
+        } else {
+            std::fprintf(stderr, "%s: --lang needs a language (%s)\n", program, languageNames());
+        }
+        return false;
+    }
+    setLanguage(*named);
+    return true;
+}
 
 std::string_view get(Id id, Language language) {
     if (id < 0 || id >= kTekstit) return {};

@@ -16,6 +16,9 @@ const char* languageNames();
 
 void setLanguage(Language language);
 Language language();
+// The language of a --lang option: chooses it, or says on standard error in
+// the program's name why it cannot (no name, or one it does not know).
+bool chooseLanguage(const char* program, const char* name);
 
 // Screen texts are code page 437 for the font; those drawn in 40 characters
 // stay within that. Console messages (Viesti...) are UTF-8 for the terminal.

@@ -38,6 +38,27 @@ TEST_F(TextsTest, FinnishUntilAnotherLanguageIsChosen) {
     EXPECT_EQ(texts::get(texts::Jatka), "Jatka");
 }
 
+TEST_F(TextsTest, ChoosingALanguageSaysWhyItCannot) {
+    const struct {
+        const char* name;
+        bool chosen;
+        Language language;
+        const char* message;
+    } cases[] = {
+        {"en", true, Language::English, ""},
+        {"fi", true, Language::Finnish, ""},
+        {"xx", false, Language::Finnish, "game: unknown language 'xx' (known: fi, en)\n"},
+        {nullptr, false, Language::Finnish, "game: --lang needs a language (fi, en)\n"},
+    };
+    for (const auto& c : cases) {
+        texts::setLanguage(Language::Finnish);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(texts::chooseLanguage("game", c.name), c.chosen) << (c.name ? c.name : "no name");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+        EXPECT_EQ(texts::language(), c.language) << "a refused name leaves the language as it was";
+    }
+}
+
 TEST_F(TextsTest, UnknownIdGivesNothing) {
     EXPECT_EQ(texts::get(texts::kTekstit), "");
     EXPECT_EQ(texts::get(static_cast<texts::Id>(-1)), "");

@@ -124,13 +124,7 @@ int main(int argc, char** argv) {
         } else if (argument == "--speaker-log" && i + 1 < argc) {
             speakerLogPath = argv[++i];
         } else if (argument == "--lang" && i + 1 < argc) {
-            const auto language = texts::languageNamed(argv[++i]);
-            if (!language) {
-                std::fprintf(stderr, "dodiruda-replay: unknown language '%s' (known: %s)\n", argv[i],
-                             texts::languageNames());
-                return 2;
-            }
-            texts::setLanguage(*language);
+            if (!texts::chooseLanguage("dodiruda-replay", argv[++i])) return 2;
         } else if (scriptPath.empty() && !argument.empty() && argument[0] != '-') {
             scriptPath = argument;
         } else {
