@@ -23,7 +23,7 @@ bool chooseLanguage(const char* program, const char* name);
 // Screen texts are code page 437 for the font; those drawn in 40 characters
 // stay within that. Console messages (Viesti...) are UTF-8 for the terminal.
 // Credit lines and pieces of the end page carry the spaces that centre them.
-enum Id {
+enum Id : int {
     Tyhja,  // a blank line, the same in every language
 
     // The main menu; the palette editor shows the same texts.
