@@ -194,14 +194,16 @@ protected:
         lataafontti();
     }
 
-    // Runs the script in a new folder of the game's pictures, after what
-    // else the folder needs.
+    // Runs the script in a new folder with copies of the game's pictures,
+    // after what else the folder needs.
     static testing_support::ReplayResult runIn(const fs::path& folder, const std::string& script,
                                                const std::string& arguments, void (*prepare)() = nullptr) {
         const fs::path home = fs::current_path();
         fs::create_directory(folder);
+        for (const auto& entry : fs::directory_iterator(home)) {
+            if (entry.is_regular_file()) fs::copy_file(entry.path(), folder / entry.path().filename());
+        }
         fs::current_path(folder);
-        testing_support::writeGameAssets();
         if (prepare) prepare();
         const testing_support::ReplayResult result = runReplay(script, arguments);
         fs::current_path(home);
@@ -382,6 +384,9 @@ TEST_F(EnglishReplay, FilesWrittenAreTheSameInBothLanguages) {
     EXPECT_EQ(written[0], written[1]);
 }
 
+void removeFont() { fs::remove("FONT3.PCX"); }
+void shortenScheme() { writeFile("harmaa.pal", "1\r\n10\r\n20\r\n"); }
+
 TEST_F(EnglishReplay, ConsoleMessagesInTheChosenLanguage) {
     const struct {
         const char* setup;
@@ -396,14 +401,9 @@ TEST_F(EnglishReplay, ConsoleMessagesInTheChosenLanguage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.setup) + " in " + c.language);
-        testing_support::writeGameAssets();
-        fs::remove("harmaa.pal");
-        if (std::string(c.setup) == "font") {
-            fs::remove("FONT3.PCX");
-        } else {
-            writeFile("harmaa.pal", "1\r\n10\r\n20\r\n");
-        }
-        const auto run = runReplay("idle\nkey Enter\nidle\n", std::string("--lang ") + c.language);
+        const bool noFont = std::string(c.setup) == "font";
+        const auto run = runIn(std::string(c.setup) + " " + c.language, "idle\nkey Enter\nidle\n",
+                               std::string("--lang ") + c.language, noFont ? removeFont : shortenScheme);
         EXPECT_EQ(run.exitStatus, c.status) << run.output;
         EXPECT_EQ(run.output.substr(0, run.output.find('\n') + 1), c.message) << run.output;
     }
