@@ -23,7 +23,7 @@
 
 #include "common/pcx_writer.h"
 #include "display/screen.h"
-#include "frame/main.h"
+#include "mainloop/main.h"
 #include "menus/valikko.h"
 #include "platform/headless/headless.h"
 #include "scores/highscore.h"

@@ -95,7 +95,8 @@ int laskekiru(kiruluokka& worm, int& suunta, int& vanhasuunta) {
     return 0;
 }
 
-void piirrakiru(kiruluokka& worm, int& ruokax, int ruokay) {
+void piirrakiru(const GameState& game) {
+    const kiruluokka& worm = game.worm;
     const int colour = paletti[0];
     for (int i = 0; i < kiruluokka::kMaxLength && inUse(worm, i); ++i) {
         const int px = cellX(worm.x[i]);
@@ -116,8 +117,8 @@ void piirrakiru(kiruluokka& worm, int& ruokax, int ruokay) {
     }
 
     // The food: a hollow diamond of four 2 x 2 squares.
-    const int fx = cellX(ruokax);
-    const int fy = cellY(ruokay);
+    const int fx = cellX(game.ruokax);
+    const int fy = cellY(game.ruokay);
     laatikko(fx + 2, fy, 2, 2, colour);
     laatikko(fx, fy + 2, 2, 2, colour);
     laatikko(fx + 4, fy + 2, 2, 2, colour);

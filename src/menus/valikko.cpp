@@ -34,44 +34,44 @@ void piirraTekstit(int textX, int jatkaColour) {
 
 }  // namespace
 
-void valikkoTULO(int colour, kiruluokka& worm, int& ruokax, int& ruokay) {
+void valikkoTULO(int colour, const GameState& game) {
     if (menuscroll == 0) {
-        piirrakiru(worm, ruokax, ruokay);
+        piirrakiru(game);
         return;
     }
     for (int frame = 0, x = -90; frame < 20; ++frame, x += 5) {
         siirtymaruutu(kFrameTicks, [&] {
             // Only the strip by the picture's left edge is left behind.
             piirrakuva(0, kPanelTop, 0, kPanelTop, 6, kPanelHeight);
-            piirrakiru(worm, ruokax, ruokay);
+            piirrakiru(game);
             laatikko(x, kPanelTop, kPanelWidth, kPanelHeight, paletti[1]);
             piirraTekstit(x, colour);
         });
     }
 }
 
-void valikkoMENO(int colour, kiruluokka& worm, int& ruokax, int& ruokay) {
+void valikkoMENO(int colour, const GameState& game) {
     if (menuscroll == 0) {
         piirrakuva(0, kPanelTop, 0, kPanelTop, 106, kPanelHeight);
-        piirrakiru(worm, ruokax, ruokay);
+        piirrakiru(game);
         presentFrame();
         return;
     }
     for (int frame = 0, x = 5; frame < 22; ++frame, x -= 5) {
         siirtymaruutu(kFrameTicks, [&] {
             piirrakuva(0, kPanelTop, 0, kPanelTop, 106, kPanelHeight);
-            piirrakiru(worm, ruokax, ruokay);
+            piirrakiru(game);
             laatikko(x, kPanelTop, kPanelWidth, kPanelHeight, paletti[1]);
             piirraTekstit(x, colour);
         });
     }
 }
 
-int valikko(int peliloppu, kiruluokka& worm, int& ruokax, int& ruokay) {
+int valikko(const GameState& game) {
     // "Jatka" is passive while there is no game to continue.
-    const int colour = peliloppu == 1 ? paletti[3] : paletti[2];
+    const int colour = game.peliloppu ? paletti[3] : paletti[2];
     asennaTikki();
-    valikkoTULO(colour, worm, ruokax, ruokay);
+    valikkoTULO(colour, game);
 
     int cursor = 1;
     for (;;) {
@@ -83,7 +83,7 @@ int valikko(int peliloppu, kiruluokka& worm, int& ruokax, int& ruokay) {
         int choice = 0;
         switch (nappis()) {
             case kEnter:
-                if (cursor != 1 || peliloppu != 1) choice = cursor;
+                if (cursor != 1 || !game.peliloppu) choice = cursor;
                 break;
             case kEsc: choice = kEscCode; break;
             case kUp: cursor = cursor == 1 ? kItems : cursor - 1; break;
@@ -91,7 +91,7 @@ int valikko(int peliloppu, kiruluokka& worm, int& ruokax, int& ruokay) {
             default: break;
         }
         if (choice != 0) {
-            valikkoMENO(colour, worm, ruokax, ruokay);
+            valikkoMENO(colour, game);
             DeinitTimer();
             return choice;
         }

@@ -160,7 +160,7 @@ void lataaasetukset() {
     menuscroll = asetus(kLiukuRivi);
 }
 
-void tallenna(highScore& table) {
+void tallenna(const highScore& table) {
     std::string tiedosto;
     auto rivi = [&tiedosto](std::int64_t arvo) { tiedosto += std::to_string(arvo) + "\r\n"; };
     std::int64_t edellinenMerkki = 0;

@@ -2,7 +2,7 @@
 #pragma once
 
 // Key codes the screens test: characters, and the scan codes of extended
-// keys (the arrows' codes are the directions of frame/kiru.h).
+// keys (the arrows' codes are the directions of game/kiru.h).
 constexpr int kBackspace = 8;
 constexpr int kEnter = 13;
 constexpr int kEsc = 27;

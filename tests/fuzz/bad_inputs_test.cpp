@@ -23,7 +23,7 @@
 
 #include "display/font.h"
 #include "display/screen.h"
-#include "frame/kiru.h"
+#include "game/state.h"
 #include "game/worm.h"
 #include "menus/valikko.h"
 #include "scores/highscore.h"
@@ -467,10 +467,9 @@ std::string pageThroughAFullCatalogue() {
         }
     });
     menuscroll = 0;
-    kiruluokka worm;
-    nollaakiru(worm);
-    int ruokax = 12, ruokay = 7, pisteet = 0;
-    kuoret(worm, ruokax, ruokay, pisteet);
+    GameState game;
+    nollaakiru(game.worm);
+    kuoret(game);
     return said + "; 30 pages down and Enter record \"" + readFile("kuoret.dat").substr(0, 13) + "\"";
 }
 

@@ -46,7 +46,7 @@ protected:
     }
 
     int play() {
-        return peli(worm, ruokax, ruokay, pisteet, suunta, vanhasuunta, vaikeus);
+        return peli(game);
     }
 
     // A hook: the head at 10, 10 heading left, the body just below it.
@@ -88,13 +88,14 @@ protected:
         return platform::timerDivisor() == 0 && platform::timerHandler() == platform::systemClock;
     }
 
-    kiruluokka worm;
-    int ruokax = 12;
-    int ruokay = 7;
-    int pisteet = 0;
-    int suunta = kRight;
-    int vanhasuunta = kRight;
-    int vaikeus = 9;
+    GameState game;
+    kiruluokka& worm = game.worm;
+    int& ruokax = game.ruokax;
+    int& ruokay = game.ruokay;
+    int& pisteet = game.pisteet;
+    int& suunta = game.suunta;
+    int& vanhasuunta = game.vanhasuunta;
+    int& vaikeus = game.vaikeus;
     std::map<int, Shown> shown;  // by frame number, from 1
     int seen = 0;
     std::map<int, std::function<void()>> afterFrame;

@@ -165,13 +165,14 @@ protected:
     }
     int at(int x, int y) const { return dblbuf[y * kScreenWidth + x]; }
     int painted() const { return testing_support::countIndex(dblbuf, 0, 0, kScreenWidth, kScreenHeight, 7); }
-    kiruluokka worm;
-    int ruokax = 12;
-    int ruokay = 7;
+    GameState game;
+    kiruluokka& worm = game.worm;
+    int& ruokax = game.ruokax;
+    int& ruokay = game.ruokay;
 };
 
 TEST_F(WormDrawing, AnEmptyRecordDrawsOnlyTheFoodDiamond) {
-    piirrakiru(worm, ruokax, ruokay);
+    piirrakiru(game);
     const int fx = cellX(12), fy = cellY(7);
     EXPECT_EQ(painted(), 16);
     for (auto [dx, dy] : {std::pair{2, 0}, {0, 2}, {4, 2}, {2, 4}}) {
@@ -187,7 +188,7 @@ TEST_F(WormDrawing, SegmentsBridgeToTheRightAndDownwards) {
     place(worm, {{4, 3}, {5, 3}, {6, 3}, {6, 4}, {5, 4}, {4, 4}});
     ruokax = 15;
     ruokay = 10;
-    piirrakiru(worm, ruokax, ruokay);
+    piirrakiru(game);
     // Head: its neighbour lies to the right, so 8 x 6.
     EXPECT_EQ(testing_support::countIndex(dblbuf, cellX(4), cellY(3), 8, 6, 7), 48);
     // The bend's upper segment joins both left (by the neighbour) and down.
@@ -208,14 +209,14 @@ TEST_F(WormDrawing, SegmentsBridgeToTheRightAndDownwards) {
 TEST_F(WormDrawing, OnlyAddsPixels) {
     std::memset(dblbuf, 3, sizeof dblbuf);
     nollaakiru(worm);
-    piirrakiru(worm, ruokax, ruokay);
+    piirrakiru(game);
     EXPECT_EQ(testing_support::countIndex(dblbuf, 0, 0, kScreenWidth, kScreenHeight, 3),
               kScreenBytes - (8 * 36 + 7 * 12 + 16));
 }
 
 TEST_F(WormDrawing, AHeadBeyondTheFrameIsDrawnThere) {
     place(worm, {{22, 5}, {21, 5}, {20, 5}});
-    piirrakiru(worm, ruokax, ruokay);
+    piirrakiru(game);
     EXPECT_EQ(testing_support::countIndex(dblbuf, cellX(22), cellY(5), 6, 6, 7), 36);
     EXPECT_EQ(cellX(22), 240);
 }

@@ -18,7 +18,7 @@ using testing_support::pressUp;
 
 class Settings : public ScreenTest {
 protected:
-    void run() { asetukset(worm, ruokax, ruokay); }
+    void run() { asetukset(game); }
     std::vector<Shown> keyWaits() const {
         std::vector<Shown> waits;
         for (const Shown& s : shown) {

@@ -18,7 +18,7 @@ using testing_support::pressRight;
 
 class Difficulty : public ScreenTest {
 protected:
-    int run() { return vaikeusaste(vaikeus, worm, ruokax, ruokay); }
+    int run() { return vaikeusaste(game); }
     // A worm away from the start, so that a reset shows.
     void bentWorm() {
         const int cells[][2] = {{14, 9}, {14, 10}, {13, 10}, {12, 10}, {11, 10}, {10, 10}, {9, 10}, {8, 10}};
@@ -27,7 +27,7 @@ protected:
             worm.y[i] = cells[i][1];
         }
     }
-    int vaikeus = 9;
+    int& vaikeus = game.vaikeus;
 };
 
 struct LevelCase {

@@ -16,7 +16,10 @@ using testing_support::pressUp;
 
 class MainMenu : public ScreenTest {
 protected:
-    int run(int peliloppu) { return valikko(peliloppu, worm, ruokax, ruokay); }
+    int run(bool peliloppu) {
+        game.peliloppu = peliloppu;
+        return valikko(game);
+    }
 };
 
 struct MenuCase {

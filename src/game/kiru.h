@@ -1,4 +1,4 @@
-// The worm record and the play-field grid.
+// The worm record, the play-field grid and the direction codes.
 #pragma once
 
 #include <cstdint>
