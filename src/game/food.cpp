@@ -28,7 +28,6 @@ private:
 // column 21 and row 12 too.
 constexpr int kFoodLastColumn = 20;
 constexpr int kFoodLastRow = 11;
-constexpr int kFieldCells = 220;
 
 // Random draws before the placement gives up on luck. A free cell is found
 // long before this whenever a few are left; only a worm that covers every
@@ -76,8 +75,8 @@ void ruoanpaikka(GameState& game) {
     for (int draws = 0; draws < kDrawLimit; ++draws) {
         // A number from 1 to 220, one for each cell of the field.
         const int n = arpa.draw() % kFieldCells + 1;
-        const int x = kFirstColumn + (n - 1) % 20;
-        const int y = kFirstRow + (n - 1) / 20;
+        const int x = kFirstColumn + (n - 1) % kColumns;
+        const int y = kFirstRow + (n - 1) / kColumns;
         if (foodMayLie(varattu, x, y)) {
             game.ruokax = x;
             game.ruokay = y;

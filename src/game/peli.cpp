@@ -49,7 +49,7 @@ int peli(GameState& game) {
     asennaTikki();
 
     int estetyt = 0;
-    int myohassa = 0;
+    bool myohassa = false;
     bool loppu = false;
     while (!loppu) {
         Counter = 0;
@@ -72,15 +72,15 @@ int peli(GameState& game) {
         aanetPois();
         osuikoruokaan(game);
         // A step that overran is followed by one without the redraw.
-        if (myohassa == 0) piirrakiru(game);
+        if (!myohassa) piirrakiru(game);
         presentFrame();
 
         // The one-time bonus, in the step the 212th food is eaten.
         if (game.pisteet / game.vaikeus == 212) game.pisteet += 100;
 
-        if (Counter > pituus) myohassa = 1;
+        if (Counter > pituus) myohassa = true;
         if (Counter < pituus) {
-            myohassa = 0;
+            myohassa = false;
             odotaTikit(pituus);
         }
     }

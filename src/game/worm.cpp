@@ -54,10 +54,7 @@ bool blocked(const kiruluokka& worm, int suunta, int vanhasuunta) {
 }  // namespace
 
 void nollaakiru(kiruluokka& worm) {
-    for (int i = 0; i < 225; ++i) {
-        worm.x[i] = 0;
-        worm.y[i] = 0;
-    }
+    worm = kiruluokka();
     for (int i = 0; i < 8; ++i) {
         worm.x[i] = 13 - i;
         worm.y[i] = kLastRow;

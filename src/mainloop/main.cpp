@@ -59,7 +59,7 @@ int dodirudaMain() {
     lataakuva();
     piirrakuva(0, 0, 0, 0, 320, 200);
 
-    int lopetus = 0;
+    bool lopetus = false;
 
     GameState game;
     highScore table;
@@ -69,16 +69,15 @@ int dodirudaMain() {
     piirraPistelaatikko("0");
     presentFrame();
 
-    while (lopetus != 1) {
+    while (!lopetus) {
         presentFrame();
-        const int valinta = valikko(game);
-        switch (valinta) {
-            case 1:
+        switch (valikko(game)) {
+            case MenuChoice::Jatka:
                 if (game.peliloppu) break;
                 game.suunta = 0;
                 play(table, game);
                 break;
-            case 2:
+            case MenuChoice::UusiPeli:
                 piirrakuva(79, 54, 79, 54, 160, 88);
                 game.ruokax = 12;
                 game.ruokay = 7;
@@ -88,28 +87,26 @@ int dodirudaMain() {
                 game.vanhasuunta = kRight;
                 play(table, game);
                 break;
-            case 3:
+            case MenuChoice::Vaikeusaste:
                 // Confirming a level ends the game in progress; Esc keeps it.
                 if (vaikeusaste(game) == 1) game.peliloppu = true;
                 break;
-            case 4:
+            case MenuChoice::Ennatykset:
                 enkkalista(table, game);
                 break;
-            case 5:
+            case MenuChoice::Asetukset:
                 asetukset(game);
                 break;
-            case 6:
+            case MenuChoice::Kuoret:
                 kuoret(game);
                 // In the colours of the shell now in use; the number comes back
                 // with the next food.
                 piirraPistelaatikko("");
                 presentFrame();
                 break;
-            case 7:
-            case 99:
-                lopetus = 1;
-                break;
-            default:
+            case MenuChoice::Lopeta:
+            case MenuChoice::Esc:
+                lopetus = true;
                 break;
         }
     }

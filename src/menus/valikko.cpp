@@ -1,5 +1,7 @@
 #include "menus/valikko.h"
 
+#include <optional>
+
 #include "display/font.h"
 #include "display/screen.h"
 #include "game/worm.h"
@@ -25,7 +27,6 @@ constexpr Item kMenu[kItems] = {
 constexpr int kPanelTop = 83;
 constexpr int kPanelWidth = 100;
 constexpr int kPanelHeight = 113;
-constexpr int kEscCode = 99;
 
 // The seven texts, "Jatka" in its own colour.
 void piirraTekstit(int textX, int jatkaColour) {
@@ -67,7 +68,7 @@ void valikkoMENO(int colour, const GameState& game) {
     }
 }
 
-int valikko(const GameState& game) {
+MenuChoice valikko(const GameState& game) {
     // "Jatka" is passive while there is no game to continue.
     const int colour = game.peliloppu ? paletti[3] : paletti[2];
     asennaTikki();
@@ -80,20 +81,22 @@ int valikko(const GameState& game) {
         piirraTekstit(10, colour);
         presentFrame();
 
-        int choice = 0;
+        std::optional<MenuChoice> choice;
         switch (nappis()) {
-            case kEnter:
-                if (cursor != 1 || !game.peliloppu) choice = cursor;
+            case kEnter: {
+                const auto item = static_cast<MenuChoice>(cursor);
+                if (item != MenuChoice::Jatka || !game.peliloppu) choice = item;
                 break;
-            case kEsc: choice = kEscCode; break;
+            }
+            case kEsc: choice = MenuChoice::Esc; break;
             case kUp: cursor = cursor == 1 ? kItems : cursor - 1; break;
             case kDown: cursor = cursor == kItems ? 1 : cursor + 1; break;
             default: break;
         }
-        if (choice != 0) {
+        if (choice) {
             valikkoMENO(colour, game);
             DeinitTimer();
-            return choice;
+            return *choice;
         }
     }
 }

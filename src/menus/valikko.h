@@ -6,8 +6,19 @@
 // 1 when screens slide in and out.
 extern int menuscroll;
 
-// Returns the chosen item, 1-7, or 99 for Esc; never 1 while there is no
-// game to continue.
-int valikko(const GameState& game);
+// The menu's items in their order on the panel, and Esc.
+enum class MenuChoice {
+    Jatka = 1,
+    UusiPeli,
+    Vaikeusaste,
+    Ennatykset,
+    Asetukset,
+    Kuoret,
+    Lopeta,
+    Esc = 99,
+};
+
+// Returns the chosen item; never Jatka while there is no game to continue.
+MenuChoice valikko(const GameState& game);
 void valikkoTULO(int colour, const GameState& game);
 void valikkoMENO(int colour, const GameState& game);

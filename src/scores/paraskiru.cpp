@@ -14,8 +14,8 @@
 namespace {
 
 constexpr const char* kTiedosto = "kiru.dat";
-// The file keeps segments 0-219: segment 219 is always empty in play.
-constexpr int kSegmentit = 220;
+// The file keeps the longest worm and the empty segment that ends it.
+constexpr int kSegmentit = kiruluokka::kWithEnd;
 
 struct Sulkija {
     void operator()(std::FILE* f) const { std::fclose(f); }

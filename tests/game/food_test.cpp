@@ -17,7 +17,7 @@ using testing_support::GameTest;
 
 int length(const kiruluokka& worm) {
     int n = 0;
-    while (n < kiruluokka::kSegments && (worm.x[n] != 0 || worm.y[n] != 0)) ++n;
+    while (n < kiruluokka::kEntries && (worm.x[n] != 0 || worm.y[n] != 0)) ++n;
     return n;
 }
 
@@ -36,7 +36,7 @@ std::pair<int, int> snakeCell(int k) {
 
 // A worm lying on the snake's cells from..from+count-1, head first.
 void snakeWorm(kiruluokka& worm, int from, int count) {
-    for (int i = 0; i < kiruluokka::kSegments; ++i) worm.x[i] = worm.y[i] = 0;
+    for (int i = 0; i < kiruluokka::kEntries; ++i) worm.x[i] = worm.y[i] = 0;
     for (int i = 0; i < count; ++i) {
         const auto [x, y] = snakeCell(from + count - 1 - i);
         worm.x[i] = x;

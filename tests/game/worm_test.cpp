@@ -15,7 +15,7 @@ using testing_support::GameTest;
 using Cells = std::vector<std::pair<int, int>>;
 
 void place(kiruluokka& worm, const Cells& cells) {
-    for (int i = 0; i < kiruluokka::kSegments; ++i) worm.x[i] = worm.y[i] = 0;
+    for (int i = 0; i < kiruluokka::kEntries; ++i) worm.x[i] = worm.y[i] = 0;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         worm.x[i] = cells[i].first;
         worm.y[i] = cells[i].second;
@@ -24,7 +24,7 @@ void place(kiruluokka& worm, const Cells& cells) {
 
 Cells cellsOf(const kiruluokka& worm) {
     Cells cells;
-    for (int i = 0; i < kiruluokka::kSegments && (worm.x[i] != 0 || worm.y[i] != 0); ++i) {
+    for (int i = 0; i < kiruluokka::kEntries && (worm.x[i] != 0 || worm.y[i] != 0); ++i) {
         cells.emplace_back(worm.x[i], worm.y[i]);
     }
     return cells;
@@ -34,10 +34,10 @@ using WormStart = GameTest;
 
 TEST_F(WormStart, EightSegmentsOnTheBottomRowHeadAtColumn13) {
     kiruluokka worm;
-    for (int i = 0; i < kiruluokka::kSegments; ++i) worm.x[i] = worm.y[i] = 5;
+    for (int i = 0; i < kiruluokka::kEntries; ++i) worm.x[i] = worm.y[i] = 5;
     nollaakiru(worm);
     EXPECT_EQ(cellsOf(worm), (Cells{{13, 12}, {12, 12}, {11, 12}, {10, 12}, {9, 12}, {8, 12}, {7, 12}, {6, 12}}));
-    for (int i = 8; i < 225; ++i) {
+    for (int i = 8; i < kiruluokka::kEntries; ++i) {
         ASSERT_EQ(worm.x[i], 0) << i;
         ASSERT_EQ(worm.y[i], 0) << i;
     }

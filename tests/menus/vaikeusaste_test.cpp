@@ -76,8 +76,8 @@ TEST_F(Difficulty, EnterResetsTheWormAndWipesThePlayField) {
     EXPECT_EQ(run(), 1);
     kiruluokka start;
     nollaakiru(start);
-    EXPECT_TRUE(std::equal(worm.x, worm.x + kiruluokka::kSegments, start.x));
-    EXPECT_TRUE(std::equal(worm.y, worm.y + kiruluokka::kSegments, start.y));
+    EXPECT_TRUE(std::equal(worm.x, worm.x + kiruluokka::kEntries, start.x));
+    EXPECT_TRUE(std::equal(worm.y, worm.y + kiruluokka::kEntries, start.y));
     EXPECT_EQ(testing_support::countIndex(dblbuf, 79, 54, 160, 88, kBackground), 160 * 88);
 }
 
