@@ -12,6 +12,7 @@
 #include "game/peli.h"
 #include "game/worm.h"
 #include "platform/headless/headless.h"
+#include "settings/settings.h"
 #include "timing/keys.h"
 
 namespace {

@@ -24,9 +24,9 @@
 #include "common/pcx_writer.h"
 #include "display/screen.h"
 #include "mainloop/main.h"
-#include "menus/valikko.h"
 #include "platform/headless/headless.h"
 #include "scores/highscore.h"
+#include "settings/settings.h"
 #include "timing/keys.h"
 #include "platform/keycodes.h"
 

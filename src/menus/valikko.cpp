@@ -6,10 +6,9 @@
 #include "display/screen.h"
 #include "game/worm.h"
 #include "menus/siirtyma.h"
+#include "settings/settings.h"
 #include "timing/keys.h"
 #include "timing/timer.h"
-
-int menuscroll = 1;
 
 namespace {
 

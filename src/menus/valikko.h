@@ -3,9 +3,6 @@
 
 #include "game/state.h"
 
-// 1 when screens slide in and out.
-extern int menuscroll;
-
 // The menu's items in their order on the panel, and Esc.
 enum class MenuChoice {
     Jatka = 1,

@@ -6,7 +6,7 @@
 
 #include "display/font.h"
 #include "display/screen.h"
-#include "menus/valikko.h"
+#include "settings/settings.h"
 #include "textfile/linetab.h"
 #include "textfile/replace.h"
 #include "timing/keys.h"
@@ -103,11 +103,6 @@ void nollaaIlmoittaen(highScore& table, const char* toinenRivi) {
     piirrakuva(0, 0, 0, 0, 320, 200);
 }
 
-int asetus(int rivi) {
-    const int arvo = luerivi(rivi);
-    return arvo == 0 || arvo == 1 ? arvo : 1;
-}
-
 }  // namespace
 
 bool kelpaakoTulos(std::int32_t tulos, std::int32_t vaikeus, std::int32_t ruoat) {
@@ -152,12 +147,12 @@ highScore::highScore() {
 
 void lataaasetukset() {
     if (!voiAvataLuettavaksi(kTiedosto)) {
-        sounds = 1;
-        menuscroll = 1;
+        resetSettings();
         return;
     }
-    sounds = asetus(kAanetRivi);
-    menuscroll = asetus(kLiukuRivi);
+    const int aanet = luerivi(kAanetRivi);
+    const int liuku = luerivi(kLiukuRivi);
+    restoreSettings(aanet, liuku);
 }
 
 void tallenna(const highScore& table) {

@@ -7,7 +7,7 @@
 #include "display/screen.h"
 #include "game/worm.h"
 #include "menus/siirtyma.h"
-#include "menus/valikko.h"
+#include "settings/settings.h"
 #include "shells/tiedostonimet.h"
 #include "shells/varit.h"
 #include "timing/keys.h"

@@ -9,7 +9,7 @@
 #include "game/food.h"
 #include "game/worm.h"
 #include "menus/siirtyma.h"
-#include "menus/valikko.h"
+#include "settings/settings.h"
 #include "shells/editori.h"
 #include "shells/tiedostonimet.h"
 #include "shells/varit.h"

@@ -13,9 +13,6 @@ using platform::key::kF12;
 using platform::key::kPageDown;
 using platform::key::kPageUp;
 
-// 1 when sound effects are on.
-extern int sounds;
-
 // Drops the keys typed ahead, then waits for a key and returns its code: the
 // character, or the scan code of an extended key.
 int nappis();

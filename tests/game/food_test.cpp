@@ -8,6 +8,7 @@
 #include "game/food.h"
 #include "game/worm.h"
 #include "platform/headless/headless.h"
+#include "settings/settings.h"
 #include "support/game_test.h"
 #include "timing/keys.h"
 

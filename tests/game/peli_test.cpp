@@ -11,6 +11,7 @@
 #include "game/peli.h"
 #include "game/worm.h"
 #include "platform/headless/headless.h"
+#include "settings/settings.h"
 #include "support/game_test.h"
 #include "timing/keys.h"
 #include "timing/timer.h"

@@ -5,7 +5,7 @@
 
 #include "menus/asetukset.h"
 #include "menus/screen_test.h"
-#include "menus/valikko.h"
+#include "settings/settings.h"
 #include "timing/keys.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "menus/screen_test.h"
 #include "menus/vaikeusaste.h"
-#include "menus/valikko.h"
+#include "settings/settings.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "menus/screen_test.h"
 #include "menus/valikko.h"
+#include "settings/settings.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <set>
 #include <string>
 
-#include "menus/valikko.h"
 #include "scores/highscore.h"
 #include "scores/nimi.h"
 #include "scores_fixture.h"
+#include "settings/settings.h"
 #include "timing/keys.h"
 
 using namespace scores_test;

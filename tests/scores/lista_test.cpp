@@ -4,10 +4,10 @@
 #include <string>
 
 #include "game/worm.h"
-#include "menus/valikko.h"
 #include "scores/lista.h"
 #include "scores/paraskiru.h"
 #include "scores_fixture.h"
+#include "settings/settings.h"
 
 using namespace scores_test;
 using testing_support::countIndex;

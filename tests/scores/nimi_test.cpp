@@ -7,9 +7,9 @@
 #include <string>
 
 #include "game/worm.h"
-#include "menus/valikko.h"
 #include "scores/nimi.h"
 #include "scores_fixture.h"
+#include "settings/settings.h"
 
 using namespace scores_test;
 using testing_support::readFile;

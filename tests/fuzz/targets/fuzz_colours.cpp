@@ -6,7 +6,7 @@
 #include "fuzz_support.h"
 #include "game/state.h"
 #include "game/worm.h"
-#include "menus/valikko.h"
+#include "settings/settings.h"
 #include "shells/editori.h"
 #include "shells/varit.h"
 #include "text_reference.h"

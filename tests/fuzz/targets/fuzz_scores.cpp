@@ -6,10 +6,10 @@
 #include "fuzz_support.h"
 #include "game/state.h"
 #include "game/worm.h"
-#include "menus/valikko.h"
 #include "scores/highscore.h"
 #include "scores/lista.h"
 #include "scores/nimi.h"
+#include "settings/settings.h"
 #include "text_reference.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "fuzz_support.h"
 #include "game/state.h"
 #include "game/worm.h"
-#include "menus/valikko.h"
+#include "settings/settings.h"
 #include "shells/kuoret.h"
 #include "shells/kuoriluokka.h"
 #include "shells/tiedostonimet.h"
