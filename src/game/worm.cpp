@@ -66,8 +66,10 @@ bool osuisiRunkoon(const kiruluokka& worm, int suunta) {
 }
 
 int laskekiru(kiruluokka& worm, int& suunta, int& vanhasuunta) {
-    // The first step after the game loop starts is never tested.
-    if (alku != 0 && blocked(worm, suunta, vanhasuunta)) return 1;
+    // The first step after the game loop starts is not tested, unless the
+    // head already lies beyond the field: it never wanders further off.
+    const bool tested = alku != 0 || outsideField({worm.x[0], worm.y[0]});
+    if (tested && blocked(worm, suunta, vanhasuunta)) return 1;
     ++alku;
 
     // A segment the food step added at the tail's place stays put and

@@ -5,7 +5,7 @@
 #include "game/state.h"
 
 // Steps taken in the current run of the game loop; the first step is not
-// tested for collisions.
+// tested for collisions, unless the head already lies beyond the field.
 extern int alku;
 
 void nollaakiru(kiruluokka& worm);

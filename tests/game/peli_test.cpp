@@ -360,6 +360,31 @@ TEST_F(Resuming, TheUntestedFirstStepGoesBeyondTheFrame) {
     EXPECT_EQ(cellX(22), 240);
 }
 
+// Esc and "Jatka" again and again: only the first resume's untested step
+// takes the head beyond the frame; from there every first step is tested.
+TEST_F(Resuming, RepeatedResumesNeverTakeTheHeadFurtherOff) {
+    for (int i = 0; i < 8; ++i) {
+        worm.x[i] = 21 - i;
+        worm.y[i] = 5;
+    }
+    for (int resume = 0; resume < 4; ++resume) {
+        suunta = 0;
+        resumeWith([] {
+            testing_support::pressRight();
+            testing_support::pressEsc();
+        });
+        EXPECT_EQ(play(), 0) << resume;
+        EXPECT_EQ(worm.x[0], 22) << resume;
+        EXPECT_EQ(worm.y[0], 5) << resume;
+        EXPECT_EQ(worm.x[1], 21) << resume;
+    }
+    // Resumed once more without Esc, the game ends by collision.
+    suunta = 0;
+    resumeWith(testing_support::pressRight);
+    EXPECT_EQ(play(), 1);
+    EXPECT_EQ(worm.x[0], 22);
+}
+
 TEST_F(GameLoop, PiirraruutuRestoresTheTailCellWithItsMargin) {
     for (int i = 0; i < kScreenBytes; ++i) kuva[i] = static_cast<std::uint8_t>(i % 251);
     std::memset(dblbuf, 99, sizeof dblbuf);

@@ -120,6 +120,24 @@ TEST_F(WormStep, TheFirstStepOfARunIsNotTested) {
     EXPECT_EQ(laskekiru(worm, suunta, vanhasuunta), 1);
 }
 
+// A head already beyond the field (an earlier untested step took it there)
+// gets no second untested step: every way from there is a wall or the neck.
+class WormBeyondTheField : public WormStep, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WormBeyondTheField, TheFirstStepOfARunIsTested) {
+    alku = 0;
+    const Cells beyond = {{22, 5}, {21, 5}, {20, 5}};
+    place(worm, beyond);
+    int suunta = GetParam(), vanhasuunta = kRight;
+    EXPECT_EQ(laskekiru(worm, suunta, vanhasuunta), 1);
+    EXPECT_EQ(cellsOf(worm), beyond);
+    EXPECT_EQ(suunta, GetParam());
+    EXPECT_EQ(vanhasuunta, kRight);
+    EXPECT_EQ(alku, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, WormBeyondTheField, ::testing::Values(kRight, kUp, kDown, kLeft));
+
 TEST_F(WormStep, AnUntestedReversalStillCarriesStraightOn) {
     alku = 0;
     nollaakiru(worm);
