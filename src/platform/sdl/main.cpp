@@ -1,6 +1,6 @@
 #include <string_view>
 
-#include "frame/main.h"
+#include "mainloop/main.h"
 #include "platform/sdl/machine.h"
 #include "texts/texts.h"
 
