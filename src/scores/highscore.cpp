@@ -8,7 +8,8 @@
 #include "display/screen.h"
 #include "menus/valikko.h"
 #include "textfile/linetab.h"
-#include "textfile/replace.h"
+#include "files/files.h"
+#include "files/replace.h"
 #include "timing/keys.h"
 
 namespace {
@@ -103,8 +104,8 @@ void nollaaIlmoittaen(highScore& table, const char* toinenRivi) {
     piirrakuva(0, 0, 0, 0, 320, 200);
 }
 
-int asetus(int rivi) {
-    const int arvo = luerivi(rivi);
+int asetus(LineReader& tiedosto, int rivi) {
+    const int arvo = luerivi(tiedosto, rivi);
     return arvo == 0 || arvo == 1 ? arvo : 1;
 }
 
@@ -129,16 +130,20 @@ highScore::highScore() {
         nollaaIlmoittaen(*this, "ei l\x94" "ydy. Se luodaan");
         return;
     }
-    for (int s = 0; s < kArvot; ++s) {
-        const int arvo = luerivi(riviPaikalle(s));
-        if (s < 80) {
-            nimet[s / 8][s % 8] = static_cast<char>(static_cast<unsigned>(arvo) & 0xFF);
-        } else if (s < 90) {
-            tulokset[s - 80] = arvo;
-        } else if (s < 100) {
-            vaikeudet[s - 90] = arvo;
-        } else {
-            ruoat[s - 100] = arvo;
+    {
+        // One read of the file for all the values.
+        LineReader tiedosto(kTiedosto);
+        for (int s = 0; s < kArvot; ++s) {
+            const int arvo = luerivi(tiedosto, riviPaikalle(s));
+            if (s < 80) {
+                nimet[s / 8][s % 8] = static_cast<char>(static_cast<unsigned>(arvo) & 0xFF);
+            } else if (s < 90) {
+                tulokset[s - 80] = arvo;
+            } else if (s < 100) {
+                vaikeudet[s - 90] = arvo;
+            } else {
+                ruoat[s - 100] = arvo;
+            }
         }
     }
     for (auto& nimi : nimet) nimi[8] = '\0';
@@ -156,8 +161,9 @@ void lataaasetukset() {
         menuscroll = 1;
         return;
     }
-    sounds = asetus(kAanetRivi);
-    menuscroll = asetus(kLiukuRivi);
+    LineReader tiedosto(kTiedosto);
+    sounds = asetus(tiedosto, kAanetRivi);
+    menuscroll = asetus(tiedosto, kLiukuRivi);
 }
 
 void tallenna(highScore& table) {

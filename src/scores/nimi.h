@@ -9,5 +9,8 @@ int paasikolistalle(highScore& table, int& pisteet, int& vaikeus, kiruluokka& wo
                     int& ruokay);
 void lisaalistalle(int place, highScore& table, int& pisteet, int& vaikeus, kiruluokka& worm,
                    int& ruokax, int& ruokay);
+// What a quit saves (the window closed, a stop signal): the table, with the
+// result of a name box still open entered under the name typed so far.
+void saveAtQuit(highScore& table);
 void nimiboxiTULO(kiruluokka& worm, int& ruokax, int& ruokay);
 void nimiboxiMENO(kiruluokka& worm, int& ruokax, int& ruokay);

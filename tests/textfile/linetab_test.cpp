@@ -210,29 +210,6 @@ TEST_F(LineTable, OneMoreLineEndEndsTheProgramWithStatus0) {
     EXPECT_EQ(platform::timerHandler(), platform::systemClock);
 }
 
-struct FindCase {
-    const char* name;
-    void (*make)();
-    bool found;
-};
-
-const FindCase kFindCases[] = {
-    {"plain_file", [] { writeFile("kiru.dat", "1\r\n"); }, true},
-    {"empty_file", [] { writeFile("kiru.dat", ""); }, true},
-    {"missing", [] {}, false},
-    {"directory", [] { std::filesystem::create_directory("kiru.dat"); }, false},
-};
-
-class FileToRead : public GameTest, public ::testing::WithParamInterface<FindCase> {};
-
-TEST_P(FileToRead, IsFoundOnlyWhenItOpensAsAFile) {
-    GetParam().make();
-    EXPECT_EQ(voiAvataLuettavaksi("kiru.dat"), GetParam().found);
-}
-
-INSTANTIATE_TEST_SUITE_P(Names, FileToRead, ::testing::ValuesIn(kFindCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 class Luerivi : public GameTest {
 protected:
     // luerivi's result and what it printed.

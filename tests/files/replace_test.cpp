@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/game_test.h"
-#include "textfile/replace.h"
+#include "files/replace.h"
 
 namespace {
 
