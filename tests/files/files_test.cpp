@@ -43,6 +43,8 @@ const FindCase kFindCases[] = {
      false},
 };
 
+void PrintTo(const FindCase& c, std::ostream* os) { *os << c.name; }
+
 class FileToRead : public GameTest, public ::testing::WithParamInterface<FindCase> {};
 
 TEST_P(FileToRead, IsFoundOnlyWhenItIsAPlainFileThatOpens) {
