@@ -31,6 +31,7 @@
 #include "shells/varit.h"
 #include "support/game_test.h"
 #include "timing/keys.h"
+#include "platform/keycodes.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ void answerKeys() {
             return;
         }
         ++keysHanded;
-        headless::queueCharacter(27);
+        headless::queueCharacter(platform::key::kEsc);
     });
 }
 
