@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstring>
@@ -252,6 +254,22 @@ TEST_F(NameEntryTest, TheResultIsSavedAsSoonAsTheNameIsEntered) {
     EXPECT_EQ(lines[119], "0") << "the settings go with it";
     EXPECT_EQ(lines[120], "0");
     EXPECT_EQ(crlfLines(readFile("kiru.dat")).size(), 440u) << "a new first place saves the worm";
+}
+
+// FIFOs at the temporary names would keep a writer that opened them waiting
+// for a reader for ever; the alarm turns such a hang into a failure.
+TEST_F(NameEntryTest, FifosAtTheTemporaryNamesNeitherHangNorStopTheSave) {
+    menuscroll = 0;
+    nollaakiru(worm);
+    ASSERT_EQ(::mkfifo("kiru.dat.tmp", 0644), 0);
+    ASSERT_EQ(::mkfifo("data01.dat.tmp", 0644), 0);
+    ::alarm(30);
+    ASSERT_EQ(finish(99, chars("A\r")), 1);
+    ::alarm(0);
+    EXPECT_EQ(crlfLines(readFile("kiru.dat")).size(), 440u);
+    expectSameTable(savedTable(), *table);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("kiru.dat.tmp")));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("data01.dat.tmp")));
 }
 
 // The window closed, or a stop signal, while the name box is open: the
