@@ -124,9 +124,7 @@ int writeBeside(const std::string& path, std::string_view bytes, const struct st
 
 }  // namespace
 
-bool mayWrite(const std::string& path) {
-    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
-}
+bool mayWrite(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
 
 bool korvaaTiedosto(const std::string& name, std::string_view bytes) {
     // Links that lead round in a loop lead nowhere: the file takes the

@@ -16,5 +16,5 @@
 bool korvaaTiedosto(const std::string& name, std::string_view bytes);
 
 // Whether the player may write the file at path, as the writer decides it:
-// by the process's effective ids, as the system itself would.
+// as the system would let the player write it, so root may write anything.
 bool mayWrite(const std::string& path);

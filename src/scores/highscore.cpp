@@ -6,10 +6,10 @@
 
 #include "display/font.h"
 #include "display/screen.h"
-#include "menus/valikko.h"
-#include "textfile/linetab.h"
 #include "files/files.h"
 #include "files/replace.h"
+#include "menus/valikko.h"
+#include "textfile/linetab.h"
 #include "timing/keys.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "display/screen.h"
+#include "files/replace.h"
 #include "game/worm.h"
 #include "textfile/linetab.h"
-#include "files/replace.h"
 #include "timing/keys.h"
 
 namespace {
