@@ -8,7 +8,7 @@
 #include "display/screen.h"
 #include "files/files.h"
 #include "files/replace.h"
-#include "menus/valikko.h"
+#include "settings/settings.h"
 #include "textfile/linetab.h"
 #include "timing/keys.h"
 
@@ -104,11 +104,6 @@ void nollaaIlmoittaen(highScore& table, const char* toinenRivi) {
     piirrakuva(0, 0, 0, 0, 320, 200);
 }
 
-int asetus(LineReader& tiedosto, int rivi) {
-    const int arvo = luerivi(tiedosto, rivi);
-    return arvo == 0 || arvo == 1 ? arvo : 1;
-}
-
 }  // namespace
 
 bool kelpaakoTulos(std::int32_t tulos, std::int32_t vaikeus, std::int32_t ruoat) {
@@ -157,16 +152,16 @@ highScore::highScore() {
 
 void lataaasetukset() {
     if (!voiAvataLuettavaksi(kTiedosto)) {
-        sounds = 1;
-        menuscroll = 1;
+        resetSettings();
         return;
     }
     LineReader tiedosto(kTiedosto);
-    sounds = asetus(tiedosto, kAanetRivi);
-    menuscroll = asetus(tiedosto, kLiukuRivi);
+    const int aanet = luerivi(tiedosto, kAanetRivi);
+    const int liuku = luerivi(tiedosto, kLiukuRivi);
+    restoreSettings(aanet, liuku);
 }
 
-void tallenna(highScore& table) {
+void tallenna(const highScore& table) {
     std::string tiedosto;
     auto rivi = [&tiedosto](std::int64_t arvo) { tiedosto += std::to_string(arvo) + "\r\n"; };
     std::int64_t edellinenMerkki = 0;

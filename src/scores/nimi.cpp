@@ -6,8 +6,8 @@
 #include "display/screen.h"
 #include "game/worm.h"
 #include "menus/siirtyma.h"
-#include "menus/valikko.h"
 #include "scores/paraskiru.h"
+#include "settings/settings.h"
 #include "timing/keys.h"
 #include "timing/timer.h"
 
@@ -31,9 +31,9 @@ void laatikkoJaKehote() {
 
 // One frame of an animation: the box with its prompt, the shell picture over
 // the part of it still covered.
-void kehys(kiruluokka& worm, int& ruokax, int& ruokay, int peitonX, int peitonW) {
+void kehys(const GameState& game, int peitonX, int peitonW) {
     siirtymaruutu(kFrameTicks, [&] {
-        piirrakiru(worm, ruokax, ruokay);
+        piirrakiru(game);
         laatikkoJaKehote();
         piirrakuva(peitonX, kBoxY, peitonX, kBoxY, peitonW, kBoxH);
     });
@@ -44,9 +44,7 @@ struct Result {
     int place;
     highScore& table;
     const char* nimi;
-    std::int32_t pisteet;
-    std::int32_t vaikeus;
-    kiruluokka& worm;
+    const GameState& game;
 };
 
 // Puts the result into the table and saves it at once, so that a crash or a
@@ -54,6 +52,7 @@ struct Result {
 // the one above it; the last drops off.
 void enter(const Result& result) {
     highScore& table = result.table;
+    const GameState& game = result.game;
     char nimiEdella[9];
     std::int32_t tulosEdella = 0, vaikeusEdella = 0, ruoatEdella = 0;
     for (int k = result.place; k < 10; ++k) {
@@ -64,10 +63,10 @@ void enter(const Result& result) {
         const std::int32_t ruoatNyt = table.ruoat[k];
         if (k == result.place) {
             std::memcpy(table.nimet[k], result.nimi, 9);
-            table.tulokset[k] = result.pisteet;
-            table.vaikeudet[k] = result.vaikeus;
-            table.ruoat[k] = laskeRuoat(result.pisteet, result.vaikeus, 0);
-            if (k == 0) tallennakiru(result.worm);
+            table.tulokset[k] = game.pisteet;
+            table.vaikeudet[k] = game.vaikeus;
+            table.ruoat[k] = laskeRuoat(game.pisteet, game.vaikeus, 0);
+            if (k == 0) tallennakiru(game.worm);
         } else {
             std::memcpy(table.nimet[k], nimiEdella, 9);
             table.tulokset[k] = tulosEdella;
@@ -92,19 +91,17 @@ struct NameBoxOpen {
 
 }  // namespace
 
-int paasikolistalle(highScore& table, int& pisteet, int& vaikeus, kiruluokka& worm, int& ruokax,
-                    int& ruokay) {
+int paasikolistalle(highScore& table, const GameState& game) {
     for (int i = 0; i < 10; ++i) {
-        if (table.tulokset[i] < pisteet) {
-            lisaalistalle(i, table, pisteet, vaikeus, worm, ruokax, ruokay);
+        if (table.tulokset[i] < game.pisteet) {
+            lisaalistalle(i, table, game);
             return 1;
         }
     }
     return 0;
 }
 
-void lisaalistalle(int place, highScore& table, int& pisteet, int& vaikeus, kiruluokka& worm,
-                   int& ruokax, int& ruokay) {
+void lisaalistalle(int place, highScore& table, const GameState& game) {
     char nimi[9];
     std::memset(nimi, ' ', 8);
     nimi[8] = '\0';
@@ -113,11 +110,11 @@ void lisaalistalle(int place, highScore& table, int& pisteet, int& vaikeus, kiru
     std::memset(rivi, ' ', kTextLength);
     rivi[kTextLength] = '\0';
 
-    const Result result{place, table, nimi, pisteet, vaikeus, worm};
+    const Result result{place, table, nimi, game};
     {
         const NameBoxOpen open(result);
         asennaTikki();
-        nimiboxiTULO(worm, ruokax, ruokay);
+        nimiboxiTULO(game);
         laatikkoJaKehote();
         presentFrame();
         int koodi = 0;
@@ -137,7 +134,7 @@ void lisaalistalle(int place, highScore& table, int& pisteet, int& vaikeus, kiru
         }
     }
     enter(result);
-    nimiboxiMENO(worm, ruokax, ruokay);
+    nimiboxiMENO(game);
     DeinitTimer();
 }
 
@@ -151,20 +148,20 @@ void saveAtQuit(highScore& table) {
     }
 }
 
-void nimiboxiTULO(kiruluokka& worm, int& ruokax, int& ruokay) {
+void nimiboxiTULO(const GameState& game) {
     if (menuscroll == 0) return;
-    for (int f = 0; f < kFrames; ++f) kehys(worm, ruokax, ruokay, kBoxX, kBoxW - kStep * f);
+    for (int f = 0; f < kFrames; ++f) kehys(game, kBoxX, kBoxW - kStep * f);
     presentFrame();
 }
 
-void nimiboxiMENO(kiruluokka& worm, int& ruokax, int& ruokay) {
+void nimiboxiMENO(const GameState& game) {
     if (menuscroll == 0) {
         piirrakuva(kBoxX, kBoxY, kBoxX, kBoxY, kBoxW, kBoxH);
-        piirrakiru(worm, ruokax, ruokay);
+        piirrakiru(game);
         return;
     }
     for (int f = 0; f < kFrames; ++f) {
-        kehys(worm, ruokax, ruokay, kBoxX + kBoxW - kStep * f, kStep * f);
+        kehys(game, kBoxX + kBoxW - kStep * f, kStep * f);
     }
     presentFrame();
 }

@@ -11,8 +11,8 @@
 namespace {
 
 constexpr const char* kTiedosto = "kiru.dat";
-// The file keeps segments 0-219: segment 219 is always empty in play.
-constexpr int kSegmentit = 220;
+// The file keeps the longest worm and the empty segment that ends it.
+constexpr int kSegmentit = kiruluokka::kWithEnd;
 
 // A cell that does not lie wholly in the frame can only come from an edited
 // file; far out, its pixel position would not even fit in an int.
@@ -23,7 +23,7 @@ bool ruudussa(std::int32_t sarake, std::int32_t rivi) {
 
 }  // namespace
 
-void tallennakiru(kiruluokka& worm) {
+void tallennakiru(const kiruluokka& worm) {
     std::string tiedosto;
     for (int i = 0; i < kSegmentit; ++i) {
         tiedosto += std::to_string(worm.x[i]) + "\r\n";
@@ -33,7 +33,9 @@ void tallennakiru(kiruluokka& worm) {
 }
 
 void naytaparaskiru() {
-    kiruluokka kiru;
+    // The best worm is drawn with its food on its head.
+    GameState paras;
+    kiruluokka& kiru = paras.worm;
     {
         LineReader tiedosto(kTiedosto);
         if (!tiedosto.opened()) return;
@@ -49,8 +51,9 @@ void naytaparaskiru() {
         for (int j = i; j < kSegmentit; ++j) kiru.x[j] = kiru.y[j] = 0;
         break;
     }
-    int ruokax = kiru.x[0];
-    piirrakiru(kiru, ruokax, kiru.y[0]);
+    paras.ruokax = kiru.x[0];
+    paras.ruokay = kiru.y[0];
+    piirrakiru(paras);
     presentFrame();
     nappis();
 }

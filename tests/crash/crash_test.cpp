@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "display/screen.h"
-#include "frame/kiru.h"
+#include "game/state.h"
 #include "game/worm.h"
-#include "menus/valikko.h"
 #include "scores/highscore.h"
 #include "scores/nimi.h"
 #include "scores/paraskiru.h"
+#include "settings/settings.h"
 #include "shells/kuoriluokka.h"
 #include "shells/varit.h"
 #include "support/game_test.h"
@@ -132,12 +132,14 @@ std::vector<std::uint8_t> shownWorm() {
 }
 
 std::vector<std::uint8_t> drawnWorm(int version) {
-    kiruluokka worm;
-    wormVersion(worm, version);
+    GameState best;
+    wormVersion(best.worm, version);
+    // The best worm is shown with the food on its head.
+    best.ruokax = best.worm.x[0];
+    best.ruokay = best.worm.y[0];
     paletti[0] = kWormColour;
     std::memset(dblbuf, 3, sizeof dblbuf);
-    int ruokax = worm.x[0];
-    piirrakiru(worm, ruokax, worm.y[0]);
+    piirrakiru(best);
     return std::vector<std::uint8_t>(dblbuf, dblbuf + kScreenBytes);
 }
 
@@ -278,8 +280,9 @@ constexpr int kFirstPlaceScore = 99;
 [[noreturn]] void enterAResultAndRunOn(int tellParent) {
     answerKeys();
     highScore table;
-    kiruluokka worm;
-    wormVersion(worm, 1);
+    GameState game;
+    wormVersion(game.worm, 1);
+    game.pisteet = kFirstPlaceScore;
     const std::string typed = "Kill\r";
     std::size_t given = 0;
     bool told = false;
@@ -298,8 +301,7 @@ constexpr int kFirstPlaceScore = 99;
         }
         headless::advanceTick();
     });
-    int pisteet = kFirstPlaceScore, vaikeus = 9, ruokax = 12, ruokay = 7;
-    paasikolistalle(table, pisteet, vaikeus, worm, ruokax, ruokay);
+    paasikolistalle(table, game);
     for (;;) ::pause();
 }
 

@@ -9,11 +9,10 @@
 #include <string>
 
 #include "game/worm.h"
-#include "menus/valikko.h"
 #include "platform/headless/headless.h"
 #include "scores/nimi.h"
 #include "scores_fixture.h"
-#include "timing/keys.h"
+#include "settings/settings.h"
 
 using namespace scores_test;
 using testing_support::readFile;
@@ -34,7 +33,7 @@ protected:
     int finish(int score, const std::vector<Key>& typed) {
         pisteet = score;
         keys(typed);
-        return paasikolistalle(*table, pisteet, vaikeus, worm, ruokax, ruokay);
+        return paasikolistalle(*table, game);
     }
 
     // A worm of three segments and the food lying under the name box.
@@ -60,11 +59,11 @@ protected:
     std::optional<highScore> table;
     std::optional<highScore> before;
     int framesBefore = 0;
-    kiruluokka worm;
-    int pisteet = 0;
-    int vaikeus = 9;
-    int ruokax = 12;
-    int ruokay = 7;
+    GameState game;
+    kiruluokka& worm = game.worm;
+    int& pisteet = game.pisteet;
+    int& ruokax = game.ruokax;
+    int& ruokay = game.ruokay;
 };
 
 struct PlaceCase {
@@ -202,7 +201,7 @@ TEST_F(NameEntryTest, BoxSlidesOpenFromTheRightAndClosesTheSameWay) {
     const Frame base = shell();
     auto frameWith = [&](int coverX, int coverW) {
         return drawn(base, [&] {
-            piirrakiru(worm, ruokax, ruokay);
+            piirrakiru(game);
             laatikko(100, 50, 100, 50, kMenu);
             text("Anna nimesi:", 105, 55, kText);
             piirrakuva(coverX, 50, coverX, 50, coverW, 50);
@@ -228,7 +227,7 @@ TEST_F(NameEntryTest, WithoutSlidingTheBoxComesAndGoesAtOnce) {
     ASSERT_EQ(finish(500, chars("A\r")), 1);
     EXPECT_EQ(headless::tick(), 0);
     EXPECT_EQ(headless::framesPresented() - framesBefore, 3) << "the box, then once a key";
-    EXPECT_EQ(differences(backBuffer(), drawn(shell(), [&] { piirrakiru(worm, ruokax, ruokay); })), 0)
+    EXPECT_EQ(differences(backBuffer(), drawn(shell(), [&] { piirrakiru(game); })), 0)
         << "the worm is back where the box was, not yet shown";
     EXPECT_EQ(platform::timerDivisor(), 0);
 }
@@ -314,7 +313,7 @@ TEST_P(QuitInTheNameBox, EntersTheNameTypedSoFarAndSaves) {
         headless::queueCharacter(static_cast<unsigned char>(c.typed[given++]));
     });
     pisteet = c.score;
-    EXPECT_THROW(paasikolistalle(*table, pisteet, vaikeus, worm, ruokax, ruokay), headless::ProgramEnded);
+    EXPECT_THROW(paasikolistalle(*table, game), headless::ProgramEnded);
 
     const highScore saved = savedTable();
     expectSameTable(saved, *table);
