@@ -157,6 +157,7 @@ void Display::showWithRenderer(const std::uint32_t* pixels, int width, int heigh
     const Area area = fitFourByThree(outputWidth, outputHeight);
     if (area.width <= 0 || area.height <= 0) return;
     const bool fresh = source_ == nullptr || sourceWidth_ != width || sourceHeight_ != height;
+    if (!fresh && changed.empty()) return;
     if (!fitTexture(source_, sourceWidth_, sourceHeight_, width, height, SDL_TEXTUREACCESS_STREAMING)) return;
     if (fresh) {
         SDL_UpdateTexture(source_, nullptr, pixels, width * 4);

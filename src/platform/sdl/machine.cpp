@@ -27,6 +27,9 @@
 namespace sdl {
 namespace {
 
+// How often a wait with no deadline looks for a controller plugged in.
+constexpr int kControllerWatchMs = 1000;
+
 std::int64_t steadyNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -58,6 +61,7 @@ public:
     // audio device can take SDL a tenth of a second, which the window need not wait for.
     bool speakerReady = false;
     std::map<SDL_JoystickID, SDL_GameController*> controllers;
+    bool watchesForControllers = false;
     DirectionRepeat repeat;
     // The text that an Alt or Ctrl letter's press may bring is not typed.
     bool dropNextText = false;
@@ -86,7 +90,13 @@ public:
         }
         // The event stays queued for pump to handle.
         if (!wakeNs) {
-            SDL_WaitEvent(nullptr);
+            if (watchesForControllers && controllers.empty()) {
+                // SDL notices a controller being plugged in only when it
+                // pumps events, and no window event may come meanwhile.
+                SDL_WaitEventTimeout(nullptr, kControllerWatchMs);
+            } else {
+                SDL_WaitEvent(nullptr);
+            }
             return;
         }
         const int ms = sleepMilliseconds(elapsedNs(), *wakeNs);
@@ -310,7 +320,7 @@ bool startMachine() {
         SDL_Quit();
         return false;
     }
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    backend.watchesForControllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     watchStopSignals();
     SDL_StartTextInput();
     if (const char* trace = std::getenv("DODIRUDA_TRACE")) backend.trace = std::fopen(trace, "w");
