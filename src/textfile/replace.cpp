@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/platform.h"
+
 namespace {
 
 void report(const std::string& name, int error) {
@@ -50,5 +52,6 @@ bool korvaaTiedosto(const std::string& name, std::string_view bytes) {
         report(name, error);
         return false;
     }
+    platform::fileWritten();
     return true;
 }
