@@ -15,6 +15,10 @@ var Module = (function () {
   let wakeUp = null;
   let wakeTimer = 0;
   let running = true;
+  // For the page's tests and benchmarks: how often the game has slept, and
+  // whether it sleeps now until a key.
+  let sleeps = 0;
+  let sleepsUntilKey = false;
 
   // The keys whose default action would scroll the page, move the focus,
   // open help or leave full screen; printable characters are added to them.
@@ -25,8 +29,14 @@ var Module = (function () {
     if (wakeUp === null) return;
     const resume = wakeUp;
     wakeUp = null;
+    sleepsUntilKey = false;
     clearTimeout(wakeTimer);
-    resume();
+    try {
+      resume();
+    } catch (error) {
+      // The game's end unwinds its stack with this; the page goes on.
+      if (!(error && error.name === 'ExitStatus')) throw error;
+    }
   }
 
   function say(text) {
@@ -204,6 +214,8 @@ var Module = (function () {
       // next key, whichever comes first.
       sleep(ms, resume) {
         wakeUp = resume;
+        ++sleeps;
+        sleepsUntilKey = ms < 0;
         if (ms >= 0) wakeTimer = setTimeout(wakeGame, ms);
       },
       // Draws the rectangle x, y, w, h of a width x height picture of RGBA
@@ -230,6 +242,9 @@ var Module = (function () {
         document.getElementById('restart').focus();
       },
       say: say,
+      activity() {
+        return { sleeps: sleeps, waitingForKey: sleepsUntilKey, queuedKeys: keys.length, running: running };
+      },
     },
   };
 })();
