@@ -195,8 +195,6 @@ std::vector<std::string> pcxFiles();
 void textColor(int colour) { machine.console.setColour(colour); }
 void consoleWrite(std::string_view cp437) { machine.console.write(cp437); }
 
-void fileWritten() {}
-
 std::int64_t wallClockSeconds() { return machine.epoch + machine.tick / 100; }
 
 void exitProgram(int status) {

@@ -462,8 +462,6 @@ void consoleWrite(std::string_view cp437) {
     sdl::textChanged();
 }
 
-void fileWritten() {}
-
 std::int64_t wallClockSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 void exitProgram(int status) {
