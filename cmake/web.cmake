@@ -42,12 +42,13 @@ foreach(file ${page_files})
 endforeach()
 add_custom_target(dodiruda-web-page ALL DEPENDS ${site_page_files})
 
-add_executable(dodiruda
+file(GLOB machine_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/machine/*.cpp)
+add_executable(dodiruda ${machine_sources}
   ${PROJECT_SOURCE_DIR}/src/platform/common/console.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/common/console_render.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/common/directory.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/web/console_font.cpp
-  ${PROJECT_SOURCE_DIR}/src/platform/web/machine.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/web/backend.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/web/main.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/web/page.cpp)
 target_include_directories(dodiruda PRIVATE ${PROJECT_SOURCE_DIR}/src)

@@ -197,7 +197,12 @@ var Module = (function () {
   });
   // The window's close button keeps the table; closing the tab does the same.
   window.addEventListener('pagehide', () => {
-    if (running && Module.calledRun) Module._dodiruda_page_closing();
+    if (!running || !Module.calledRun) return;
+    try {
+      Module._dodiruda_page_closing();
+    } catch (error) {
+      if (!(error && error.name === 'ExitStatus')) throw error;
+    }
   });
   window.addEventListener('load', focusScreen);
 
@@ -210,12 +215,15 @@ var Module = (function () {
       takeKey() {
         return keys.length > 0 ? keys.shift() : null;
       },
+      keyWaiting() {
+        return keys.length > 0;
+      },
       // Resumes the game after ms milliseconds (never when ms < 0) or at the
-      // next key, whichever comes first.
-      sleep(ms, resume) {
+      // next key, whichever comes first; forKey: the game waits for a key.
+      sleep(ms, forKey, resume) {
         wakeUp = resume;
         ++sleeps;
-        sleepsUntilKey = ms < 0;
+        sleepsUntilKey = forKey;
         if (ms >= 0) wakeTimer = setTimeout(wakeGame, ms);
       },
       // Draws the rectangle x, y, w, h of a width x height picture of RGBA

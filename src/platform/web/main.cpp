@@ -9,8 +9,9 @@
 #include <system_error>
 
 #include "frame/main.h"
+#include "platform/machine/machine.h"
 #include "platform/platform.h"
-#include "platform/web/machine.h"
+#include "platform/web/backend.h"
 #include "platform/web/page.h"
 
 namespace {
@@ -37,8 +38,12 @@ int main() {
     addMissingPictures();
     if (::chdir(kFolder) != 0) {
         std::perror("dodiruda: the game folder");
-        platform::exitProgram(1);
+        web::endRun(1);
     }
-    web::startMachine();
+    static web::PageClock clock;
+    static web::Canvas canvas;
+    static web::PageSpeaker speaker;
+    static web::PageKeys keys;
+    platform::machine::start({&clock, &canvas, &speaker, &keys, web::endRun});
     platform::exitProgram(dodirudaMain());
 }

@@ -8,9 +8,11 @@ namespace {
 
 // Asyncify unwinds the game's stack here and rewinds it when the page calls
 // the resume function, so the game's wait is a real sleep of the page.
-EM_JS(void, dodiruda_page_sleep, (double ms), {
-    return Asyncify.handleSleep(function(resume) { Module.dodiruda.sleep(ms, resume); });
+EM_JS(void, dodiruda_page_sleep, (double ms, int forKey), {
+    return Asyncify.handleSleep(function(resume) { Module.dodiruda.sleep(ms, forKey !== 0, resume); });
 });
+
+EM_JS(int, dodiruda_page_key_waiting, (), { return Module.dodiruda.keyWaiting() ? 1 : 0; });
 
 EM_JS(int, dodiruda_page_take_key, (char* buffer, int size), {
     const key = Module.dodiruda.takeKey();
@@ -35,16 +37,18 @@ namespace web {
 
 std::int64_t nowNs() { return static_cast<std::int64_t>(std::llround(emscripten_get_now() * 1e6)); }
 
-void sleepUntil(std::optional<std::int64_t> deadlineNs) {
+void sleepUntil(std::optional<std::int64_t> deadlineNs, bool forKey) {
     if (!deadlineNs) {
-        dodiruda_page_sleep(-1);
+        dodiruda_page_sleep(-1, forKey);
         return;
     }
     const std::int64_t remaining = *deadlineNs - nowNs();
     if (remaining <= 0) return;
     // Whole milliseconds, rounded up, so the page never wakes before the deadline.
-    dodiruda_page_sleep(static_cast<double>((remaining + 999999) / 1000000));
+    dodiruda_page_sleep(static_cast<double>((remaining + 999999) / 1000000), forKey);
 }
+
+bool keyWaiting() { return dodiruda_page_key_waiting() != 0; }
 
 std::optional<std::string> takeKey() {
     char buffer[32];
