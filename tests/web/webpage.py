@@ -173,7 +173,7 @@ def replay(runner, pictures, folder, script):
         shutil.copytree(pictures, folder)
     with open(os.path.join(folder, "script.txt"), "w") as file:
         file.write(script)
-    result = subprocess.run([runner, "script.txt"], cwd=folder, capture_output=True, text=True, timeout=120)
+    result = subprocess.run([os.path.abspath(runner), "script.txt"], cwd=folder, capture_output=True, text=True, timeout=120)
     if result.returncode != 0:
         raise AssertionError(f"replay failed: {result.stdout}{result.stderr}")
     return result.stdout
