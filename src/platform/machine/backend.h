@@ -86,8 +86,10 @@ public:
     // Queues the codes of one key press.
     virtual void pressKey(key::KeyCodes codes) = 0;
     // The player closes the window or a signal asks the program to stop: the
-    // quit hook runs and the run ends with status 0. Does not return.
-    [[noreturn]] virtual void requestQuit() = 0;
+    // quit hook runs and the run ends with status 0. Returns only when a
+    // stop is already under way (a quit hook that waits and sees another
+    // request).
+    virtual void requestQuit() = 0;
     // What the backend showed was lost (a reset renderer, a new window):
     // the next show covers the whole frame.
     virtual void repaintAll() = 0;
