@@ -57,13 +57,13 @@ class Browser:
     an empty game folder. The machine's network is closed, so everything
     that would reach out is off."""
 
-    def __init__(self):
+    def __init__(self, size=(1024, 768)):
         self.profile = tempfile.mkdtemp(prefix="dodiruda-chromium-")
         options = webdriver.ChromeOptions()
         options.binary_location = chromium_binary()
         arguments = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                      "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                     "--user-data-dir=" + self.profile, "--window-size=1024,768"]
+                     "--user-data-dir=" + self.profile, f"--window-size={size[0]},{size[1]}"]
         if os.geteuid() == 0:
             arguments.append("--no-sandbox")
         for argument in arguments:
