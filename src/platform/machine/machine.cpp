@@ -92,8 +92,9 @@ public:
             backend.video->showText(console, !consoleBlinks || blinkShown);
             return;
         }
+        // A frame the same as the one shown is still shown, with nothing
+        // changed, so the backend knows of every presented frame.
         const std::vector<Rect> changed = shownWhole ? changedRects(shown, frame) : std::vector<Rect>{kWholeFrame};
-        if (changed.empty()) return;
         std::memcpy(shown, frame, kFrameBytes);
         shownWhole = true;
         backend.video->showFrame(frame, palette, changed);
@@ -248,9 +249,9 @@ void acknowledgeInterrupt() {}
 
 void waitInterrupts(int count) {
     machine::Core& machine = core();
+    // Interrupts already due but not delivered count towards the wait.
+    const std::int64_t goal = machine.schedule.deliveredInTotal() + (count > 0 ? count : 0);
     machine.catchUp();
-    if (count <= 0) return;
-    const std::int64_t goal = machine.schedule.deliveredInTotal() + count;
     while (machine.schedule.deliveredInTotal() < goal) {
         machine.sleep(Wait::Tick, machine.schedule.dueAt(goal - machine.schedule.deliveredInTotal()));
         machine.catchUp();
