@@ -252,7 +252,10 @@ var Module = (function () {
       },
       say: say,
       activity() {
-        return { sleeps: sleeps, waitingForKey: sleepsUntilKey, queuedKeys: keys.length, running: running };
+        return {
+          sleeps: sleeps, waitingForKey: sleepsUntilKey, queuedKeys: keys.length, running: running,
+          speaker: speaker.context === null ? null : speaker.context.state, tone: speaker.hz,
+        };
       },
     },
   };

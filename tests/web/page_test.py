@@ -76,7 +76,10 @@ class PageTest(unittest.TestCase):
 
     def test_keys_reach_the_title_the_notice_the_menu_and_a_game_that_moves(self):
         folder = self.headless("menu", webpage.keys_script(TO_MENU, [(1, "notice.dump"), (2, "menu.dump")]))
+        self.page.idle()
+        self.assertIsNone(self.page.activity()["speaker"], "no sound before the player has done anything")
         self.page.keys_at_rest("Enter")
+        self.assertIsNotNone(self.page.activity()["speaker"], "the first key starts the speaker")
         self.assertShows(folder, "notice.dump", "the notice of the missing score file")
         self.page.keys_at_rest("Enter")
         self.assertShows(folder, "menu.dump", "the main menu")
@@ -100,14 +103,23 @@ class PageTest(unittest.TestCase):
         # Its blinking keeps the page waking, so it is known by its size.
         self.page.wait_for(lambda: self.page.canvas()[:2] == (640, 400), "the text page")
         time.sleep(0.5)
+        # Looks less than the blink's half period (270 ms) apart, over more
+        # than one: one of them falls in its visible half.
+        looks = []
+        for _ in range(3):
+            looks.append(self.page.canvas())
+            time.sleep(0.15)
         self.page.key("x")
         self.page.wait_for(self.page.ended, "the run to end")
         self.assertTrue(self.page.script("return !document.getElementById('ended').hidden"),
                         "the page says the game has ended")
 
         first = webpage.keys_script(TO_MENU + TO_SETTINGS + ["Enter", "Esc"] + TO_LOPETA) + \
-            "wait 500\nkey Enter\nwait 100\nkey x\nwait 100\n"
+            "wait 500\nkey Enter\nwait 100\nsnap page.png\nkey x\nwait 100\n"
         folder = self.headless("settings", first)
+        # The headless snap shows blinking characters as shown.
+        expected = webpage.png_rgba(os.path.join(folder, "page.png"))
+        self.assertIn(expected, looks, "the text page, with the window's glyphs and colours")
         webpage.replay(RUNNER, PICTURES, folder, webpage.keys_script(["Enter"] + TO_SETTINGS, [(6, "kept.dump")]))
         fresh = self.headless("fresh", webpage.keys_script(TO_MENU + TO_SETTINGS, [(7, "fresh.dump")]))
         self.assertNotEqual(self.read(folder, "kept.dump"), self.read(fresh, "fresh.dump"),

@@ -8,8 +8,10 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import struct
 import threading
 import time
+import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web"))
 import serve  # noqa: E402
@@ -164,6 +166,29 @@ def dump_rgba(dump):
     colours = [bytes((expand(palette[i * 3]), expand(palette[i * 3 + 1]), expand(palette[i * 3 + 2]), 255))
                for i in range(256)]
     return b"".join(colours[index] for index in frame)
+
+
+def png_rgba(path):
+    """The RGBA pixels of a replay runner's snap: an 8-bit RGB PNG whose rows
+    carry no filter."""
+    with open(path, "rb") as file:
+        data = file.read()
+    at, width, height, packed = 8, 0, 0, b""
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height = struct.unpack(">II", body[:8])
+        elif kind == b"IDAT":
+            packed += body
+        at += 12 + length
+    raw = zlib.decompress(packed)
+    stride = 1 + width * 3
+    rows = [raw[y * stride + 1:(y + 1) * stride] for y in range(height)]
+    if any(raw[y * stride] != 0 for y in range(height)):
+        raise ValueError(f"{path}: filtered rows")
+    rgb = b"".join(rows)
+    return width, height, b"".join(rgb[i:i + 3] + b"\xff" for i in range(0, len(rgb), 3))
 
 
 def replay(runner, pictures, folder, script):
