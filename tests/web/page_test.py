@@ -131,6 +131,36 @@ class PageTest(unittest.TestCase):
         self.assertShows(folder, "kept.dump", "the settings panel after the reload")
         self.assertNoConsoleError()
 
+    def test_players_pictures_are_kept_over_the_ones_made_at_build_time(self):
+        self.page.idle()
+        # The player's title picture: another of the game's pictures in its place.
+        self.page.script("""
+            const FS = Module.FS;
+            FS.writeFile('/dodiruda/alkukuva.pcx', FS.readFile('/pictures/lelu.pcx'));
+            Module.dodiruda.saveFolder();""")
+        self.page.script("return Module.dodiruda.whenSaved().then(() => true)")
+        self.page.open()
+        self.page.idle()
+        folder = os.path.join(self.work, "own title")
+        shutil.copytree(PICTURES, folder)
+        shutil.copy(os.path.join(PICTURES, "lelu.pcx"), os.path.join(folder, "alkukuva.pcx"))
+        webpage.replay(RUNNER, PICTURES, folder, "idle\ndump title.dump\n")
+        self.assertShows(folder, "title.dump", "the player's own title picture after a reload")
+
+    def test_snapshot_button_downloads_the_screen_as_a_png(self):
+        downloads = tempfile.mkdtemp(dir=self.work)
+        self.page.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                         {"behavior": "allow", "downloadPath": downloads})
+        self.page.idle()
+        shown = self.page.canvas()
+        self.page.driver.find_element("id", "snapshot").click()
+        self.page.wait_for(lambda: any(name.endswith(".png") for name in os.listdir(downloads)), "the download")
+        name = next(name for name in os.listdir(downloads) if name.endswith(".png"))
+        self.assertRegex(name, r"^dodiruda-\d{4}-\d\d-\d\d-\d{6}\.png$")
+        self.assertEqual(webpage.png_rgba(os.path.join(downloads, name)), shown, "the screen as shown")
+        self.assertTrue(self.page.script("return document.activeElement.id === 'screen'"),
+                        "the keys go back to the game")
+
     def test_page_wakes_rarely_while_the_title_waits_for_a_key(self):
         self.page.idle()
         before = self.page.activity()["sleeps"]

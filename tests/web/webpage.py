@@ -169,26 +169,51 @@ def dump_rgba(dump):
 
 
 def png_rgba(path):
-    """The RGBA pixels of a replay runner's snap: an 8-bit RGB PNG whose rows
-    carry no filter."""
+    """The RGBA pixels of an 8-bit RGB or RGBA PNG without interlacing: a
+    replay runner's snap or a screenshot the page downloaded."""
     with open(path, "rb") as file:
         data = file.read()
-    at, width, height, packed = 8, 0, 0, b""
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(f"{path}: not a PNG")
+    at, packed = 8, b""
     while at < len(data):
         length, kind = struct.unpack(">I4s", data[at:at + 8])
         body = data[at + 8:at + 8 + length]
         if kind == b"IHDR":
-            width, height = struct.unpack(">II", body[:8])
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            if depth != 8 or colour not in (2, 6) or interlace != 0:
+                raise ValueError(f"{path}: depth {depth}, colour type {colour}, interlace {interlace}")
+            channels = 3 if colour == 2 else 4
         elif kind == b"IDAT":
             packed += body
         at += 12 + length
     raw = zlib.decompress(packed)
-    stride = 1 + width * 3
-    rows = [raw[y * stride + 1:(y + 1) * stride] for y in range(height)]
-    if any(raw[y * stride] != 0 for y in range(height)):
-        raise ValueError(f"{path}: filtered rows")
-    rgb = b"".join(rows)
-    return width, height, b"".join(rgb[i:i + 3] + b"\xff" for i in range(0, len(rgb), 3))
+    stride = width * channels
+    previous = bytearray(stride)
+    pixels = bytearray()
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        row = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = row[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                row[i] = (row[i] + left) & 0xFF
+            elif kind == 2:
+                row[i] = (row[i] + up) & 0xFF
+            elif kind == 3:
+                row[i] = (row[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                estimate = left + up - corner
+                near = min((abs(estimate - left), 0, left), (abs(estimate - up), 1, up),
+                           (abs(estimate - corner), 2, corner))
+                row[i] = (row[i] + near[2]) & 0xFF
+        pixels += row
+        previous = row
+    if channels == 4:
+        return width, height, bytes(pixels)
+    return width, height, b"".join(bytes(pixels[i:i + 3]) + b"\xff" for i in range(0, len(pixels), 3))
 
 
 def replay(runner, pictures, folder, script):

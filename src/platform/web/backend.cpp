@@ -103,12 +103,5 @@ void endRun(int status) {
 
 }  // namespace web
 
-namespace platform {
-
-// The folder lives in the browser's storage, which the page writes back.
-void fileWritten() { web::saveFolder(); }
-
-}  // namespace platform
-
 // The tab is closing: the table is kept, as when the window closes.
 extern "C" EMSCRIPTEN_KEEPALIVE void dodiruda_page_closing() { platform::machine::input().requestQuit(); }

@@ -44,6 +44,7 @@ int main() {
     static web::Canvas canvas;
     static web::PageSpeaker speaker;
     static web::PageKeys keys;
-    platform::machine::start({&clock, &canvas, &speaker, &keys, web::endRun});
+    // The folder lives in the browser's storage, which the page writes back.
+    platform::machine::start({&clock, &canvas, &speaker, &keys, web::endRun, web::saveFolder});
     platform::exitProgram(dodirudaMain());
 }
