@@ -7,6 +7,7 @@ frames the page shows at rest are the headless machine's. Started by
 bench/web_report.sh, which builds everything and starts Xvfb first."""
 import argparse
 import os
+import shutil
 import sys
 import tempfile
 import time
@@ -148,15 +149,16 @@ def measure_page(site, runner, pictures):
         time.sleep(TITLE_SECONDS)
         result["title"] = cpu.stop()
         result["title_wakes"] = (page.activity()["sleeps"] - sleeps) / cpu.seconds
-        result["rest"] = at_rest_equal(page, runner, pictures, work)
-        page.keys_at_rest("Down")
+        # Reading the canvas back makes Chromium draw it the slow way from
+        # then on, so the frames at rest are compared in a page of their own.
+        page.keys_at_rest("Enter", "Enter", "Down")
         page.script(STEER)
-        sleeps = page.activity()["sleeps"]
         page.key("Enter")
         page.wait_for(lambda: page.script("return window.steering.steps") >= 3, "the game's third step")
-        cpu = PageCpu(browser).start()
+        # No WebDriver call while measuring: each one costs the page more than a step does.
         start_sleeps = page.activity()["sleeps"]
-        page.wait_for(lambda: page.script("return window.steering.steps") >= LEVEL9_STEPS, "the game's steps", 60)
+        cpu = PageCpu(browser).start()
+        time.sleep((LEVEL9_STEPS - 3) * 0.110)
         result["level9"] = cpu.stop()
         result["level9_wakes"] = (page.activity()["sleeps"] - start_sleeps) / cpu.seconds
         times = page.script("return window.steering.times")
@@ -165,10 +167,17 @@ def measure_page(site, runner, pictures):
             raise RuntimeError(f"the level 9 game in the page did not run its steps: {intervals}")
         result["level9_step_ms"] = sum(intervals) / len(intervals)
         errors = [entry["message"] for entry in browser.console() if entry["level"] == "SEVERE"]
+        browser.close()
+        browser = webpage.Browser()
+        page = webpage.Page(browser, served.url)
+        page.open()
+        result["rest"] = at_rest_equal(page, runner, pictures, work)
+        errors += [entry["message"] for entry in browser.console() if entry["level"] == "SEVERE"]
         result["console_errors"] = errors
     finally:
         browser.close()
         served.close()
+        shutil.rmtree(work, ignore_errors=True)
     result["site_bytes"] = site_bytes(site)
     return result
 
