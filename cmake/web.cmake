@@ -52,7 +52,7 @@ add_executable(dodiruda ${machine_sources}
   ${PROJECT_SOURCE_DIR}/src/platform/web/main.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/web/page.cpp)
 target_include_directories(dodiruda PRIVATE ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(dodiruda PRIVATE dodiruda_frame)
+target_link_libraries(dodiruda PRIVATE dodiruda_mainloop)
 add_dependencies(dodiruda dodiruda-web-data)
 set_target_properties(dodiruda PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${site}
                       LINK_DEPENDS "${data_stamp};${PROJECT_SOURCE_DIR}/web/pre.js")

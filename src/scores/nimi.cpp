@@ -6,8 +6,9 @@
 #include "display/screen.h"
 #include "game/worm.h"
 #include "menus/siirtyma.h"
-#include "menus/valikko.h"
 #include "scores/paraskiru.h"
+#include "settings/settings.h"
+#include "texts/texts.h"
 #include "timing/keys.h"
 #include "timing/timer.h"
 
@@ -26,79 +27,47 @@ constexpr int kLastPosition = 8;
 
 void laatikkoJaKehote() {
     laatikko(kBoxX, kBoxY, kBoxW, kBoxH, paletti[1]);
-    text("Anna nimesi:", 105, 55, paletti[2]);
+    text(texts::get(texts::NimiKehote), 105, 55, paletti[2]);
 }
 
 // One frame of an animation: the box with its prompt, the shell picture over
 // the part of it still covered.
-void kehys(kiruluokka& worm, int& ruokax, int& ruokay, int peitonX, int peitonW) {
+void kehys(const GameState& game, int peitonX, int peitonW) {
     siirtymaruutu(kFrameTicks, [&] {
-        piirrakiru(worm, ruokax, ruokay);
+        piirrakiru(game);
         laatikkoJaKehote();
         piirrakuva(peitonX, kBoxY, peitonX, kBoxY, peitonW, kBoxH);
     });
 }
 
-}  // namespace
+// A result and the name typed for it so far.
+struct Result {
+    int place;
+    highScore& table;
+    const char* nimi;
+    const GameState& game;
+};
 
-int paasikolistalle(highScore& table, int& pisteet, int& vaikeus, kiruluokka& worm, int& ruokax,
-                    int& ruokay) {
-    for (int i = 0; i < 10; ++i) {
-        if (table.tulokset[i] < pisteet) {
-            lisaalistalle(i, table, pisteet, vaikeus, worm, ruokax, ruokay);
-            return 1;
-        }
-    }
-    return 0;
-}
-
-void lisaalistalle(int place, highScore& table, int& pisteet, int& vaikeus, kiruluokka& worm,
-                   int& ruokax, int& ruokay) {
-    char nimi[9];
-    std::memset(nimi, ' ', 8);
-    nimi[8] = '\0';
-    int paikka = 0;
-    char rivi[kTextLength + 1];
-    std::memset(rivi, ' ', kTextLength);
-    rivi[kTextLength] = '\0';
-
-    asennaTikki();
-    nimiboxiTULO(worm, ruokax, ruokay);
-    laatikkoJaKehote();
-    presentFrame();
-    int koodi = 0;
-    while (koodi != kEnter) {
-        koodi = nappis();
-        if (koodi == kBackspace) {
-            if (paikka > 0) --paikka;
-            nimi[paikka] = ' ';
-        } else if (koodi != kEnter) {
-            nimi[paikka] = static_cast<char>(koodi);
-            if (paikka < kLastPosition) ++paikka;
-        }
-        std::memcpy(rivi, nimi, 8);
-        laatikkoJaKehote();
-        text(rivi, 105, 70, paletti[2]);
-        presentFrame();
-    }
-    nimiboxiMENO(worm, ruokax, ruokay);
-    DeinitTimer();
-
-    // Each entry from the place down takes the one above it; the last drops off.
+// Puts the result into the table and saves it at once, so that a crash or a
+// killed run afterwards loses nothing. Each entry from the place down takes
+// the one above it; the last drops off.
+void enter(const Result& result) {
+    highScore& table = result.table;
+    const GameState& game = result.game;
     char nimiEdella[9];
     std::int32_t tulosEdella = 0, vaikeusEdella = 0, ruoatEdella = 0;
-    for (int k = place; k < 10; ++k) {
+    for (int k = result.place; k < 10; ++k) {
         char nimiNyt[9];
         std::memcpy(nimiNyt, table.nimet[k], 9);
         const std::int32_t tulosNyt = table.tulokset[k];
         const std::int32_t vaikeusNyt = table.vaikeudet[k];
         const std::int32_t ruoatNyt = table.ruoat[k];
-        if (k == place) {
-            std::memcpy(table.nimet[k], nimi, 9);
-            table.tulokset[k] = pisteet;
-            table.vaikeudet[k] = vaikeus;
-            table.ruoat[k] = laskeRuoat(pisteet, vaikeus, 0);
-            if (k == 0) tallennakiru(worm);
+        if (k == result.place) {
+            std::memcpy(table.nimet[k], result.nimi, 9);
+            table.tulokset[k] = game.pisteet;
+            table.vaikeudet[k] = game.vaikeus;
+            table.ruoat[k] = laskeRuoat(game.pisteet, game.vaikeus, 0);
+            if (k == 0) tallennakiru(game.worm);
         } else {
             std::memcpy(table.nimet[k], nimiEdella, 9);
             table.tulokset[k] = tulosEdella;
@@ -110,22 +79,90 @@ void lisaalistalle(int place, highScore& table, int& pisteet, int& vaikeus, kiru
         vaikeusEdella = vaikeusNyt;
         ruoatEdella = ruoatNyt;
     }
+    tallenna(table);
 }
 
-void nimiboxiTULO(kiruluokka& worm, int& ruokax, int& ruokay) {
+// The result of the name box while it is open, which a quit then enters.
+const Result* openNameBox = nullptr;
+
+struct NameBoxOpen {
+    explicit NameBoxOpen(const Result& result) { openNameBox = &result; }
+    ~NameBoxOpen() { openNameBox = nullptr; }
+};
+
+}  // namespace
+
+int paasikolistalle(highScore& table, const GameState& game) {
+    for (int i = 0; i < 10; ++i) {
+        if (table.tulokset[i] < game.pisteet) {
+            lisaalistalle(i, table, game);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void lisaalistalle(int place, highScore& table, const GameState& game) {
+    char nimi[9];
+    std::memset(nimi, ' ', 8);
+    nimi[8] = '\0';
+    int paikka = 0;
+    char rivi[kTextLength + 1];
+    std::memset(rivi, ' ', kTextLength);
+    rivi[kTextLength] = '\0';
+
+    const Result result{place, table, nimi, game};
+    {
+        const NameBoxOpen open(result);
+        asennaTikki();
+        nimiboxiTULO(game);
+        laatikkoJaKehote();
+        presentFrame();
+        int koodi = 0;
+        while (koodi != kEnter) {
+            koodi = nappis();
+            if (koodi == kBackspace) {
+                if (paikka > 0) --paikka;
+                nimi[paikka] = ' ';
+            } else if (koodi != kEnter) {
+                nimi[paikka] = static_cast<char>(koodi);
+                if (paikka < kLastPosition) ++paikka;
+            }
+            std::memcpy(rivi, nimi, 8);
+            laatikkoJaKehote();
+            text(rivi, 105, 70, paletti[2]);
+            presentFrame();
+        }
+    }
+    enter(result);
+    nimiboxiMENO(game);
+    DeinitTimer();
+}
+
+void saveAtQuit(highScore& table) {
+    if (openNameBox != nullptr) {
+        const Result& result = *openNameBox;
+        openNameBox = nullptr;
+        enter(result);
+    } else {
+        tallenna(table);
+    }
+}
+
+void nimiboxiTULO(const GameState& game) {
     if (menuscroll == 0) return;
-    for (int f = 0; f < kFrames; ++f) kehys(worm, ruokax, ruokay, kBoxX, kBoxW - kStep * f);
+    for (int f = 0; f < kFrames; ++f) kehys(game, kBoxX, kBoxW - kStep * f);
     presentFrame();
 }
 
-void nimiboxiMENO(kiruluokka& worm, int& ruokax, int& ruokay) {
+void nimiboxiMENO(const GameState& game) {
     if (menuscroll == 0) {
         piirrakuva(kBoxX, kBoxY, kBoxX, kBoxY, kBoxW, kBoxH);
-        piirrakiru(worm, ruokax, ruokay);
+        piirrakiru(game);
         return;
     }
     for (int f = 0; f < kFrames; ++f) {
-        kehys(worm, ruokax, ruokay, kBoxX + kBoxW - kStep * f, kStep * f);
+        kehys(game, kBoxX + kBoxW - kStep * f, kStep * f);
     }
     presentFrame();
 }

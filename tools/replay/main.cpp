@@ -7,10 +7,11 @@
 #include <sstream>
 #include <string>
 
-#include "frame/main.h"
+#include "mainloop/main.h"
 #include "platform/common/png.h"
 #include "platform/headless/headless.h"
 #include "script.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ private:
 };
 
 int usage() {
-    std::fprintf(stderr, "usage: dodiruda-replay [--epoch SECONDS] [--speaker-log FILE] SCRIPT\n");
+    std::fprintf(stderr, "usage: dodiruda-replay [--epoch SECONDS] [--speaker-log FILE] [--lang LANG] SCRIPT\n");
     return 2;
 }
 
@@ -127,6 +128,8 @@ int main(int argc, char** argv) {
             if (end == argv[i] || *end != '\0') return usage();
         } else if (argument == "--speaker-log" && i + 1 < argc) {
             speakerLogPath = argv[++i];
+        } else if (argument == "--lang" && i + 1 < argc) {
+            if (!texts::chooseLanguage("dodiruda-replay", argv[++i])) return 2;
         } else if (scriptPath.empty() && !argument.empty() && argument[0] != '-') {
             scriptPath = argument;
         } else {

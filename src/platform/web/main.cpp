@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "frame/main.h"
+#include "mainloop/main.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
 #include "platform/web/backend.h"
