@@ -228,6 +228,11 @@ def play(game, steps, xvfb_pid, level):
     game.press("Down")
     base = len(game.frames)
     game.send("Return")
+    try:
+        game.wait_frames(base + 1, timeout=3.0)
+    except RuntimeError:
+        # Dropped as the menu still moved (a slow renderer): pressed again.
+        game.send("Return")
     # The menu slides out in frames 20 ms apart; the first gap of a step's
     # length ends at step 2.
     index = base + 1
