@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "display/screen.h"
@@ -23,10 +24,14 @@ File openPicture(const char* name) {
     return File(std::fopen(name, "rb"));
 }
 
-[[noreturn]] void fail(const char* message) {
+[[noreturn]] void fail(const char* message, const char* name) {
     std::fputs(message, stdout);
     std::fputs("\n", stdout);
     std::fflush(stdout);
+    // The message above names no file: tell a player who started the game in the wrong folder what to do.
+    std::error_code ec;
+    std::fprintf(stderr, "dodiruda: cannot read the picture %s in %s; start dodiruda-play, which prepares a game folder\n",
+                 name, std::filesystem::current_path(ec).c_str());
     platform::exitProgram(1);
 }
 
@@ -40,7 +45,7 @@ int nextByte(std::FILE* f) {
 
 void loadpcx(const char* name, std::uint8_t* dest) {
     File file = openPicture(name);
-    if (!file) fail("Virhe PCX-tiedoston avauksessa: Tiedostoa ei löydy!");
+    if (!file) fail("Virhe PCX-tiedoston avauksessa: Tiedostoa ei löydy!", name);
     std::FILE* f = file.get();
     std::fseek(f, 8, SEEK_SET);
     const int b0 = nextByte(f), b1 = nextByte(f), b2 = nextByte(f), b3 = nextByte(f);
@@ -66,7 +71,7 @@ void loadpcx(const char* name, std::uint8_t* dest) {
 
 void loadpal(const char* name, std::uint8_t* pal) {
     File file = openPicture(name);
-    if (!file) fail("Virhe PCX-tiedoston palettia luettaessa: Tiedostoa ei löydy!");
+    if (!file) fail("Virhe PCX-tiedoston palettia luettaessa: Tiedostoa ei löydy!", name);
     std::FILE* f = file.get();
     // A file shorter than a palette is read from its start, as far as it goes.
     if (std::fseek(f, -768, SEEK_END) != 0) std::fseek(f, 0, SEEK_SET);
