@@ -9,7 +9,7 @@
 # nothing. Ends with reuse lint, which names any file still left over.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-annotate=(reuse annotate --copyright "The Dodiruda developers" --year 2026 --license MIT --skip-existing)
+annotate=(reuse annotate --copyright "The Dodiruda developers" --year 2026 --license MIT --template dodiruda --skip-existing)
 
 mapfile -t missing < <(reuse lint |
     sed -n '/^The following files have no copyright and licensing information:/,/^$/s/^\* //p')
