@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
 #include "display/screen.h"
@@ -29,9 +28,10 @@ File openPicture(const char* name) {
     std::fputs("\n", stdout);
     std::fflush(stdout);
     // The message above names no file: tell a player who started the game in the wrong folder what to do.
-    std::error_code ec;
-    std::fprintf(stderr, "dodiruda: cannot read the picture %s in %s; start dodiruda-play, which prepares a game folder\n",
-                 name, std::filesystem::current_path(ec).c_str());
+    std::fprintf(stderr,
+                 "dodiruda: cannot read the picture %s in the current folder; start dodiruda-play, which prepares a "
+                 "game folder and starts the game there\n",
+                 name);
     platform::exitProgram(1);
 }
 
