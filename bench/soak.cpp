@@ -28,6 +28,7 @@
 #include "platform/headless/headless.h"
 #include "scores/highscore.h"
 #include "timing/keys.h"
+#include "platform/keycodes.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ void writePicture(const char* name, std::uint8_t colour) {
 void writeScoreFile() {
     headless::reset();
     headless::setDriver([](headless::Wait wait) {
-        if (wait == headless::Wait::Key) headless::queueCharacter(27);
+        if (wait == headless::Wait::Key) headless::queueCharacter(platform::key::kEsc);
         else headless::advanceTick();
     });
     highScore table;

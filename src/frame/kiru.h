@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/keycodes.h"
+
 // Segment i is x[i], y[i]; segment 0 is the head. A segment at 0, 0 is empty
 // and ends the worm. At most 219 segments are in use, so segment 219 always
 // ends it.
@@ -28,7 +30,7 @@ constexpr int cellX(int column) { return 8 * column + 64; }
 constexpr int cellY(int row) { return 8 * row + 40; }
 
 // Direction codes: the scan codes of the arrow keys.
-constexpr int kUp = 72;
-constexpr int kDown = 80;
-constexpr int kLeft = 75;
-constexpr int kRight = 77;
+constexpr int kUp = platform::key::kUp;
+constexpr int kDown = platform::key::kDown;
+constexpr int kLeft = platform::key::kLeft;
+constexpr int kRight = platform::key::kRight;

@@ -1,15 +1,17 @@
 // The key readers and the eat beep.
 #pragma once
 
-// Key codes the screens test: characters, and the scan codes of extended
-// keys (the arrows' codes are the directions of frame/kiru.h).
-constexpr int kBackspace = 8;
-constexpr int kEnter = 13;
-constexpr int kEsc = 27;
-constexpr int kPageUp = 73;
-constexpr int kPageDown = 81;
-constexpr int kF1 = 59;
-constexpr int kF12 = 134;
+#include "platform/keycodes.h"
+
+// The key codes the screens test, from the machine's key table (the arrows'
+// codes are the directions of frame/kiru.h).
+using platform::key::kBackspace;
+using platform::key::kEnter;
+using platform::key::kEsc;
+using platform::key::kF1;
+using platform::key::kF12;
+using platform::key::kPageDown;
+using platform::key::kPageUp;
 
 // 1 when sound effects are on.
 extern int sounds;

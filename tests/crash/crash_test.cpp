@@ -29,6 +29,7 @@
 #include "shells/varit.h"
 #include "support/game_test.h"
 #include "timing/keys.h"
+#include "platform/keycodes.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ void answerKeys() {
             return;
         }
         ++keysHanded;
-        headless::queueCharacter(27);
+        headless::queueCharacter(platform::key::kEsc);
     });
 }
 

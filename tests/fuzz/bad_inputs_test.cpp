@@ -35,6 +35,7 @@
 #include "textfile/linetab.h"
 #include "timing/keys.h"
 #include "titles/titles.h"
+#include "platform/keycodes.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ struct Keys {
                 return;
             }
             if (handed++ == 0) firstFrame.assign(headless::presentedFrame(), headless::presentedFrame() + kScreenBytes);
-            headless::queueCharacter(27);
+            headless::queueCharacter(platform::key::kEsc);
         });
     }
 };
@@ -189,7 +190,7 @@ constexpr int kMenu = 21;
 // settings off.
 std::vector<std::string> validScoreLines() {
     headless::setDriver([](headless::Wait wait) {
-        if (wait == headless::Wait::Key) headless::queueCharacter(27);
+        if (wait == headless::Wait::Key) headless::queueCharacter(platform::key::kEsc);
         else headless::advanceTick();
     });
     highScore table;
@@ -461,9 +462,9 @@ std::string pageThroughAFullCatalogue() {
         if (wait != headless::Wait::Key) {
             headless::advanceTick();
         } else if (pages++ < 30) {
-            headless::queueExtended(81);
+            headless::queueExtended(platform::key::kPageDown);
         } else {
-            headless::queueCharacter(13);
+            headless::queueCharacter(platform::key::kEnter);
         }
     });
     menuscroll = 0;

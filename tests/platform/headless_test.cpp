@@ -8,6 +8,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "support/game_test.h"
+#include "platform/keycodes.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ TEST_F(Headless, NoHandlerMeansTheSystemClock) {
 
 TEST_F(Headless, KeysComeInTheOrderQueued) {
     headless::queueCharacter('a');
-    headless::queueExtended(72);
+    headless::queueExtended(platform::key::kUp);
     headless::queueCharacter(0x184);
     EXPECT_EQ(headless::queuedKeyCodes(), 4u);
     EXPECT_TRUE(platform::keyWaiting());
@@ -180,7 +181,7 @@ TEST_F(Headless, TheDriverSeesTheGameWaitingForAKey) {
     headless::setDriver([&seenWaiting](headless::Wait wait) {
         ASSERT_EQ(wait, headless::Wait::Key);
         seenWaiting = headless::waitingForKey();
-        headless::queueCharacter(13);
+        headless::queueCharacter(platform::key::kEnter);
     });
     EXPECT_EQ(platform::readKey(), 13);
     EXPECT_TRUE(seenWaiting);

@@ -14,6 +14,7 @@
 #include "scores/highscore.h"
 #include "scores/lista.h"
 #include "support/game_test.h"
+#include "platform/keycodes.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ TEST_F(ScoresReplayTest, F1OnTheListShowsTheBestWormAgainAndAgain) {
 // A table that any finished game beats: entry k scores -1 - k at level 1.
 void writeBeatableTable() {
     headless::setDriver([](headless::Wait wait) {
-        if (wait == headless::Wait::Key) headless::queueCharacter(13);
+        if (wait == headless::Wait::Key) headless::queueCharacter(platform::key::kEnter);
         else headless::advanceTick();
     });
     highScore table;  // no file yet: the notice, closed by the driver's Enter

@@ -188,7 +188,7 @@ TEST_P(LeaveKeyTest, LeavingKeepsTheShellUnderTheCursor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, LeaveKeyTest, ::testing::Values(key::Enter, key::Esc),
-                         [](const auto& info) { return info.param.code == 13 ? "Enter" : "Esc"; });
+                         [](const auto& info) { return info.param.code == platform::key::kEnter ? "Enter" : "Esc"; });
 
 struct OpenCase {
     const char* name;

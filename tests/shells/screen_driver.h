@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
+#include "platform/keycodes.h"
 
 namespace shells_test {
 
@@ -20,15 +21,15 @@ struct Key {
 };
 
 namespace key {
-constexpr Key Enter{13, false};
-constexpr Key Esc{27, false};
-constexpr Key Up{72, true};
-constexpr Key Down{80, true};
-constexpr Key Left{75, true};
-constexpr Key Right{77, true};
-constexpr Key PgUp{73, true};
-constexpr Key PgDn{81, true};
-constexpr Key F12{134, true};
+constexpr Key Enter{platform::key::kEnter, false};
+constexpr Key Esc{platform::key::kEsc, false};
+constexpr Key Up{platform::key::kUp, true};
+constexpr Key Down{platform::key::kDown, true};
+constexpr Key Left{platform::key::kLeft, true};
+constexpr Key Right{platform::key::kRight, true};
+constexpr Key PgUp{platform::key::kPageUp, true};
+constexpr Key PgDn{platform::key::kPageDown, true};
+constexpr Key F12{platform::key::kF12, true};
 constexpr Key X{'x', false};
 constexpr Key P{'P', false};
 constexpr Key H{'H', false};

@@ -14,6 +14,7 @@
 #include "textfile/linetab.h"
 #include "timing/keys.h"
 #include "timing/timer.h"
+#include "platform/keycodes.h"
 
 // Globals of subsystems that a test program may not link: reset when present.
 extern int menuscroll __attribute__((weak));
@@ -91,12 +92,12 @@ void writeMinimalGameFiles() {
     writeFile("kuoret.dat", "kuori.pcx    \r\n");
 }
 
-void pressEnter() { headless::queueCharacter(13); }
-void pressEsc() { headless::queueCharacter(27); }
-void pressUp() { headless::queueExtended(72); }
-void pressDown() { headless::queueExtended(80); }
-void pressLeft() { headless::queueExtended(75); }
-void pressRight() { headless::queueExtended(77); }
+void pressEnter() { headless::queueCharacter(platform::key::kEnter); }
+void pressEsc() { headless::queueCharacter(platform::key::kEsc); }
+void pressUp() { headless::queueExtended(platform::key::kUp); }
+void pressDown() { headless::queueExtended(platform::key::kDown); }
+void pressLeft() { headless::queueExtended(platform::key::kLeft); }
+void pressRight() { headless::queueExtended(platform::key::kRight); }
 void typeText(const std::string& cp437) {
     for (char c : cp437) headless::queueCharacter(static_cast<unsigned char>(c));
 }

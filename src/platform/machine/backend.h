@@ -1,0 +1,117 @@
+// What a backend supplies to the machine core. The core (machine.h) keeps
+// everything the game can see: the frame and its last shown copy, the
+// palette registers, the timer and its handler, the system clock, the key
+// queue, the text console, the speaker's pitch, the end of the run and the
+// quit hook. A backend only tells the time, sleeps, shows pictures, plays a
+// tone and brings in input; it keeps no game-visible state of its own.
+// One small interface per concern, each used by the core alone.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "platform/common/console.h"
+#include "platform/keycodes.h"
+#include "platform/platform.h"
+
+namespace platform {
+
+// What the game waits for when the core sleeps: timer interrupts (a tick
+// wait), the vertical retrace, or a key.
+enum class Wait { Tick, Retrace, Key };
+
+// Time is counted in the timer chip's input clocks, kTimerInputHz a second,
+// from the moment the backend started.
+using Clocks = std::int64_t;
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // The time now; never decreases.
+    virtual Clocks now() = 0;
+    // When the first vertical retrace after `time` starts (kRetraceHz a second).
+    virtual Clocks nextRetrace(Clocks time) = 0;
+    // Sleeps, handing the processor back, until `deadline` (none: no
+    // deadline) or until input may have arrived, whichever comes first; it
+    // may also return early for reasons of its own. `wait` says what the
+    // game waits for. The core pumps input and delivers the interrupts that
+    // fell due after each return, and sleeps again if what it waits for has
+    // not come.
+    virtual void sleep(Wait wait, std::optional<Clocks> deadline) = 0;
+    // The wall clock, in seconds since 1970 (what seeds the food placement).
+    virtual std::int64_t wallClockSeconds() = 0;
+};
+
+// A rectangle of the 320 x 200 frame, in pixels.
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    friend constexpr bool operator==(const Rect&, const Rect&) = default;
+};
+
+class Video {
+public:
+    virtual ~Video() = default;
+    // Graphics mode: shows the frame (kFrameBytes palette indices) through
+    // the palette (kPaletteBytes 6-bit components, shown as (c << 2) | (c >> 4)).
+    // Only the pixels inside `changed` differ from the frame shown last; an
+    // empty list with a changed palette, after a mode change or on the first
+    // show, `changed` covers the whole frame. The pointers are valid only
+    // during the call.
+    virtual void showFrame(const std::uint8_t* frame, const std::uint8_t* palette, std::span<const Rect> changed) = 0;
+    // Text mode: shows the 80 x 25 console, its blinking characters shown or
+    // hidden as `blinkVisible` says. Called after each change and each turn
+    // of the blink.
+    virtual void showText(const TextConsole& console, bool blinkVisible) = 0;
+    // The window shows nothing (minimized, hidden): the core then skips
+    // showing and shows everything again once this turns false.
+    virtual bool hidden() = 0;
+};
+
+class Sound {
+public:
+    virtual ~Sound() = default;
+    // A square wave of hz hertz until the next call; 0 is silence, which
+    // should cost nothing (no audio thread waking).
+    virtual void tone(int hz) = 0;
+};
+
+// What input brings into the machine core. Implemented by the core.
+class InputSink {
+public:
+    virtual ~InputSink() = default;
+    // Queues the codes of one key press.
+    virtual void pressKey(key::KeyCodes codes) = 0;
+    // The player closes the window or a signal asks the program to stop: the
+    // quit hook runs and the run ends with status 0. Does not return.
+    [[noreturn]] virtual void requestQuit() = 0;
+    // What the backend showed was lost (a reset renderer, a new window):
+    // the next show covers the whole frame.
+    virtual void repaintAll() = 0;
+};
+
+class Input {
+public:
+    virtual ~Input() = default;
+    // Handles every input event that has arrived, without waiting: key
+    // presses and typed text become key codes, window and signal requests to
+    // stop become requestQuit, lost pictures become repaintAll.
+    virtual void pump(InputSink& sink) = 0;
+};
+
+// A backend's parts, handed to the core when the backend starts.
+struct Backend {
+    Clock* clock = nullptr;
+    Video* video = nullptr;
+    Sound* sound = nullptr;
+    Input* input = nullptr;
+    // Ends the run with the exit status, after the core has put the timer
+    // back. It must not return: a real backend closes its window and exits
+    // the process, the headless one throws to its driver.
+    void (*end)(int status) = nullptr;
+};
+
+}  // namespace platform

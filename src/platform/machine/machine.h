@@ -1,0 +1,40 @@
+// The machine core: the PC the game runs on, written once. It implements
+// every call of platform.h on top of a backend (backend.h) and keeps all
+// that the game can see. A backend starts it, and the headless machine reads
+// back what it shows.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/common/console.h"
+#include "platform/machine/backend.h"
+
+namespace platform::machine {
+
+// Starts the machine on a backend, as a PC starts: text mode, a black
+// palette and an empty frame, the timer at divisor 0 with the system clock,
+// no keys, the speaker silent, no quit hook. The backend's parts must live
+// until the run ends; a second start begins afresh.
+void start(const Backend& backend);
+
+// Delivers every timer interrupt that has fallen due by the backend's clock,
+// each one to the installed handler, in order. The waits call it; a backend
+// whose time moves on its own (the headless machine's virtual time) calls it
+// as time passes. A handler's own waits do not deliver again.
+void deliverInterrupts();
+
+// Where backends bring in key presses and requests to stop.
+InputSink& input();
+
+// What the machine shows now.
+bool graphicsMode();
+const std::uint8_t* presentedFrame();  // kFrameBytes palette indices
+int framesPresented();
+const std::uint8_t* palette();         // kPaletteBytes components, 0-63
+const TextConsole& console();
+int speakerHz();
+// The key codes queued and not read yet; true while the game blocks in readKey.
+std::size_t queuedKeyCodes();
+bool waitingForKey();
+
+}  // namespace platform::machine
