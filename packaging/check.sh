@@ -96,7 +96,6 @@ desktop_start() {
 }
 
 step "release number" release_number
-if has reuse; then step "licences (reuse lint)" licences; else skip "licences" reuse; fi
 if has desktop-file-validate; then
     step "desktop entry" desktop-file-validate "$root/packaging/$id.desktop"
 else skip "desktop entry" desktop-file-validate; fi
@@ -110,6 +109,8 @@ if has dpkg-buildpackage && has dh; then
         if has xvfb-run; then step "desktop entry starts the game" desktop_start; else skip "desktop start" xvfb-run; fi
     fi
 else skip "Debian package" "dpkg-buildpackage or debhelper"; fi
+
+if has reuse; then step "licences (reuse lint)" licences; else skip "licences" reuse; fi
 
 if [ ${#failed[@]} -gt 0 ]; then
     echo "release checks failed: ${failed[*]}" >&2
