@@ -87,7 +87,14 @@ echo "my thin" >"$folder/ohut.pcx"
 install_data FONT3.PCX=font2 harmaa.pcx=grey2 ohut.pcx=thin4
 play >/dev/null
 expect_file "$folder/ohut.pcx" "my thin"
-ls -A "$folder" | grep -q '\.new$' && fail "a temporary file is left: $(ls -A "$folder")"
+leftover=$(ls -A "$folder" | grep '^\.' | grep -vx '\.dodiruda-play' || true)
+[ -z "$leftover" ] || fail "temporary files are left: $leftover"
+
+# A record naming a file outside the folder removes nothing there.
+echo outside >"$work/outside.pcx"
+echo "$(sha256sum <"$work/outside.pcx" | cut -d' ' -f1)  ../../outside.pcx" >>"$folder/.dodiruda-play"
+play >/dev/null
+expect_file "$work/outside.pcx" outside
 
 # XDG_DATA_HOME names the folder's parent.
 XDG_DATA_HOME=$work/xdg play >/dev/null
