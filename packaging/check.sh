@@ -79,20 +79,26 @@ lint_package() {
 }
 
 # The package unpacked into a root of its own; its desktop entry started as
-# a menu would, with that root's /usr/games on the path, in a fresh home.
+# a menu would, with that root's /usr/games on the path, in a fresh home:
+# the entry's own command, then each action's in the home it left.
 desktop_start() {
-    local unpacked=$work/root home=$work/home command pid status frames=0
+    local unpacked=$work/root home=$work/home command commands status
     dpkg-deb -x "$work"/deb/dodiruda_*.deb "$unpacked"
     mkdir -p "$home"
-    command=$(sed -n 's/^Exec=//p' "$unpacked/usr/share/applications/$id.desktop" | sed 's/ %[fFuUdDnNickvm]//g')
-    HOME=$home PATH="$unpacked/usr/games:$PATH" DODIRUDA_TRACE=$work/frames SDL_AUDIODRIVER=dummy \
-        xvfb-run -a -s "-screen 0 800x600x24" sh -c '
-            cd "$HOME"; $0 & pid=$!
-            for _ in $(seq 100); do [ -s "$DODIRUDA_TRACE" ] && break; sleep 0.2; done
-            kill -TERM $pid; wait $pid' "$command" || status=$?
-    [ -z "${status:-}" ] || { echo "the game ended with status $status" >&2; return 1; }
-    [ -s "$work/frames" ] || { echo "the game showed no frame" >&2; return 1; }
-    [ -f "$home/.local/share/dodiruda/FONT3.PCX" ] || { echo "the game folder was not filled" >&2; return 1; }
+    mapfile -t commands < <(sed -n 's/^Exec=//p' "$unpacked/usr/share/applications/$id.desktop" | sed 's/ %[fFuUdDnNickvm]//g')
+    [ ${#commands[@]} -ge 2 ] || { echo "the desktop entry has no action" >&2; return 1; }
+    for command in "${commands[@]}"; do
+        rm -f "$work/frames"
+        status=0
+        HOME=$home PATH="$unpacked/usr/games:$PATH" DODIRUDA_TRACE=$work/frames SDL_AUDIODRIVER=dummy \
+            xvfb-run -a -s "-screen 0 800x600x24" sh -c '
+                cd "$HOME"; $0 & pid=$!
+                for _ in $(seq 100); do [ -s "$DODIRUDA_TRACE" ] && break; sleep 0.2; done
+                kill -TERM $pid; wait $pid' "$command" </dev/null || status=$?
+        [ "$status" = 0 ] || { echo "$command: the game ended with status $status" >&2; return 1; }
+        [ -s "$work/frames" ] || { echo "$command: the game showed no frame" >&2; return 1; }
+        [ -f "$home/.local/share/dodiruda/FONT3.PCX" ] || { echo "$command: the game folder was not filled" >&2; return 1; }
+    done
 }
 
 step "release number" release_number

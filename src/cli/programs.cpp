@@ -4,12 +4,15 @@
 #include "cli/programs.h"
 
 #include <array>
+#include <string>
+
+#include "texts/texts.h"
 
 namespace cli {
 namespace {
 
 constexpr std::string_view kGameHelp =
-    "Usage: dodiruda [OPTION]...\n"
+    "Usage: dodiruda [--lang LANG]\n"
     "Plays Dodiruda, a worm game on the display of a mobile phone, in a window.\n"
     "\n"
     "The game reads and writes only in the current directory: the pictures\n"
@@ -23,6 +26,8 @@ constexpr std::string_view kGameHelp =
     "Or write the pictures into a folder with 'dodiruda-assets FOLDER' and\n"
     "start dodiruda in that folder.\n"
     "\n"
+    "  --lang LANG    play in LANG: fi, Finnish (the default), or en, English;\n"
+    "                 the files the game writes are the same in both\n"
     "  -h, --help     show this help and exit\n"
     "  --version      show the version and exit\n";
 
@@ -42,19 +47,21 @@ constexpr std::string_view kAssetsHelp =
     "  --version      show the version and exit\n";
 
 constexpr std::string_view kReplayHelp =
-    "Usage: dodiruda-replay [--epoch SECONDS] [--speaker-log FILE] SCRIPT\n"
+    "Usage: dodiruda-replay [--epoch SECONDS] [--speaker-log FILE] [--lang LANG]\n"
+    "                       SCRIPT\n"
     "Runs the game in the current directory on the headless machine, driven by\n"
     "SCRIPT: one command a line (wait N, idle, key NAME..., type TEXT,\n"
     "snap FILE, dump FILE, text FILE, quit); a tick is 10 ms.\n"
     "\n"
     "  --epoch SECONDS        the wall clock at tick 0 (default 1767225600)\n"
     "  --speaker-log FILE     write each change of the speaker as TICK HZ\n"
+    "  --lang LANG            the game's language: fi (the default) or en\n"
     "  -h, --help             show this help and exit\n"
     "  --version              show the version and exit\n";
 
-constexpr std::array<Option, 0> kGameOptions{};
+constexpr std::array kGameOptions{Option{"--lang", true}};
 constexpr std::array kAssetsOptions{Option{"--force"}, Option{"--template"}};
-constexpr std::array kReplayOptions{Option{"--epoch", true}, Option{"--speaker-log", true}};
+constexpr std::array kReplayOptions{Option{"--epoch", true}, Option{"--speaker-log", true}, Option{"--lang", true}};
 
 }  // namespace
 
@@ -78,6 +85,12 @@ const Program& assets() {
 const Program& replay() {
     static const Program program{"dodiruda-replay", kReplayHelp, kReplayOptions, "SCRIPT"};
     return program;
+}
+
+bool chooseLanguage(const Program& program, const Arguments& arguments) {
+    const std::optional<std::string_view> name = arguments.value("--lang");
+    if (!name) return true;
+    return texts::chooseLanguage(std::string(program.name).c_str(), std::string(*name).c_str());
 }
 
 }  // namespace cli

@@ -22,4 +22,9 @@ const Program& assets();
 // dodiruda-replay, which runs the game on the headless machine from a script.
 const Program& replay();
 
+// Chooses the language a --lang option names, if one is given. False when
+// the game does not speak it, once standard error has said so: the program
+// then ends with status 2, as after any wrong command line.
+bool chooseLanguage(const Program& program, const Arguments& arguments);
+
 }  // namespace cli

@@ -4,7 +4,8 @@
 #include "display/screen.h"
 #include "game/worm.h"
 #include "menus/siirtyma.h"
-#include "menus/valikko.h"
+#include "settings/settings.h"
+#include "texts/texts.h"
 #include "timing/keys.h"
 #include "timing/timer.h"
 
@@ -14,13 +15,13 @@ constexpr int kItems = 3;
 constexpr int kPanelTop = 100;
 constexpr int kLabelRows[kItems] = {110, 125, 140};
 
-const char* arvo(int setting) { return setting == 1 ? "P\x84\x84ll\x84" : "Poissa"; }
+std::string_view arvo(int setting) { return texts::get(setting == 1 ? texts::AsetusPaalla : texts::AsetusPoissa); }
 
 // The labels and values, 5 and 140 pixels from the panel's left edge.
 void piirraTekstit(int x) {
-    text("\x84\x84net", x + 5, kLabelRows[0], paletti[2]);
-    text("Valikkojen vieritys", x + 5, kLabelRows[1], paletti[2]);
-    text("Lopeta", x + 5, kLabelRows[2], paletti[2]);
+    text(texts::get(texts::AsetusAanet), x + 5, kLabelRows[0], paletti[2]);
+    text(texts::get(texts::AsetusVieritys), x + 5, kLabelRows[1], paletti[2]);
+    text(texts::get(texts::AsetusLopeta), x + 5, kLabelRows[2], paletti[2]);
     text(arvo(sounds), x + 140, kLabelRows[0], paletti[2]);
     text(arvo(menuscroll), x + 140, kLabelRows[1], paletti[2]);
 }
@@ -36,7 +37,7 @@ int flipped(int setting) { return setting == 1 ? 0 : 1; }
 
 }  // namespace
 
-void asetuksetTULO(kiruluokka&, int&, int&) {
+void asetuksetTULO() {
     if (menuscroll == 0) return;
     for (int frame = 0, x = -200; frame < 42; ++frame, x += 5) {
         siirtymaruutu(kFrameTicks, [&] {
@@ -47,25 +48,25 @@ void asetuksetTULO(kiruluokka&, int&, int&) {
     }
 }
 
-void asetuksetMENO(kiruluokka& worm, int& ruokax, int& ruokay) {
+void asetuksetMENO(const GameState& game) {
     if (menuscroll == 0) {
         piirrakuva(0, kPanelTop, 0, kPanelTop, 210, 60);
-        piirrakiru(worm, ruokax, ruokay);
+        piirrakiru(game);
         return;
     }
     for (int frame = 0, x = 10; frame < 42; ++frame, x -= 5) {
         siirtymaruutu(kFrameTicks, [&] {
             piirrakuva(0, kPanelTop, 0, kPanelTop, 210, 60);
-            piirrakiru(worm, ruokax, ruokay);
+            piirrakiru(game);
             piirraPaneeli(x);
         });
     }
 }
 
-void asetukset(kiruluokka& worm, int& ruokax, int& ruokay) {
+void asetukset(const GameState& game) {
     asennaTikki();
     int cursor = 1;
-    asetuksetTULO(worm, ruokax, ruokay);
+    asetuksetTULO();
 
     bool leave = false;
     while (!leave) {
@@ -87,6 +88,6 @@ void asetukset(kiruluokka& worm, int& ruokax, int& ruokay) {
         }
     }
     // Follows menuscroll as it stands now, also when it was just switched.
-    asetuksetMENO(worm, ruokax, ruokay);
+    asetuksetMENO(game);
     DeinitTimer();
 }

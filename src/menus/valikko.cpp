@@ -1,77 +1,81 @@
 #include "menus/valikko.h"
 
+#include <optional>
+
 #include "display/font.h"
 #include "display/screen.h"
 #include "game/worm.h"
 #include "menus/siirtyma.h"
+#include "settings/settings.h"
+#include "texts/texts.h"
 #include "timing/keys.h"
 #include "timing/timer.h"
-
-int menuscroll = 1;
 
 namespace {
 
 struct Item {
-    const char* label;
+    texts::Id label;
     int textY;
     int barY;
 };
 
 constexpr int kItems = 7;
 constexpr Item kMenu[kItems] = {
-    {"Jatka", 88, 87},       {"Uusi peli", 103, 103}, {"Vaikeusaste", 118, 117}, {"Enn\x84tykset", 133, 132},
-    {"Asetukset", 148, 147}, {"Kuoret", 163, 162},    {"Lopeta", 178, 177},
+    {texts::Jatka, 88, 87},        {texts::UusiPeli, 103, 103},  {texts::Vaikeusaste, 118, 117},
+    {texts::Ennatykset, 133, 132}, {texts::Asetukset, 148, 147}, {texts::Kuoret, 163, 162},
+    {texts::Lopeta, 178, 177},
 };
 constexpr int kPanelTop = 83;
 constexpr int kPanelWidth = 100;
 constexpr int kPanelHeight = 113;
-constexpr int kEscCode = 99;
 
 // The seven texts, "Jatka" in its own colour.
 void piirraTekstit(int textX, int jatkaColour) {
-    for (int i = 0; i < kItems; ++i) text(kMenu[i].label, textX, kMenu[i].textY, i == 0 ? jatkaColour : paletti[2]);
+    for (int i = 0; i < kItems; ++i) {
+        text(texts::get(kMenu[i].label), textX, kMenu[i].textY, i == 0 ? jatkaColour : paletti[2]);
+    }
 }
 
 }  // namespace
 
-void valikkoTULO(int colour, kiruluokka& worm, int& ruokax, int& ruokay) {
+void valikkoTULO(int colour, const GameState& game) {
     if (menuscroll == 0) {
-        piirrakiru(worm, ruokax, ruokay);
+        piirrakiru(game);
         return;
     }
     for (int frame = 0, x = -90; frame < 20; ++frame, x += 5) {
         siirtymaruutu(kFrameTicks, [&] {
             // Only the strip by the picture's left edge is left behind.
             piirrakuva(0, kPanelTop, 0, kPanelTop, 6, kPanelHeight);
-            piirrakiru(worm, ruokax, ruokay);
+            piirrakiru(game);
             laatikko(x, kPanelTop, kPanelWidth, kPanelHeight, paletti[1]);
             piirraTekstit(x, colour);
         });
     }
 }
 
-void valikkoMENO(int colour, kiruluokka& worm, int& ruokax, int& ruokay) {
+void valikkoMENO(int colour, const GameState& game) {
     if (menuscroll == 0) {
         piirrakuva(0, kPanelTop, 0, kPanelTop, 106, kPanelHeight);
-        piirrakiru(worm, ruokax, ruokay);
+        piirrakiru(game);
         presentFrame();
         return;
     }
     for (int frame = 0, x = 5; frame < 22; ++frame, x -= 5) {
         siirtymaruutu(kFrameTicks, [&] {
             piirrakuva(0, kPanelTop, 0, kPanelTop, 106, kPanelHeight);
-            piirrakiru(worm, ruokax, ruokay);
+            piirrakiru(game);
             laatikko(x, kPanelTop, kPanelWidth, kPanelHeight, paletti[1]);
             piirraTekstit(x, colour);
         });
     }
 }
 
-int valikko(int peliloppu, kiruluokka& worm, int& ruokax, int& ruokay) {
+MenuChoice valikko(const GameState& game) {
     // "Jatka" is passive while there is no game to continue.
-    const int colour = peliloppu == 1 ? paletti[3] : paletti[2];
+    const int colour = game.peliloppu ? paletti[3] : paletti[2];
     asennaTikki();
-    valikkoTULO(colour, worm, ruokax, ruokay);
+    valikkoTULO(colour, game);
 
     int cursor = 1;
     for (;;) {
@@ -80,20 +84,22 @@ int valikko(int peliloppu, kiruluokka& worm, int& ruokax, int& ruokay) {
         piirraTekstit(10, colour);
         presentFrame();
 
-        int choice = 0;
+        std::optional<MenuChoice> choice;
         switch (nappis()) {
-            case kEnter:
-                if (cursor != 1 || peliloppu != 1) choice = cursor;
+            case kEnter: {
+                const auto item = static_cast<MenuChoice>(cursor);
+                if (item != MenuChoice::Jatka || !game.peliloppu) choice = item;
                 break;
-            case kEsc: choice = kEscCode; break;
+            }
+            case kEsc: choice = MenuChoice::Esc; break;
             case kUp: cursor = cursor == 1 ? kItems : cursor - 1; break;
             case kDown: cursor = cursor == kItems ? 1 : cursor + 1; break;
             default: break;
         }
-        if (choice != 0) {
-            valikkoMENO(colour, worm, ruokax, ruokay);
+        if (choice) {
+            valikkoMENO(colour, game);
             DeinitTimer();
-            return choice;
+            return *choice;
         }
     }
 }

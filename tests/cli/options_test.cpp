@@ -11,6 +11,7 @@
 
 #include "cli/options.h"
 #include "cli/programs.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -103,6 +104,38 @@ TEST(CommandLine, TheGameTakesNoOperandAndItsHelpSaysWhereItsFilesAre) {
     const std::string help(cli::game().help);
     for (const char* named : {"current directory", "FONT3.PCX", "data01.dat", "dodiruda-play", "dodiruda-assets"}) {
         EXPECT_NE(help.find(named), std::string::npos) << named;
+    }
+}
+
+TEST(CommandLine, TheLanguageOptionChoosesTheGamesTextsOrIsRefusedByName) {
+    using texts::Language;
+    const struct {
+        std::vector<const char*> arguments;
+        bool chosen;
+        Language language;
+        const char* err;
+    } cases[] = {
+        {{}, true, Language::Finnish, ""},
+        {{"--lang", "en"}, true, Language::English, ""},
+        {{"--lang=en"}, true, Language::English, ""},
+        {{"--lang", "en", "--lang", "fi"}, true, Language::Finnish, ""},
+        {{"--lang", "xx"}, false, Language::Finnish, "dodiruda: unknown language 'xx' (known: fi, en)\n"},
+        {{"--lang="}, false, Language::Finnish, "dodiruda: unknown language '' (known: fi, en)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? "no option" : c.arguments.back());
+        texts::setLanguage(Language::Finnish);
+        const CommandLineRun run = parse(cli::game(), c.arguments);
+        ASSERT_FALSE(run.parsed.exitStatus) << run.err;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(cli::chooseLanguage(cli::game(), run.parsed.arguments), c.chosen);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
+        EXPECT_EQ(texts::language(), c.language);
+    }
+    texts::setLanguage(Language::Finnish);
+    EXPECT_EQ(parse(cli::game(), {"--lang"}).parsed.exitStatus, 2) << "a language must be named";
+    for (const cli::Program* program : {&cli::game(), &cli::replay()}) {
+        EXPECT_NE(std::string(program->help).find("--lang LANG"), std::string::npos) << program->name;
     }
 }
 

@@ -11,13 +11,14 @@
 
 #include "common/pcx_writer.h"
 #include "display/screen.h"
+#include "settings/settings.h"
 #include "textfile/linetab.h"
+#include "texts/texts.h"
 #include "timing/keys.h"
 #include "timing/timer.h"
 #include "platform/keycodes.h"
 
 // Globals of subsystems that a test program may not link: reset when present.
-extern int menuscroll __attribute__((weak));
 extern int alku __attribute__((weak));
 
 namespace testing_support {
@@ -32,10 +33,10 @@ void resetGameGlobals() {
     TicksPerCall = 0;
     OriginalTicks = 0;
     OldTimerHandler = nullptr;
-    sounds = 1;
     lineTab.lineCount = 0;
     std::memset(lineTab.lineBuf, 0, sizeof lineTab.lineBuf);
-    if (&menuscroll != nullptr) menuscroll = 1;
+    texts::setLanguage(texts::Language::Finnish);
+    resetSettings();
     if (&alku != nullptr) alku = 0;
 }
 

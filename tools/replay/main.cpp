@@ -8,7 +8,7 @@
 #include <string>
 
 #include "cli/programs.h"
-#include "frame/main.h"
+#include "mainloop/main.h"
 #include "platform/common/png.h"
 #include "platform/headless/headless.h"
 #include "script.h"
@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
             return cli::usageError(cli::replay(), "--epoch wants a whole number of seconds, not '" + text + "'");
         }
     }
+    if (!cli::chooseLanguage(cli::replay(), parsed.arguments)) return 2;
     const std::string speakerLogPath(parsed.arguments.value("--speaker-log").value_or(""));
     const std::string scriptPath(parsed.arguments.operands.front());
 

@@ -1,10 +1,11 @@
 #include "cli/programs.h"
-#include "frame/main.h"
+#include "mainloop/main.h"
 #include "platform/sdl/machine.h"
 
 int main(int argc, char** argv) {
     const cli::Parsed parsed = cli::parse(cli::game(), argc, argv);
     if (parsed.exitStatus) return *parsed.exitStatus;
+    if (!cli::chooseLanguage(cli::game(), parsed.arguments)) return 2;
     if (!sdl::startMachine()) return 1;
     const int status = dodirudaMain();
     sdl::stopMachine();
