@@ -85,7 +85,8 @@ desktop_start() {
     local unpacked=$work/root home=$work/home command commands status
     dpkg-deb -x "$work"/deb/dodiruda_*.deb "$unpacked"
     mkdir -p "$home"
-    mapfile -t commands < <(sed -n 's/^Exec=//p' "$unpacked/usr/share/applications/$id.desktop" | sed 's/ %[fFuUdDnNickvm]//g')
+    mapfile -t commands < <(sed -n 's/^Exec=//p' "$unpacked/usr/share/applications/$id.desktop" |
+        sed 's/ %[fFuUdDnNickvm]//g')
     [ ${#commands[@]} -ge 2 ] || { echo "the desktop entry has no action" >&2; return 1; }
     for command in "${commands[@]}"; do
         rm -f "$work/frames"
