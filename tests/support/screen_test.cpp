@@ -1,0 +1,173 @@
+#include "support/screen_test.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "display/font.h"
+#include "display/screen.h"
+#include "game/kiru.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+
+namespace testing_support {
+
+Key key(std::string_view name) {
+    if (const auto named = platform::key::keyNamed(name)) return *named;
+    if (name.size() == 1) return platform::key::character(static_cast<unsigned char>(name[0]));
+    throw std::invalid_argument("no key is named " + std::string(name));
+}
+
+std::vector<Key> typed(std::string_view cp437) {
+    std::vector<Key> keys;
+    for (char c : cp437) keys.push_back(platform::key::character(static_cast<unsigned char>(c)));
+    return keys;
+}
+
+void queueKey(const Key& key) {
+    if (key.count == 2) {
+        headless::queueExtended(key.codes[1]);
+    } else if (key.count == 1) {
+        headless::queueCharacter(key.codes[0]);
+    }
+}
+
+void useKnownPictures() {
+    const int colours[] = {colour::kWorm, colour::kPanel, colour::kText, colour::kPassive, colour::kCursor};
+    for (int i = 0; i < 5; ++i) paletti[i] = colours[i];
+    std::memset(kuva, colour::kShell, sizeof kuva);
+    std::memcpy(dblbuf, kuva, sizeof dblbuf);
+    std::memset(font, 1, sizeof font);
+}
+
+void usePatternedShell() {
+    for (int i = 0; i < kScreenBytes; ++i) {
+        kuva[i] = static_cast<std::uint8_t>(100 + (i % kScreenWidth + i / kScreenWidth) % 7);
+    }
+    std::memcpy(dblbuf, kuva, sizeof dblbuf);
+}
+
+Frame presentedFrame() { return Frame(headless::presentedFrame(), headless::presentedFrame() + kScreenBytes); }
+Frame backBuffer() { return Frame(dblbuf, dblbuf + kScreenBytes); }
+
+std::uint8_t pixel(const std::uint8_t* frame, int x, int y) { return frame[y * kScreenWidth + x]; }
+
+bool wormPainted(const std::uint8_t* frame, int column, int row) {
+    return pixel(frame, cellX(column), cellY(row)) == colour::kWorm;
+}
+
+int differences(const Frame& a, const Frame& b) {
+    if (a.size() != kScreenBytes || b.size() != kScreenBytes) return kScreenBytes;
+    int count = 0;
+    for (int i = 0; i < kScreenBytes; ++i) count += a[i] != b[i];
+    return count;
+}
+
+std::string firstDifference(const Frame& a, const Frame& b) {
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        if (a[i] != b[i]) {
+            return std::to_string(i % kScreenWidth) + ", " + std::to_string(i / kScreenWidth) + ": " +
+                   std::to_string(a[i]) + " " + std::to_string(b[i]);
+        }
+    }
+    return a.size() == b.size() ? "" : "sizes differ";
+}
+
+Frame drawn(const Frame& base, const std::function<void()>& draw) {
+    const Frame saved = backBuffer();
+    std::memcpy(dblbuf, base.data(), kScreenBytes);
+    draw();
+    Frame result = backBuffer();
+    std::memcpy(dblbuf, saved.data(), kScreenBytes);
+    return result;
+}
+
+void ScreenTest::SetUp() {
+    GameTest::SetUp();
+    useKnownPictures();
+    headless::setDriver([this](headless::Wait wait) { drive(wait); });
+}
+
+void ScreenTest::pressDuringFrame(int n, std::vector<Key> more) {
+    duringFrame[n] = [more] {
+        for (const Key& k : more) queueKey(k);
+    };
+}
+
+void ScreenTest::forget() {
+    shown.clear();
+    keyWaits.clear();
+    framesMissed = 0;
+    seen_ = headless::framesPresented();
+    framesAtLastKey = seen_;
+}
+
+std::vector<Shown> ScreenTest::animationFrames(int after, int before) const {
+    std::vector<Shown> frames;
+    for (const Shown& s : shown) {
+        if (s.number > after && s.number < before && !s.atKeyWait) frames.push_back(s);
+    }
+    return frames;
+}
+
+const Shown& ScreenTest::firstKeyWaitFrame() const {
+    for (const Shown& s : shown) {
+        if (s.atKeyWait) return s;
+    }
+    ADD_FAILURE() << "the screen never waited for a key";
+    return shown.front();
+}
+
+bool ScreenTest::saw(int number) const {
+    for (const Shown& s : shown) {
+        if (s.number == number) return true;
+    }
+    return false;
+}
+
+const Shown& ScreenTest::frameNumber(int number) const {
+    for (const Shown& s : shown) {
+        if (s.number == number) return s;
+    }
+    ADD_FAILURE() << "frame " << number << " was not seen";
+    static const Shown kNone{number, -1, false, 0, Frame(kScreenBytes)};
+    return kNone;
+}
+
+bool ScreenTest::timerRemoved() const {
+    return platform::timerDivisor() == 0 && platform::timerHandler() == platform::systemClock;
+}
+
+void ScreenTest::see(bool atKey) {
+    const int now = headless::framesPresented();
+    if (now <= seen_) return;
+    framesMissed += now - seen_ - 1;
+    const bool keep = keepEveryFrame || framesToKeep.count(now) != 0;
+    shown.push_back({now, headless::tick(), atKey, headless::queuedKeyCodes(), keep ? presentedFrame() : Frame()});
+    const int previous = seen_;
+    seen_ = now;
+    for (int n = previous + 1; n <= now; ++n) {
+        const auto action = duringFrame.find(n);
+        if (action != duringFrame.end()) action->second();
+    }
+    if (frameLimit > 0 && now > frameLimit) throw headless::OutOfInput{};
+}
+
+void ScreenTest::drive(headless::Wait wait) {
+    see(wait == headless::Wait::Key);
+    if (wait != headless::Wait::Key) {
+        headless::advanceTick();
+        if (afterTick) afterTick();
+        return;
+    }
+    const std::size_t number = keyWaits.size();
+    keyWaits.push_back({headless::tick(), presentedFrame()});
+    if (atKeyWait) atKeyWait(number);
+    if (headless::queuedKeyCodes() > 0) return;
+    if (keys.empty()) throw headless::OutOfInput{};
+    framesAtLastKey = headless::framesPresented();
+    const Key next = keys.front();
+    keys.pop_front();
+    queueKey(next);
+}
+
+}  // namespace testing_support

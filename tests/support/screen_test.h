@@ -1,0 +1,138 @@
+// Drives a screen on the headless machine as a player would: keys named as
+// the key table names them, handed over one at each wait for a key, time
+// passing at every other wait, and every frame the screen presents kept as it
+// stood. The interface colours go by one set of names, the game's own
+// default scheme, in the unit tests and in the replays alike.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/keycodes.h"
+#include "support/game_test.h"
+
+namespace testing_support {
+
+// The palette indices of the interface: the scheme a shell without a scheme
+// file gets, and what the harness puts in paletti.
+namespace colour {
+constexpr int kWorm = 1;  // worm, food and the play-field frame
+constexpr int kPanel = 10;
+constexpr int kText = 20;
+constexpr int kPassive = 30;
+constexpr int kCursor = 40;
+// The one index of the plain shell picture the harness puts in kuva.
+constexpr int kShell = 5;
+}  // namespace colour
+
+using Key = platform::key::KeyCodes;
+
+// A key by its name in the key table ("Enter", "PgDn", "Ctrl+A"), or by the
+// one character it types ("x", "H").
+Key key(std::string_view name);
+// The keys that type a text of code page 437 characters.
+std::vector<Key> typed(std::string_view cp437);
+// Puts the codes of a key in the machine's queue now.
+void queueKey(const Key& key);
+
+// Paletti set to the colours above, a plain shell of colour::kShell in kuva
+// and on the back buffer, and a font whose glyph cells are all solid, so
+// that every text shows as blocks.
+void useKnownPictures();
+// A shell picture of several indices, none of them an interface colour, for
+// screens whose every pixel must be told apart from what lies beneath.
+void usePatternedShell();
+
+using Frame = std::vector<std::uint8_t>;
+
+Frame presentedFrame();
+Frame backBuffer();
+std::uint8_t pixel(const std::uint8_t* frame, int x, int y);
+// Whether the cell of the play field at column, row shows the worm colour.
+bool wormPainted(const std::uint8_t* frame, int column, int row);
+// Pixels where two frames differ; every pixel when either is not a frame.
+int differences(const Frame& a, const Frame& b);
+// The first pixel where two frames differ, as "x, y: a b", or "" when none.
+std::string firstDifference(const Frame& a, const Frame& b);
+// The back buffer as draw leaves it when started from base; the real back
+// buffer is left as it was.
+Frame drawn(const Frame& base, const std::function<void()>& draw);
+
+// A frame the screen presented, seen at the first wait after it.
+struct Shown {
+    int number;  // frames presented so far, this one included
+    std::int64_t tick;
+    bool atKeyWait;                // first seen while the screen waited for a key
+    std::size_t queuedKeyCodes;  // key codes still unread when it was seen
+    Frame frame;                   // empty when not kept
+    int at(int x, int y) const { return pixel(frame.data(), x, y); }
+    bool painted(int column, int row) const { return wormPainted(frame.data(), column, row); }
+};
+
+// A wait for a key: when it came and the frame then on show.
+struct KeyWait {
+    std::int64_t tick;
+    Frame frame;
+};
+
+// A test in a fresh folder on a reset machine with the known pictures, whose
+// screen is driven by the harness from SetUp on.
+class ScreenTest : public GameTest {
+protected:
+    void SetUp() override;
+
+    void press(std::initializer_list<Key> more) { keys.insert(keys.end(), more); }
+    void press(const std::vector<Key>& more) { keys.insert(keys.end(), more.begin(), more.end()); }
+    // Queues the keys once frame n has been presented.
+    void pressDuringFrame(int n, std::vector<Key> more);
+    // Forgets every frame and wait seen so far: frames are counted from now.
+    void forget();
+    // Sees a frame presented after the last wait, as when the screen has returned.
+    void seeFinalFrame() { see(false); }
+
+    // The frames seen first at a tick wait, numbered above after and below before.
+    std::vector<Shown> animationFrames(int after, int before) const;
+    const Shown& firstKeyWaitFrame() const;
+    bool saw(int number) const;
+    // The frame of that number; fails the test when it was not seen.
+    const Shown& frameNumber(int number) const;
+    bool timerRemoved() const;
+
+    // Given one at each key wait; the run stops with OutOfInput at a key
+    // wait when none is left.
+    std::deque<Key> keys;
+    // Run once frame n has been presented, at the first wait after it.
+    std::map<int, std::function<void()>> duringFrame;
+    // Run at each key wait with the number of the wait, from 0. When it
+    // queues no key, the next of keys is given.
+    std::function<void(std::size_t)> atKeyWait;
+    // Run after each tick that passes.
+    std::function<void()> afterTick;
+    // With keepEveryFrame false only the frames of these numbers keep their pixels.
+    bool keepEveryFrame = true;
+    std::set<int> framesToKeep;
+    // More frames than this stop the run with OutOfInput; 0 for no limit.
+    int frameLimit = 0;
+
+    std::vector<Shown> shown;
+    std::vector<KeyWait> keyWaits;
+    int framesAtLastKey = 0;
+    // Frames presented one right after another with no wait between, of
+    // which only the last was seen.
+    int framesMissed = 0;
+
+private:
+    void drive(headless::Wait wait);
+    void see(bool atKey);
+
+    int seen_ = 0;
+};
+
+}  // namespace testing_support
