@@ -20,14 +20,9 @@ namespace {
 
 using namespace testing_support;
 
-// A game on the plain shell of the known pictures, the worm just started.
-class GameLoop : public ScreenTest {
+// A game on the plain shell of the known pictures.
+class GameLoop : public PlayTest {
 protected:
-    void SetUp() override {
-        ScreenTest::SetUp();
-        nollaakiru(worm);
-    }
-
     int play() {
         return peli(game);
     }
@@ -42,14 +37,6 @@ protected:
         suunta = vanhasuunta = kLeft;
     }
 
-    GameState game;
-    kiruluokka& worm = game.worm;
-    int& ruokax = game.ruokax;
-    int& ruokay = game.ruokay;
-    int& pisteet = game.pisteet;
-    int& suunta = game.suunta;
-    int& vanhasuunta = game.vanhasuunta;
-    int& vaikeus = game.vaikeus;
 };
 
 class StepLength : public GameLoop, public ::testing::WithParamInterface<std::pair<int, int>> {};

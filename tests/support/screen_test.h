@@ -15,6 +15,9 @@
 #include <string_view>
 #include <vector>
 
+#include "display/screen.h"
+#include "game/state.h"
+#include "game/worm.h"
 #include "platform/keycodes.h"
 #include "support/game_test.h"
 
@@ -133,6 +136,25 @@ private:
     void see(bool atKey);
 
     int seen_ = 0;
+};
+
+// A screen over the play field of a game just started, whose state the
+// screen is given.
+class PlayTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        nollaakiru(worm);
+    }
+
+    GameState game;
+    kiruluokka& worm = game.worm;
+    int& ruokax = game.ruokax;
+    int& ruokay = game.ruokay;
+    int& pisteet = game.pisteet;
+    int& suunta = game.suunta;
+    int& vanhasuunta = game.vanhasuunta;
+    int& vaikeus = game.vaikeus;
 };
 
 }  // namespace testing_support
