@@ -27,9 +27,8 @@
 #include "settings/settings.h"
 #include "shells/kuoriluokka.h"
 #include "shells/varit.h"
-#include "support/game_test.h"
+#include "support/screen_test.h"
 #include "timing/keys.h"
-#include "platform/keycodes.h"
 
 namespace {
 
@@ -40,18 +39,11 @@ int rounds() {
     return wanted != nullptr && std::atoi(wanted) > 0 ? std::atoi(wanted) : 60;
 }
 
-// Every wait for a key gets Esc; keysHanded counts them.
-int keysHanded = 0;
-void answerKeys() {
-    keysHanded = 0;
-    headless::setDriver([](headless::Wait wait) {
-        if (wait != headless::Wait::Key) {
-            headless::advanceTick();
-            return;
-        }
-        ++keysHanded;
-        headless::queueCharacter(platform::key::kEsc);
-    });
+// Every wait for a key gets Esc; the driver's key waits count them.
+void answerKeys(ScreenDriver& driver) {
+    driver.keepEveryFrame = false;
+    driver.answerEveryKeyWith(key("Esc"));
+    driver.install();
 }
 
 // --- the two contents of each file, written and read by the game -----------
@@ -68,7 +60,8 @@ void tableVersion(highScore& table, int version) {
 // One table for all writes, made before any child starts: building it reads
 // the score file, which would keep a writer from writing most of the time.
 highScore& tableToWrite() {
-    answerKeys();
+    ScreenDriver driver;
+    answerKeys(driver);
     static highScore table;
     return table;
 }
@@ -82,10 +75,11 @@ void writeScores(int version) {
 }
 
 std::string readScores() {
-    answerKeys();
+    ScreenDriver driver;
+    answerKeys(driver);
     highScore table;
     lataaasetukset();
-    if (keysHanded != 0) return "a notice";
+    if (!driver.keyWaits.empty()) return "a notice";
     for (int version : {0, 1}) {
         highScore expected;
         tableVersion(expected, version);
@@ -115,18 +109,17 @@ void writeWorm(int version) {
     tallennakiru(worm);
 }
 
-constexpr int kWormColour = 20;
-
 // The frame naytaparaskiru shows, which is what it read.
 std::vector<std::uint8_t> shownWorm() {
-    paletti[0] = kWormColour;
+    paletti[0] = colour::kWorm;
     std::memset(kuva, 3, sizeof kuva);
     std::memcpy(dblbuf, kuva, sizeof dblbuf);
     headless::reset();
-    answerKeys();
+    ScreenDriver driver;
+    answerKeys(driver);
     naytaparaskiru();
-    if (keysHanded == 0) return {};
-    return std::vector<std::uint8_t>(headless::presentedFrame(), headless::presentedFrame() + kScreenBytes);
+    if (driver.keyWaits.empty()) return {};
+    return presentedFrame();
 }
 
 std::vector<std::uint8_t> drawnWorm(int version) {
@@ -135,7 +128,7 @@ std::vector<std::uint8_t> drawnWorm(int version) {
     // The best worm is shown with the food on its head.
     best.ruokax = best.worm.x[0];
     best.ruokay = best.worm.y[0];
-    paletti[0] = kWormColour;
+    paletti[0] = colour::kWorm;
     std::memset(dblbuf, 3, sizeof dblbuf);
     piirrakiru(best);
     return std::vector<std::uint8_t>(dblbuf, dblbuf + kScreenBytes);

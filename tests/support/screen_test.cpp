@@ -84,16 +84,30 @@ Frame drawn(const Frame& base, const std::function<void()>& draw) {
 void ScreenTest::SetUp() {
     GameTest::SetUp();
     useKnownPictures();
-    headless::setDriver([this](headless::Wait wait) { drive(wait); });
+    install();
 }
 
-void ScreenTest::pressDuringFrame(int n, std::vector<Key> more) {
+ScreenDriver::~ScreenDriver() {
+    if (installed_) headless::setDriver({});
+}
+
+void ScreenDriver::install() {
+    forget();
+    headless::setDriver([this](headless::Wait wait) { drive(wait); });
+    installed_ = true;
+}
+
+void ScreenDriver::answerEveryKeyWith(Key answer) {
+    atKeyWait = [answer](std::size_t) { queueKey(answer); };
+}
+
+void ScreenDriver::pressDuringFrame(int n, std::vector<Key> more) {
     duringFrame[n] = [more] {
         for (const Key& k : more) queueKey(k);
     };
 }
 
-void ScreenTest::forget() {
+void ScreenDriver::forget() {
     shown.clear();
     keyWaits.clear();
     framesMissed = 0;
@@ -101,7 +115,7 @@ void ScreenTest::forget() {
     framesAtLastKey = seen_;
 }
 
-std::vector<Shown> ScreenTest::animationFrames(int after, int before) const {
+std::vector<Shown> ScreenDriver::animationFrames(int after, int before) const {
     std::vector<Shown> frames;
     for (const Shown& s : shown) {
         if (s.number > after && s.number < before && !s.atKeyWait) frames.push_back(s);
@@ -109,7 +123,7 @@ std::vector<Shown> ScreenTest::animationFrames(int after, int before) const {
     return frames;
 }
 
-const Shown& ScreenTest::firstKeyWaitFrame() const {
+const Shown& ScreenDriver::firstKeyWaitFrame() const {
     for (const Shown& s : shown) {
         if (s.atKeyWait) return s;
     }
@@ -117,14 +131,14 @@ const Shown& ScreenTest::firstKeyWaitFrame() const {
     return shown.front();
 }
 
-bool ScreenTest::saw(int number) const {
+bool ScreenDriver::saw(int number) const {
     for (const Shown& s : shown) {
         if (s.number == number) return true;
     }
     return false;
 }
 
-const Shown& ScreenTest::frameNumber(int number) const {
+const Shown& ScreenDriver::frameNumber(int number) const {
     for (const Shown& s : shown) {
         if (s.number == number) return s;
     }
@@ -133,11 +147,11 @@ const Shown& ScreenTest::frameNumber(int number) const {
     return kNone;
 }
 
-bool ScreenTest::timerRemoved() const {
+bool ScreenDriver::timerRemoved() const {
     return platform::timerDivisor() == 0 && platform::timerHandler() == platform::systemClock;
 }
 
-void ScreenTest::see(bool atKey) {
+void ScreenDriver::see(bool atKey) {
     const int now = headless::framesPresented();
     if (now <= seen_) return;
     framesMissed += now - seen_ - 1;
@@ -152,7 +166,7 @@ void ScreenTest::see(bool atKey) {
     if (frameLimit > 0 && now > frameLimit) throw headless::OutOfInput{};
 }
 
-void ScreenTest::drive(headless::Wait wait) {
+void ScreenDriver::drive(headless::Wait wait) {
     see(wait == headless::Wait::Key);
     if (wait != headless::Wait::Key) {
         headless::advanceTick();

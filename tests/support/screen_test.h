@@ -85,14 +85,23 @@ struct KeyWait {
     Frame frame;
 };
 
-// A test in a fresh folder on a reset machine with the known pictures, whose
-// screen is driven by the harness from SetUp on.
-class ScreenTest : public GameTest {
-protected:
-    void SetUp() override;
+// Drives the machine from install() until destroyed: time passes at every
+// wait but a key wait, each frame presented is seen at the first wait after
+// it, and each key wait is given the next of keys.
+class ScreenDriver {
+public:
+    ScreenDriver() = default;
+    ScreenDriver(const ScreenDriver&) = delete;
+    ScreenDriver& operator=(const ScreenDriver&) = delete;
+    ~ScreenDriver();
+
+    // Becomes the machine's driver, counting frames from those presented now.
+    void install();
 
     void press(std::initializer_list<Key> more) { keys.insert(keys.end(), more); }
     void press(const std::vector<Key>& more) { keys.insert(keys.end(), more.begin(), more.end()); }
+    // Gives every key wait this key, as a player who closes each notice.
+    void answerEveryKeyWith(Key answer);
     // Queues the keys once frame n has been presented.
     void pressDuringFrame(int n, std::vector<Key> more);
     // Forgets every frame and wait seen so far: frames are counted from now.
@@ -114,7 +123,7 @@ protected:
     // Run once frame n has been presented, at the first wait after it.
     std::map<int, std::function<void()>> duringFrame;
     // Run at each key wait with the number of the wait, from 0. When it
-    // queues no key, the next of keys is given.
+    // queues a key itself, none of keys is given.
     std::function<void(std::size_t)> atKeyWait;
     // Run after each tick that passes.
     std::function<void()> afterTick;
@@ -135,7 +144,15 @@ private:
     void drive(headless::Wait wait);
     void see(bool atKey);
 
+    bool installed_ = false;
     int seen_ = 0;
+};
+
+// A test in a fresh folder on a reset machine with the known pictures, whose
+// screen the harness drives from SetUp on.
+class ScreenTest : public GameTest, public ScreenDriver {
+protected:
+    void SetUp() override;
 };
 
 // A screen over the play field of a game just started, whose state the
