@@ -1,7 +1,6 @@
 #include "support/screen_test.h"
 
 #include <cstring>
-#include <stdexcept>
 
 #include "display/font.h"
 #include "display/screen.h"
@@ -10,26 +9,6 @@
 #include "platform/platform.h"
 
 namespace testing_support {
-
-Key key(std::string_view name) {
-    if (const auto named = platform::key::keyNamed(name)) return *named;
-    if (name.size() == 1) return platform::key::character(static_cast<unsigned char>(name[0]));
-    throw std::invalid_argument("no key is named " + std::string(name));
-}
-
-std::vector<Key> typed(std::string_view cp437) {
-    std::vector<Key> keys;
-    for (char c : cp437) keys.push_back(platform::key::character(static_cast<unsigned char>(c)));
-    return keys;
-}
-
-void queueKey(const Key& key) {
-    if (key.count == 2) {
-        headless::queueExtended(key.codes[1]);
-    } else if (key.count == 1) {
-        headless::queueCharacter(key.codes[0]);
-    }
-}
 
 void useKnownPictures() {
     const int colours[] = {colour::kWorm, colour::kPanel, colour::kText, colour::kPassive, colour::kCursor};

@@ -12,40 +12,17 @@
 #include <map>
 #include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "display/screen.h"
 #include "game/state.h"
 #include "game/worm.h"
-#include "platform/keycodes.h"
 #include "support/game_test.h"
+#include "support/names.h"
 
 namespace testing_support {
 
-// The palette indices of the interface: the scheme a shell without a scheme
-// file gets, and what the harness puts in paletti.
-namespace colour {
-constexpr int kWorm = 1;  // worm, food and the play-field frame
-constexpr int kPanel = 10;
-constexpr int kText = 20;
-constexpr int kPassive = 30;
-constexpr int kCursor = 40;
-// The one index of the plain shell picture the harness puts in kuva.
-constexpr int kShell = 5;
-}  // namespace colour
-
-using Key = platform::key::KeyCodes;
-
-// A key by its name in the key table ("Enter", "PgDn", "Ctrl+A"), or by the
-// one character it types ("x", "H").
-Key key(std::string_view name);
-// The keys that type a text of code page 437 characters.
-std::vector<Key> typed(std::string_view cp437);
-// Puts the codes of a key in the machine's queue now.
-void queueKey(const Key& key);
-
-// Paletti set to the colours above, a plain shell of colour::kShell in kuva
+// Paletti set to the interface colours, a plain shell of colour::kShell in kuva
 // and on the back buffer, and a font whose glyph cells are all solid, so
 // that every text shows as blocks.
 void useKnownPictures();
