@@ -191,7 +191,7 @@ TEST_F(EditorTest, AnimationsShowOneFrameEveryTwoTicks) {
     const std::int64_t start = headless::tick();
     std::vector<Frame> ticks;
     press({key("Esc")});
-    afterTick = [&ticks] { ticks.push_back(presentedFrame()); };
+    atTickWait = [&ticks] { ticks.push_back(presentedFrame()); };
     editoipaletti("kuori.pcx", game);
     DeinitTimer();
     // 20 + 43 entry frames, the editor, 22 + 43 exit frames.

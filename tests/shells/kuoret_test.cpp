@@ -320,7 +320,7 @@ TEST_F(ShellScreenTest, AnimationsShowOneFrameATick) {
     const int before = headless::framesPresented();
     const std::int64_t start = headless::tick();
     press({key("Esc")});
-    afterTick = [&frames] { frames.push_back(presentedFrame()); };
+    atTickWait = [&frames] { frames.push_back(presentedFrame()); };
     kuoret(game);
     // 41 + 21 entry frames, the screen, 41 + 21 exit frames and the last one.
     EXPECT_EQ(headless::framesPresented() - before, 126);

@@ -148,8 +148,8 @@ void ScreenDriver::see(bool atKey) {
 void ScreenDriver::drive(headless::Wait wait) {
     see(wait == headless::Wait::Key);
     if (wait != headless::Wait::Key) {
+        if (atTickWait) atTickWait();
         headless::advanceTick();
-        if (afterTick) afterTick();
         return;
     }
     const std::size_t number = keyWaits.size();

@@ -102,8 +102,8 @@ public:
     // Run at each key wait with the number of the wait, from 0. When it
     // queues a key itself, none of keys is given.
     std::function<void(std::size_t)> atKeyWait;
-    // Run after each tick that passes.
-    std::function<void()> afterTick;
+    // Run at each wait but a key wait, before its tick passes.
+    std::function<void()> atTickWait;
     // With keepEveryFrame false only the frames of these numbers keep their pixels.
     bool keepEveryFrame = true;
     std::set<int> framesToKeep;
