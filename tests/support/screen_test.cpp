@@ -146,6 +146,7 @@ void ScreenDriver::see(bool atKey) {
 }
 
 void ScreenDriver::drive(headless::Wait wait) {
+    if (atEveryWait) atEveryWait(wait);
     see(wait == headless::Wait::Key);
     if (wait != headless::Wait::Key) {
         if (atTickWait) atTickWait();

@@ -94,6 +94,8 @@ public:
     const Shown& frameNumber(int number) const;
     bool timerRemoved() const;
 
+    // Run first at every wait, with what the game waits for.
+    std::function<void(headless::Wait)> atEveryWait;
     // Given one at each key wait; the run stops with OutOfInput at a key
     // wait when none is left.
     std::deque<Key> keys;
