@@ -254,7 +254,7 @@ TEST_F(ScoresReplayTest, GameThatBeatsTheTableAsksTheNameShowsTheListAndSavesThe
 // the name typed so far and saved, the worm with it, and the run ends at once.
 TEST_F(ScoresReplayTest, ClosingTheWindowInTheNameBoxKeepsTheResultWithTheNameSoFar) {
     writeBeatableTable();
-    const auto run = runReplay("idle\nkey Enter\nidle\n" + press({"Down", "Enter"}) + press({"J", "o"}) + "quit\nwait 1000\n");
+    const auto run = runReplay("idle\nkey Enter\nidle\n" + replayKeys({"Down", "Enter"}) + replayKeys({"J", "o"}) + "quit\nwait 1000\n");
     ASSERT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_NE(run.output.find("ended: status 0"), std::string::npos) << run.output;
 
