@@ -175,7 +175,7 @@ protected:
         pressDuringFrame(n, {platform::key::character(platform::key::kExtended)});
         atKeyWait = [ticks](std::size_t) {
             for (int i = 0; i < ticks; ++i) headless::advanceTick();
-            headless::queueCharacter(platform::key::kRight);
+            queueKey(platform::key::character(platform::key::kRight));
         };
     }
 };

@@ -233,10 +233,13 @@ TEST_F(NameEntryTest, WithoutSlidingTheBoxComesAndGoesAtOnce) {
 
 // --- saving ------------------------------------------------------------------
 
-// The table as the next start reads it from data01.dat.
+// The table as the next start reads it from data01.dat, which it must do
+// without waiting for anything.
 highScore savedTable() {
     EXPECT_TRUE(std::filesystem::exists("data01.dat"));
-    headless::setDriver([](headless::Wait) { throw headless::OutOfInput{}; });
+    ScreenDriver none;
+    none.atEveryWait = [](headless::Wait) { throw headless::OutOfInput{}; };
+    none.install();
     return highScore();
 }
 
