@@ -49,9 +49,9 @@ Frame drawn(const Frame& base, const std::function<void()>& draw);
 struct Shown {
     int number;  // frames presented so far, this one included
     std::int64_t tick;
-    bool atKeyWait;                // first seen while the screen waited for a key
+    bool atKeyWait;              // first seen while the screen waited for a key
     std::size_t queuedKeyCodes;  // key codes still unread when it was seen
-    Frame frame;                   // empty when not kept
+    Frame frame;                 // empty when not kept
     int at(int x, int y) const { return pixel(frame.data(), x, y); }
     bool painted(int column, int row) const { return wormPainted(frame.data(), column, row); }
 };
