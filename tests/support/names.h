@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The names the tests give keys and interface colours, one set for every
 // test, fuzz target and replay check. Header only and free of the test
 // framework, so that the fuzz targets share it.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // Drives a screen on the headless machine as a player would: keys named as
 // the key table names them, handed over one at each wait for a key, time
 // passing at every other wait, and every frame the screen presents kept as it
