@@ -29,9 +29,8 @@
 #include "settings/settings.h"
 #include "shells/kuoriluokka.h"
 #include "shells/varit.h"
-#include "support/game_test.h"
+#include "support/screen_test.h"
 #include "timing/keys.h"
-#include "platform/keycodes.h"
 
 namespace {
 
@@ -42,18 +41,11 @@ int rounds() {
     return wanted != nullptr && std::atoi(wanted) > 0 ? std::atoi(wanted) : 60;
 }
 
-// Every wait for a key gets Esc; keysHanded counts them.
-int keysHanded = 0;
-void answerKeys() {
-    keysHanded = 0;
-    headless::setDriver([](headless::Wait wait) {
-        if (wait != headless::Wait::Key) {
-            headless::advanceTick();
-            return;
-        }
-        ++keysHanded;
-        headless::queueCharacter(platform::key::kEsc);
-    });
+// Every wait for a key gets Esc; the driver's key waits count them.
+void answerKeys(ScreenDriver& driver) {
+    driver.keepEveryFrame = false;
+    driver.answerEveryKeyWith(key("Esc"));
+    driver.install();
 }
 
 // --- the two contents of each file, written and read by the game -----------
@@ -70,7 +62,8 @@ void tableVersion(highScore& table, int version) {
 // One table for all writes, made before any child starts: building it reads
 // the score file, which would keep a writer from writing most of the time.
 highScore& tableToWrite() {
-    answerKeys();
+    ScreenDriver driver;
+    answerKeys(driver);
     static highScore table;
     return table;
 }
@@ -84,10 +77,11 @@ void writeScores(int version) {
 }
 
 std::string readScores() {
-    answerKeys();
+    ScreenDriver driver;
+    answerKeys(driver);
     highScore table;
     lataaasetukset();
-    if (keysHanded != 0) return "a notice";
+    if (!driver.keyWaits.empty()) return "a notice";
     for (int version : {0, 1}) {
         highScore expected;
         tableVersion(expected, version);
@@ -117,18 +111,17 @@ void writeWorm(int version) {
     tallennakiru(worm);
 }
 
-constexpr int kWormColour = 20;
-
 // The frame naytaparaskiru shows, which is what it read.
 std::vector<std::uint8_t> shownWorm() {
-    paletti[0] = kWormColour;
+    paletti[0] = colour::kWorm;
     std::memset(kuva, 3, sizeof kuva);
     std::memcpy(dblbuf, kuva, sizeof dblbuf);
     headless::reset();
-    answerKeys();
+    ScreenDriver driver;
+    answerKeys(driver);
     naytaparaskiru();
-    if (keysHanded == 0) return {};
-    return std::vector<std::uint8_t>(headless::presentedFrame(), headless::presentedFrame() + kScreenBytes);
+    if (driver.keyWaits.empty()) return {};
+    return presentedFrame();
 }
 
 std::vector<std::uint8_t> drawnWorm(int version) {
@@ -137,7 +130,7 @@ std::vector<std::uint8_t> drawnWorm(int version) {
     // The best worm is shown with the food on its head.
     best.ruokax = best.worm.x[0];
     best.ruokay = best.worm.y[0];
-    paletti[0] = kWormColour;
+    paletti[0] = colour::kWorm;
     std::memset(dblbuf, 3, sizeof dblbuf);
     piirrakiru(best);
     return std::vector<std::uint8_t>(dblbuf, dblbuf + kScreenBytes);
@@ -278,29 +271,26 @@ constexpr int kFirstPlaceScore = 99;
 // the box, and at the first tick of its closing the parent is told. The
 // child then runs on as the game would, until it is killed.
 [[noreturn]] void enterAResultAndRunOn(int tellParent) {
-    answerKeys();
+    ScreenDriver driver;
+    answerKeys(driver);
     highScore table;
     GameState game;
     wormVersion(game.worm, 1);
     game.pisteet = kFirstPlaceScore;
-    const std::string typed = "Kill\r";
-    std::size_t given = 0;
-    bool told = false;
-    headless::setDriver([&](headless::Wait wait) {
-        if (wait == headless::Wait::Key) {
-            if (given < typed.size()) {
-                headless::queueCharacter(typed[given++]);
-                return;
-            }
+    driver.atKeyWait = [&driver](std::size_t) {
+        if (driver.keys.empty()) {
             for (;;) ::pause();
         }
-        if (given == typed.size() && !told) {
+    };
+    driver.press(typed("Kill\r"));
+    bool told = false;
+    driver.atTickWait = [&driver, &told, tellParent] {
+        if (driver.keys.empty() && !told) {
             told = true;
             const char byte = 1;
             [[maybe_unused]] const ssize_t sent = ::write(tellParent, &byte, 1);
         }
-        headless::advanceTick();
-    });
+    };
     paasikolistalle(table, game);
     for (;;) ::pause();
 }
@@ -334,9 +324,10 @@ TEST_F(KilledAfterTheNameBox, LosesNothing) {
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(closing) << "the child never closed the name box";
 
-        answerKeys();
+        ScreenDriver driver;
+        answerKeys(driver);
         highScore saved;
-        ASSERT_EQ(keysHanded, 0) << "round " << round << ": the table was not saved";
+        ASSERT_EQ(driver.keyWaits.size(), 0u) << "round " << round << ": the table was not saved";
         EXPECT_EQ(std::string(saved.nimet[0], 8), "Kill    ") << "round " << round;
         EXPECT_EQ(saved.tulokset[0], kFirstPlaceScore) << "round " << round;
         EXPECT_EQ(readWorm(), "1") << "round " << round << ": the best worm was not saved";

@@ -5,11 +5,11 @@
 
 #include "display/screen.h"
 #include "platform/headless/headless.h"
-#include "support/game_test.h"
+#include "support/screen_test.h"
 
 namespace {
 
-using testing_support::GameTest;
+using namespace testing_support;
 
 constexpr std::uint8_t kUntouched = 0xAA;
 
@@ -179,17 +179,16 @@ TEST_F(Palette, SetpalLoadsAll256EntriesAtOnce) {
 }
 
 // The fade's state at each retrace: what the display showed and the tick.
-class Fade : public GameTest {
+class Fade : public ScreenTest {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
+        ScreenTest::SetUp();
         for (int i = 0; i < 768; ++i) palette[i] = static_cast<std::uint8_t>(i % 64);
         setpal(palette);
-        headless::setDriver([this](headless::Wait wait) {
+        atEveryWait = [this](headless::Wait wait) {
             if (wait == headless::Wait::Retrace) seenAtRetrace.push_back(headless::displayPalette()[63]);
             else ++otherWaits;
-            headless::advanceTick();
-        });
+        };
     }
 
     std::vector<int> seenAtRetrace;
@@ -232,13 +231,12 @@ TEST_F(Fade, ComponentsThatReachZeroStayThere) {
     palette[2] = 62;
     setpal(palette);
     std::vector<int> middle;
-    headless::setDriver([&](headless::Wait) {
-        headless::advanceTick();
-        if (headless::tick() == 3) middle = {headless::displayPalette()[0], headless::displayPalette()[1],
+    atTickWait = [&] {
+        if (headless::tick() == 2) middle = {headless::displayPalette()[0], headless::displayPalette()[1],
                                               headless::displayPalette()[2]};
-    });
+    };
     fadetoblack(palette);
-    // When tick 3 comes, the step loaded at tick 2 shows: 1 went to 0, 0
+    // As tick 3 comes, the step loaded at tick 2 shows: 1 went to 0, 0
     // stayed 0, 62 went to 61.
     EXPECT_EQ(middle, (std::vector<int>{0, 0, 61}));
     EXPECT_EQ(displayPalette(), std::vector<std::uint8_t>(768, 0));

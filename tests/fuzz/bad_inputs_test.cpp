@@ -31,11 +31,10 @@
 #include "shells/kuoret.h"
 #include "shells/kuoriluokka.h"
 #include "shells/varit.h"
-#include "support/game_test.h"
+#include "support/screen_test.h"
 #include "textfile/linetab.h"
 #include "timing/keys.h"
 #include "titles/titles.h"
-#include "platform/keycodes.h"
 
 namespace {
 
@@ -136,22 +135,12 @@ std::string inChild(const std::function<std::string()>& what) {
     return said;
 }
 
-// Answers every wait for a key with Esc and counts the keys, keeping the
-// frame on show at the first.
-struct Keys {
-    int handed = 0;
-    std::vector<std::uint8_t> firstFrame;
-    void answer() {
-        headless::setDriver([this](headless::Wait wait) {
-            if (wait != headless::Wait::Key) {
-                headless::advanceTick();
-                return;
-            }
-            if (handed++ == 0) firstFrame.assign(headless::presentedFrame(), headless::presentedFrame() + kScreenBytes);
-            headless::queueCharacter(platform::key::kEsc);
-        });
-    }
-};
+// Answers every wait for a key with Esc; the driver's key waits count them
+// and keep the frame on show at each.
+void answerEsc(ScreenDriver& keys) {
+    keys.answerEveryKeyWith(key("Esc"));
+    keys.install();
+}
 
 std::string fileKind(const std::string& name) {
     std::error_code error;
@@ -182,17 +171,12 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // --- data01.dat --------------------------------------------------------------
 
-constexpr int kWorm = 20;
-constexpr int kMenu = 21;
-
 // A score file the game wrote itself, as lines without their ends: the
 // default table but for a first place of 500 points at level 5, and both
 // settings off.
 std::vector<std::string> validScoreLines() {
-    headless::setDriver([](headless::Wait wait) {
-        if (wait == headless::Wait::Key) headless::queueCharacter(platform::key::kEsc);
-        else headless::advanceTick();
-    });
+    ScreenDriver keys;
+    answerEsc(keys);
     highScore table;
     std::memcpy(table.nimet[0], "Pelaaja ", 9);
     table.tulokset[0] = 500;
@@ -227,35 +211,35 @@ bool isDefaultTable(const highScore& table) {
 
 // Worm-colour pixels of the notice's second line, as the frame shows them.
 int secondLinePixels(const std::vector<std::uint8_t>& frame) {
-    return countIndex(frame.data(), 80, 35, 167, 15, kWorm);
+    return countIndex(frame.data(), 80, 35, 167, 15, colour::kWorm);
 }
 
 int secondLinePixels(const char* text) {
     std::vector<std::uint8_t> frame(kScreenBytes, 0);
     std::memcpy(dblbuf, frame.data(), kScreenBytes);
-    ::text(text, 80, 35, kWorm);
+    ::text(text, 80, 35, colour::kWorm);
     frame.assign(dblbuf, dblbuf + kScreenBytes);
     return secondLinePixels(frame);
 }
 
 std::string startUpWithScoreFile() {
-    paletti[0] = kWorm;
-    paletti[1] = kMenu;
+    paletti[0] = colour::kWorm;
+    paletti[1] = colour::kPanel;
     std::memset(font, 1, sizeof font);
     const int missingNotice = secondLinePixels("ei l\x94" "ydy. Se luodaan");
     const int alteredNotice = secondLinePixels("on muuteltu Se luodaan");
     std::memset(kuva, 0, sizeof kuva);
     std::memset(dblbuf, 0, sizeof dblbuf);
 
-    Keys keys;
-    keys.answer();
+    ScreenDriver keys;
+    answerEsc(keys);
     highScore table;
     lataaasetukset();
     std::string said;
-    if (keys.handed == 0) {
+    if (keys.keyWaits.empty()) {
         said = "no notice";
     } else {
-        const int shown = secondLinePixels(keys.firstFrame);
+        const int shown = secondLinePixels(keys.keyWaits[0].frame);
         said = shown == missingNotice   ? "missing-file notice"
                : shown == alteredNotice ? "altered-file notice"
                                         : "an unknown notice";
@@ -267,10 +251,10 @@ std::string startUpWithScoreFile() {
     const std::string before = fileKind("data01.dat");
     tallenna(table);
     if (fileKind("data01.dat") != "a file") return said + "; quitting leaves data01.dat " + before;
-    Keys again;
-    again.answer();
+    ScreenDriver again;
+    answerEsc(again);
     highScore next;
-    return said + (again.handed == 0 ? "; quitting saves a file the next start reads silently"
+    return said + (again.keyWaits.empty() ? "; quitting saves a file the next start reads silently"
                                      : "; quitting saves a file the next start rejects");
 }
 
@@ -338,23 +322,23 @@ std::string wormWith(const std::vector<std::pair<int, std::string>>& changes) {
 int wormCells(const std::uint8_t* frame) {
     int cells = 0;
     for (int y = 0; y + 6 <= kScreenHeight; y += 8) {
-        for (int x = 0; x + 6 <= kScreenWidth; x += 8) cells += countIndex(frame, x, y, 6, 6, kWorm) == 36;
+        for (int x = 0; x + 6 <= kScreenWidth; x += 8) cells += countIndex(frame, x, y, 6, 6, colour::kWorm) == 36;
     }
     return cells;
 }
 
 std::string showBestWorm() {
-    paletti[0] = kWorm;
+    paletti[0] = colour::kWorm;
     for (int i = 0; i < kScreenBytes; ++i) kuva[i] = static_cast<std::uint8_t>(100 + i % 7);
     std::memcpy(dblbuf, kuva, kScreenBytes);
     // The line buffer as the start leaves it for the list screen: the last
     // line read is data01.dat's sliding setting, on.
     std::strcpy(lineTab.lineBuf, "1\n");
-    Keys keys;
-    keys.answer();
+    ScreenDriver keys;
+    answerEsc(keys);
     naytaparaskiru();
-    if (keys.handed == 0) return "nothing shown, no key awaited";
-    return "shown until a key: a worm of " + std::to_string(wormCells(keys.firstFrame.data())) + " cells";
+    if (keys.keyWaits.empty()) return "nothing shown, no key awaited";
+    return "shown until a key: a worm of " + std::to_string(wormCells(keys.keyWaits[0].frame.data())) + " cells";
 }
 
 class BestWormFile : public GameTest, public ::testing::WithParamInterface<Case> {};
@@ -416,8 +400,8 @@ std::string pictureName(std::uint8_t colour) {
 // told by its top-left and bottom-left pixels.
 std::string startUpShell() {
     std::memset(kuva, kNoPicture, sizeof kuva);
-    Keys keys;
-    keys.answer();
+    ScreenDriver keys;
+    answerEsc(keys);
     lataakuva();
     const std::uint8_t top = kuva[0], bottom = kuva[(kScreenHeight - 1) * kScreenWidth];
     if (top == bottom) return "the shell is " + pictureName(top);
@@ -460,16 +444,9 @@ std::string pageThroughAFullCatalogue() {
     kuoriluokka k;
     luekuori(k);
     std::string said = "the catalogue lists " + std::to_string(k.maara - 1) + " shells";
-    int pages = 0;
-    headless::setDriver([&pages](headless::Wait wait) {
-        if (wait != headless::Wait::Key) {
-            headless::advanceTick();
-        } else if (pages++ < 30) {
-            headless::queueExtended(platform::key::kPageDown);
-        } else {
-            headless::queueCharacter(platform::key::kEnter);
-        }
-    });
+    ScreenDriver keys;
+    keys.atKeyWait = [](std::size_t n) { queueKey(key(n < 30 ? "PgDn" : "Enter")); };
+    keys.install();
     menuscroll = 0;
     GameState game;
     nollaakiru(game.worm);
@@ -591,10 +568,10 @@ std::string loadFont() {
 }
 
 std::string showTitle() {
-    Keys keys;
-    keys.answer();
+    ScreenDriver keys;
+    answerEsc(keys);
     alkukuva();
-    return keys.handed == 1 ? "the title shows until a key" : "the title waits for no key";
+    return keys.keyWaits.size() == 1 ? "the title shows until a key" : "the title waits for no key";
 }
 
 struct PictureCase {

@@ -9,12 +9,12 @@
 #include "game/worm.h"
 #include "platform/headless/headless.h"
 #include "settings/settings.h"
-#include "support/game_test.h"
+#include "support/screen_test.h"
 #include "timing/keys.h"
 
 namespace {
 
-using testing_support::GameTest;
+using namespace testing_support;
 
 int length(const kiruluokka& worm) {
     int n = 0;
@@ -49,8 +49,8 @@ class Eating : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        paletti[1] = 10;
-        paletti[2] = 20;
+        paletti[1] = colour::kPanel;
+        paletti[2] = colour::kText;
         nollaakiru(worm);
         // The food under the start worm's head.
         ruokax = 13;
@@ -74,7 +74,7 @@ TEST_F(Eating, NothingHappensUnlessTheHeadIsOnTheFood) {
     EXPECT_EQ(ruokax, 12);
     EXPECT_EQ(ruokay, 7);
     EXPECT_TRUE(headless::speakerLog().empty());
-    EXPECT_EQ(testing_support::countIndex(dblbuf, 4, 4, 70, 35, 10), 0);
+    EXPECT_EQ(countIndex(dblbuf, 4, 4, 70, 35, colour::kPanel), 0);
 }
 
 class EatingAtLevel : public Eating, public ::testing::WithParamInterface<int> {};
@@ -87,7 +87,7 @@ TEST_P(EatingAtLevel, ScoresTheLevelGrowsAtTheTailAndPlacesNewFood) {
     EXPECT_EQ(worm.x[8], 6);
     EXPECT_EQ(worm.y[8], 12);
     EXPECT_FALSE(onWorm(worm, ruokax, ruokay));
-    EXPECT_EQ(testing_support::countIndex(dblbuf, 4, 4, 70, 35, 10), 70 * 35);
+    EXPECT_EQ(countIndex(dblbuf, 4, 4, 70, 35, colour::kPanel), 70 * 35);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, EatingAtLevel, ::testing::Values(1, 5, 9));
@@ -111,13 +111,13 @@ TEST_F(Eating, TheScoreBoxShowsTheNewScore) {
     std::memset(font, 1, sizeof font);
     pisteet = 0;
     osuikoruokaan(game);
-    const int oneDigit = testing_support::countIndex(dblbuf, 4, 22, 70, 17, 20);
+    const int oneDigit = countIndex(dblbuf, 4, 22, 70, 17, colour::kText);
     EXPECT_GT(oneDigit, 0);
     ruokax = worm.x[0];
     ruokay = worm.y[0];
     osuikoruokaan(game);
     EXPECT_EQ(pisteet, 18);
-    EXPECT_GT(testing_support::countIndex(dblbuf, 4, 22, 70, 17, 20), oneDigit);
+    EXPECT_GT(countIndex(dblbuf, 4, 22, 70, 17, colour::kText), oneDigit);
 }
 
 TEST_F(Eating, AFullLengthWormScoresButNoLongerGrows) {

@@ -6,11 +6,11 @@
 
 #include "display/screen.h"
 #include "game/worm.h"
-#include "support/game_test.h"
+#include "support/screen_test.h"
 
 namespace {
 
-using testing_support::GameTest;
+using namespace testing_support;
 
 using Cells = std::vector<std::pair<int, int>>;
 
@@ -174,15 +174,15 @@ TEST_F(WormStep, TheLongestWormStepsIntoTheLastFreeCellAndStillEndsAt219) {
     EXPECT_EQ(worm.y[219], 0);
 }
 
-// Drawing into a blank back buffer in colour 7.
+// Drawing into a blank back buffer in the worm colour.
 class WormDrawing : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        paletti[0] = 7;
+        paletti[0] = colour::kWorm;
     }
     int at(int x, int y) const { return dblbuf[y * kScreenWidth + x]; }
-    int painted() const { return testing_support::countIndex(dblbuf, 0, 0, kScreenWidth, kScreenHeight, 7); }
+    int painted() const { return countIndex(dblbuf, 0, 0, kScreenWidth, kScreenHeight, colour::kWorm); }
     GameState game;
     kiruluokka& worm = game.worm;
     int& ruokax = game.ruokax;
@@ -194,7 +194,7 @@ TEST_F(WormDrawing, AnEmptyRecordDrawsOnlyTheFoodDiamond) {
     const int fx = cellX(12), fy = cellY(7);
     EXPECT_EQ(painted(), 16);
     for (auto [dx, dy] : {std::pair{2, 0}, {0, 2}, {4, 2}, {2, 4}}) {
-        EXPECT_EQ(testing_support::countIndex(dblbuf, fx + dx, fy + dy, 2, 2, 7), 4) << dx << "," << dy;
+        EXPECT_EQ(countIndex(dblbuf, fx + dx, fy + dy, 2, 2, colour::kWorm), 4) << dx << "," << dy;
     }
     // Hollow in the middle and outside the core.
     EXPECT_EQ(at(fx + 2, fy + 2), 0);
@@ -208,18 +208,18 @@ TEST_F(WormDrawing, SegmentsBridgeToTheRightAndDownwards) {
     ruokay = 10;
     piirrakiru(game);
     // Head: its neighbour lies to the right, so 8 x 6.
-    EXPECT_EQ(testing_support::countIndex(dblbuf, cellX(4), cellY(3), 8, 6, 7), 48);
+    EXPECT_EQ(countIndex(dblbuf, cellX(4), cellY(3), 8, 6, colour::kWorm), 48);
     // The bend's upper segment joins both left (by the neighbour) and down.
-    EXPECT_EQ(testing_support::countIndex(dblbuf, cellX(6), cellY(3), 6, 8, 7), 48);
+    EXPECT_EQ(countIndex(dblbuf, cellX(6), cellY(3), 6, 8, colour::kWorm), 48);
     EXPECT_EQ(at(cellX(6) + 6, cellY(3) + 2), 0);
     // The two stretches side by side keep a 2-pixel gap: rows 6 and 7 of the
     // upper cells stay blank where no segment joins downwards.
     for (int column : {4, 5}) {
-        EXPECT_EQ(testing_support::countIndex(dblbuf, cellX(column), cellY(3) + 6, 8, 2, 7), 0) << column;
+        EXPECT_EQ(countIndex(dblbuf, cellX(column), cellY(3) + 6, 8, 2, colour::kWorm), 0) << column;
     }
     // The tail: its neighbour lies to the right, the empty segment after it
     // counts as neither.
-    EXPECT_EQ(testing_support::countIndex(dblbuf, cellX(4), cellY(4), 8, 6, 7), 48);
+    EXPECT_EQ(countIndex(dblbuf, cellX(4), cellY(4), 8, 6, colour::kWorm), 48);
     EXPECT_EQ(at(cellX(4) + 2, cellY(4) + 6), 0);
     EXPECT_EQ(painted(), 6 * 36 + 5 * 12 + 16);
 }
@@ -228,14 +228,14 @@ TEST_F(WormDrawing, OnlyAddsPixels) {
     std::memset(dblbuf, 3, sizeof dblbuf);
     nollaakiru(worm);
     piirrakiru(game);
-    EXPECT_EQ(testing_support::countIndex(dblbuf, 0, 0, kScreenWidth, kScreenHeight, 3),
+    EXPECT_EQ(countIndex(dblbuf, 0, 0, kScreenWidth, kScreenHeight, 3),
               kScreenBytes - (8 * 36 + 7 * 12 + 16));
 }
 
 TEST_F(WormDrawing, AHeadBeyondTheFrameIsDrawnThere) {
     place(worm, {{22, 5}, {21, 5}, {20, 5}});
     piirrakiru(game);
-    EXPECT_EQ(testing_support::countIndex(dblbuf, cellX(22), cellY(5), 6, 6, 7), 36);
+    EXPECT_EQ(countIndex(dblbuf, cellX(22), cellY(5), 6, 6, colour::kWorm), 36);
     EXPECT_EQ(cellX(22), 240);
 }
 

@@ -4,19 +4,16 @@
 #include <vector>
 
 #include "menus/asetukset.h"
-#include "menus/screen_test.h"
+#include "support/screen_test.h"
 #include "settings/settings.h"
 #include "timing/keys.h"
 
 namespace {
 
-using namespace menus_test;
-using testing_support::pressDown;
-using testing_support::pressEnter;
-using testing_support::pressEsc;
-using testing_support::pressUp;
+using namespace testing_support;
+using namespace testing_support::colour;
 
-class Settings : public ScreenTest {
+class Settings : public PlayTest {
 protected:
     void run() { asetukset(game); }
     std::vector<Shown> keyWaits() const {
@@ -50,34 +47,34 @@ TEST_P(SettingsKeys, FlipAndLeave) {
     EXPECT_TRUE(timerRemoved());
 }
 
-const Key kH = [] { character('H'); };
-const Key kP = [] { character('P'); };
-const Key kX = [] { character('x'); };
+const Key kH = key("H");
+const Key kP = key("P");
+const Key kX = key("x");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsKeys,
-    ::testing::Values(SettingsCase{"SoundsOff", {pressEnter, pressEsc}, 0, 1},
-                      SettingsCase{"SoundsTwiceIsBack", {pressEnter, pressEnter, pressEsc}, 1, 1},
-                      SettingsCase{"SlidingOff", {pressDown, pressEnter, pressEsc}, 1, 0},
-                      SettingsCase{"UpFromTheTopIsLopeta", {pressUp, pressEnter}, 1, 1},
-                      SettingsCase{"DownFromLopetaIsSounds", {pressDown, pressDown, pressDown, pressEnter, pressEsc}, 0, 1},
-                      SettingsCase{"CapitalPIsDown", {kP, pressEnter, pressEsc}, 1, 0},
-                      SettingsCase{"CapitalHIsUp", {kH, kH, pressEnter, pressEsc}, 1, 0},
-                      SettingsCase{"BothOff", {pressEnter, pressDown, pressEnter, pressDown, pressEnter}, 0, 0},
-                      SettingsCase{"OtherKeysDoNothing", {kX, pressEsc}, 1, 1}),
+    ::testing::Values(SettingsCase{"SoundsOff", {key("Enter"), key("Esc")}, 0, 1},
+                      SettingsCase{"SoundsTwiceIsBack", {key("Enter"), key("Enter"), key("Esc")}, 1, 1},
+                      SettingsCase{"SlidingOff", {key("Down"), key("Enter"), key("Esc")}, 1, 0},
+                      SettingsCase{"UpFromTheTopIsLopeta", {key("Up"), key("Enter")}, 1, 1},
+                      SettingsCase{"DownFromLopetaIsSounds", {key("Down"), key("Down"), key("Down"), key("Enter"), key("Esc")}, 0, 1},
+                      SettingsCase{"CapitalPIsDown", {kP, key("Enter"), key("Esc")}, 1, 0},
+                      SettingsCase{"CapitalHIsUp", {kH, kH, key("Enter"), key("Esc")}, 1, 0},
+                      SettingsCase{"BothOff", {key("Enter"), key("Down"), key("Enter"), key("Down"), key("Enter")}, 0, 0},
+                      SettingsCase{"OtherKeysDoNothing", {kX, key("Esc")}, 1, 1}),
     [](const ::testing::TestParamInfo<SettingsCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Settings, FlipsOffSettingsOn) {
     sounds = 0;
     menuscroll = 0;
-    press({pressEnter, pressDown, pressEnter, pressEsc});
+    press({key("Enter"), key("Down"), key("Enter"), key("Esc")});
     run();
     EXPECT_EQ(sounds, 1);
     EXPECT_EQ(menuscroll, 1);
 }
 
 TEST_F(Settings, TheValueTextFollowsEachChange) {
-    press({pressEnter, pressEnter, pressEsc});
+    press({key("Enter"), key("Enter"), key("Esc")});
     run();
     const std::vector<Shown> waits = keyWaits();
     ASSERT_EQ(waits.size(), 3u);
@@ -98,7 +95,7 @@ TEST_F(Settings, TheValueTextFollowsEachChange) {
 }
 
 TEST_F(Settings, TheCursorBarStandsOnTheItem) {
-    press({pressDown, pressDown, pressEsc});
+    press({key("Down"), key("Down"), key("Esc")});
     run();
     const std::vector<Shown> waits = keyWaits();
     ASSERT_EQ(waits.size(), 3u);
@@ -110,14 +107,14 @@ TEST_F(Settings, TheCursorBarStandsOnTheItem) {
         EXPECT_EQ(waits[item].at(206, top), kPanel) << item;
         EXPECT_EQ(waits[item].at(11, top), kPanel) << item;
         EXPECT_EQ(waits[item].at(12, top), kCursor) << item;
-        EXPECT_EQ(testing_support::countIndex(waits[item].frame.data(), 12, 100, 194, 60, kCursor),
-                  194 * 19 - testing_support::countIndex(waits[item].frame.data(), 12, top, 194, 19, kText))
+        EXPECT_EQ(countIndex(waits[item].frame.data(), 12, 100, 194, 60, kCursor),
+                  194 * 19 - countIndex(waits[item].frame.data(), 12, top, 194, 19, kText))
             << item;
     }
 }
 
 TEST_F(Settings, SlidesInOver42FramesFromTheLeft) {
-    press({pressEsc});
+    press({key("Esc")});
     run();
     const std::vector<Shown> entry = animationFrames(0, keyWaits()[0].number);
     ASSERT_EQ(entry.size(), 42u);
@@ -126,28 +123,28 @@ TEST_F(Settings, SlidesInOver42FramesFromTheLeft) {
         EXPECT_EQ(entry[k].tick, 2 * k);
         if (x + 199 >= 0) {
             EXPECT_EQ(entry[k].at(x + 199, 159), kPanel) << k;
-            EXPECT_EQ(entry[k].at(x + 199, 160), kBackground) << k;
+            EXPECT_EQ(entry[k].at(x + 199, 160), kShell) << k;
         }
-        EXPECT_EQ(entry[k].at(x + 200, 159), kBackground) << k;
+        EXPECT_EQ(entry[k].at(x + 200, 159), kShell) << k;
         if (x > 0) {
-            EXPECT_EQ(entry[k].at(x - 1, 130), kBackground) << k;
+            EXPECT_EQ(entry[k].at(x - 1, 130), kShell) << k;
         }
         // The labels 5 in from the panel's edge, no cursor bar.
         if (x + 5 >= 0) {
             EXPECT_EQ(entry[k].at(x + 5, 112), kText) << k;
         }
-        EXPECT_EQ(testing_support::countIndex(entry[k].frame.data(), 0, 100, 320, 60, kCursor), 0) << k;
+        EXPECT_EQ(countIndex(entry[k].frame.data(), 0, 100, 320, 60, kCursor), 0) << k;
     }
     // At rest at 10: the last animated frame's columns 5-9 stay behind.
     const Shown rest = keyWaits()[0];
-    EXPECT_EQ(rest.at(4, 159), kBackground);
+    EXPECT_EQ(rest.at(4, 159), kShell);
     EXPECT_EQ(rest.at(5, 159), kPanel);
     EXPECT_EQ(rest.at(209, 159), kPanel);
-    EXPECT_EQ(rest.at(210, 159), kBackground);
+    EXPECT_EQ(rest.at(210, 159), kShell);
 }
 
 TEST_F(Settings, SlidesOutOver42FramesOverTheRedrawnWorm) {
-    press({pressEsc});
+    press({key("Esc")});
     run();
     const std::vector<Shown> exit = animationFrames(framesAtLastKey, 1000);
     ASSERT_EQ(exit.size(), 42u);
@@ -155,28 +152,28 @@ TEST_F(Settings, SlidesOutOver42FramesOverTheRedrawnWorm) {
         const int x = 10 - 5 * k;
         EXPECT_EQ(exit[k].tick - exit[0].tick, 2 * k);
         EXPECT_EQ(exit[k].at(x + 199, 159), kPanel) << k;
-        EXPECT_EQ(exit[k].at(x + 200, 159), kBackground) << k;
+        EXPECT_EQ(exit[k].at(x + 200, 159), kShell) << k;
     }
     // The last frame leaves the panel's five rightmost columns, 0-4, and the
     // worm lies on the play field again.
     const Shown& last = exit.back();
-    EXPECT_EQ(testing_support::countIndex(last.frame.data(), 0, 100, 210, 60, kPanel), 5 * 60);
-    for (int column = 6; column <= 13; ++column) EXPECT_TRUE(painted(last.frame.data(), column, 12)) << column;
+    EXPECT_EQ(countIndex(last.frame.data(), 0, 100, 210, 60, kPanel), 5 * 60);
+    for (int column = 6; column <= 13; ++column) EXPECT_TRUE(wormPainted(last.frame.data(), column, 12)) << column;
 }
 
 TEST_F(Settings, SwitchingSlidingOffMakesThisVeryExitInstant) {
-    press({pressDown, pressEnter, pressEsc});
+    press({key("Down"), key("Enter"), key("Esc")});
     run();
     // No frame after the last key; the back buffer holds the restored area
     // with the worm, for the main menu to present.
     EXPECT_EQ(headless::framesPresented(), framesAtLastKey);
-    EXPECT_EQ(testing_support::countIndex(dblbuf, 0, 100, 210, 60, kPanel), 0);
-    for (int column = 6; column <= 13; ++column) EXPECT_TRUE(painted(dblbuf, column, 12)) << column;
+    EXPECT_EQ(countIndex(dblbuf, 0, 100, 210, 60, kPanel), 0);
+    for (int column = 6; column <= 13; ++column) EXPECT_TRUE(wormPainted(dblbuf, column, 12)) << column;
 }
 
 TEST_F(Settings, SwitchingSlidingOnMakesThisVeryExitSlide) {
     menuscroll = 0;
-    press({pressDown, pressEnter, pressEsc});
+    press({key("Down"), key("Enter"), key("Esc")});
     run();
     // It appeared at once: its first frame is the one that waits for a key.
     EXPECT_EQ(shown[0].number, 1);

@@ -4,19 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "menus/screen_test.h"
+#include "support/screen_test.h"
 #include "menus/vaikeusaste.h"
 #include "settings/settings.h"
 
 namespace {
 
-using namespace menus_test;
-using testing_support::pressEnter;
-using testing_support::pressEsc;
-using testing_support::pressLeft;
-using testing_support::pressRight;
+using namespace testing_support;
+using namespace testing_support::colour;
 
-class Difficulty : public ScreenTest {
+class Difficulty : public PlayTest {
 protected:
     int run() { return vaikeusaste(game); }
     // A worm away from the start, so that a reset shows.
@@ -51,51 +48,51 @@ TEST_P(LevelKeys, MoveTheSliderAndLeave) {
     EXPECT_TRUE(timerRemoved());
 }
 
-const Key kK = [] { character('K'); };
-const Key kM = [] { character('M'); };
-const Key kX = [] { character('x'); };
+const Key kK = key("K");
+const Key kM = key("M");
+const Key kX = key("x");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LevelKeys,
-    ::testing::Values(LevelCase{"RightStopsAtNine", 9, {pressRight, pressEnter}, 1, 9},
-                      LevelCase{"LeftStopsAtOne", 1, {pressLeft, pressLeft, pressEnter}, 1, 1},
-                      LevelCase{"LeftAndRight", 5, {pressLeft, pressLeft, pressRight, pressEnter}, 1, 4},
-                      LevelCase{"EscRestoresTheLevel", 5, {pressLeft, pressLeft, pressEsc}, 0, 5},
-                      LevelCase{"EscUnchanged", 3, {pressEsc}, 0, 3},
-                      LevelCase{"EnterUnchanged", 3, {pressEnter}, 1, 3},
-                      LevelCase{"CapitalKIsLeft", 5, {kK, pressEnter}, 1, 4},
-                      LevelCase{"CapitalMIsRight", 5, {kM, kM, pressEnter}, 1, 7},
-                      LevelCase{"OtherKeysDoNothing", 5, {kX, pressEnter}, 1, 5}),
+    ::testing::Values(LevelCase{"RightStopsAtNine", 9, {key("Right"), key("Enter")}, 1, 9},
+                      LevelCase{"LeftStopsAtOne", 1, {key("Left"), key("Left"), key("Enter")}, 1, 1},
+                      LevelCase{"LeftAndRight", 5, {key("Left"), key("Left"), key("Right"), key("Enter")}, 1, 4},
+                      LevelCase{"EscRestoresTheLevel", 5, {key("Left"), key("Left"), key("Esc")}, 0, 5},
+                      LevelCase{"EscUnchanged", 3, {key("Esc")}, 0, 3},
+                      LevelCase{"EnterUnchanged", 3, {key("Enter")}, 1, 3},
+                      LevelCase{"CapitalKIsLeft", 5, {kK, key("Enter")}, 1, 4},
+                      LevelCase{"CapitalMIsRight", 5, {kM, kM, key("Enter")}, 1, 7},
+                      LevelCase{"OtherKeysDoNothing", 5, {kX, key("Enter")}, 1, 5}),
     [](const ::testing::TestParamInfo<LevelCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Difficulty, EnterResetsTheWormAndWipesThePlayField) {
     bentWorm();
     // Something drawn on the field that only the wipe removes.
     laatikko(210, 58, 25, 15, 99);
-    press({pressEnter});
+    press({key("Enter")});
     EXPECT_EQ(run(), 1);
     kiruluokka start;
     nollaakiru(start);
     EXPECT_TRUE(std::equal(worm.x, worm.x + kiruluokka::kEntries, start.x));
     EXPECT_TRUE(std::equal(worm.y, worm.y + kiruluokka::kEntries, start.y));
-    EXPECT_EQ(testing_support::countIndex(dblbuf, 79, 54, 160, 88, kBackground), 160 * 88);
+    EXPECT_EQ(countIndex(dblbuf, 79, 54, 160, 88, kShell), 160 * 88);
 }
 
 TEST_F(Difficulty, EscKeepsTheWormAndThePlayField) {
     bentWorm();
     laatikko(210, 58, 25, 15, 99);
-    press({pressRight, pressEsc});
+    press({key("Right"), key("Esc")});
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(worm.x[0], 14);
     EXPECT_EQ(worm.y[0], 9);
-    EXPECT_EQ(testing_support::countIndex(dblbuf, 210, 58, 25, 15, 99), 375);
-    EXPECT_TRUE(painted(dblbuf, 14, 9));
+    EXPECT_EQ(countIndex(dblbuf, 210, 58, 25, 15, 99), 375);
+    EXPECT_TRUE(wormPainted(dblbuf, 14, 9));
 }
 
 TEST_F(Difficulty, TheSliderMarkStandsAtSevenPixelsALevel) {
     vaikeus = 1;
-    for (int i = 0; i < 8; ++i) keys.push_back(pressRight);
-    press({pressEsc});
+    for (int i = 0; i < 8; ++i) keys.push_back(key("Right"));
+    press({key("Esc")});
     run();
     std::vector<Shown> waits;
     for (const Shown& s : shown) {
@@ -118,7 +115,7 @@ TEST_F(Difficulty, TheSliderMarkStandsAtSevenPixelsALevel) {
 }
 
 TEST_F(Difficulty, TheBoxGrowsOutOfAPointOver51Frames) {
-    press({pressEsc});
+    press({key("Esc")});
     run();
     const std::vector<Shown> entry = animationFrames(0, firstKeyWaitFrame().number);
     ASSERT_EQ(entry.size(), 51u);
@@ -129,10 +126,10 @@ TEST_F(Difficulty, TheBoxGrowsOutOfAPointOver51Frames) {
         EXPECT_EQ(f.tick, 2 * k);
         EXPECT_EQ(f.at(x, y), kPanel) << k;
         EXPECT_EQ(f.at(x + w - 1, y + h - 1), kPanel) << k;
-        EXPECT_EQ(f.at(x - 1, y), kBackground) << k;
-        EXPECT_EQ(f.at(x + w, y + h - 1), kBackground) << k;
-        EXPECT_EQ(f.at(x, y - 1), kBackground) << k;
-        EXPECT_EQ(f.at(x, y + h), kBackground) << k;
+        EXPECT_EQ(f.at(x - 1, y), kShell) << k;
+        EXPECT_EQ(f.at(x + w, y + h - 1), kShell) << k;
+        EXPECT_EQ(f.at(x, y - 1), kShell) << k;
+        EXPECT_EQ(f.at(x, y + h), kShell) << k;
     }
     // Then the box's contents are shown once, and the screen's own picture.
     EXPECT_EQ(firstKeyWaitFrame().number, 53);
@@ -142,7 +139,7 @@ TEST_F(Difficulty, TheBoxGrowsOutOfAPointOver51Frames) {
 }
 
 TEST_F(Difficulty, TheBoxShrinksOver51FramesOverTheRestoredField) {
-    press({pressEsc});
+    press({key("Esc")});
     run();
     const std::vector<Shown> exit = animationFrames(framesAtLastKey, 1000);
     ASSERT_EQ(exit.size(), 51u);
@@ -152,7 +149,7 @@ TEST_F(Difficulty, TheBoxShrinksOver51FramesOverTheRestoredField) {
         const int y = k < 18 ? 78 + k : 96, h = k < 18 ? 36 - 2 * k : 0;
         const Shown& f = exit[k];
         EXPECT_EQ(f.tick - exit[0].tick, 2 * k);
-        EXPECT_EQ(testing_support::countIndex(f.frame.data(), 105, 77, 101, 37, kPanel), w * h) << k;
+        EXPECT_EQ(countIndex(f.frame.data(), 105, 77, 101, 37, kPanel), w * h) << k;
         if (h > 0) {
             EXPECT_EQ(f.at(x, y), kPanel) << k;
             EXPECT_EQ(f.at(x + w - 1, y + h - 1), kPanel) << k;
@@ -160,13 +157,13 @@ TEST_F(Difficulty, TheBoxShrinksOver51FramesOverTheRestoredField) {
             // The food comes back from under the box.
             EXPECT_EQ(f.at(fx + 2, fy), kWorm) << k;
         }
-        EXPECT_EQ(testing_support::countIndex(f.frame.data(), 105, 77, 101, 37, kText), 0) << k;
+        EXPECT_EQ(countIndex(f.frame.data(), 105, 77, 101, 37, kText), 0) << k;
     }
 }
 
 TEST_F(Difficulty, WithoutSlidingTheBoxComesAndGoesAtOnce) {
     menuscroll = 0;
-    press({pressRight, pressEsc});
+    press({key("Right"), key("Esc")});
     vaikeus = 4;
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(vaikeus, 4);
@@ -174,10 +171,10 @@ TEST_F(Difficulty, WithoutSlidingTheBoxComesAndGoesAtOnce) {
     EXPECT_EQ(shown[0].number, 1);
     EXPECT_EQ(shown[0].tick, 0);
     EXPECT_EQ(shown[0].at(105, 78), kPanel);
-    EXPECT_EQ(shown[0].at(105, 77), kBackground);
+    EXPECT_EQ(shown[0].at(105, 77), kShell);
     // Nothing more is presented; the back buffer holds the restored field.
     EXPECT_EQ(headless::framesPresented(), 2);
-    EXPECT_EQ(testing_support::countIndex(dblbuf, 105, 77, 101, 37, kBackground), 101 * 37 - 16);
+    EXPECT_EQ(countIndex(dblbuf, 105, 77, 101, 37, kShell), 101 * 37 - 16);
 }
 
 }  // namespace

@@ -3,19 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "menus/screen_test.h"
+#include "support/screen_test.h"
 #include "menus/valikko.h"
 #include "settings/settings.h"
 
 namespace {
 
-using namespace menus_test;
-using testing_support::pressDown;
-using testing_support::pressEnter;
-using testing_support::pressEsc;
-using testing_support::pressUp;
+using namespace testing_support;
+using namespace testing_support::colour;
 
-class MainMenu : public ScreenTest {
+class MainMenu : public PlayTest {
 protected:
     MenuChoice run(bool peliloppu) {
         game.peliloppu = peliloppu;
@@ -41,32 +38,32 @@ TEST_P(MenuKeys, ChooseTheItemUnderTheCursor) {
     EXPECT_TRUE(timerRemoved());
 }
 
-const Key kH = [] { character('H'); };
-const Key kP = [] { character('P'); };
-const Key kX = [] { character('x'); };
+const Key kH = key("H");
+const Key kP = key("P");
+const Key kX = key("x");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MenuKeys,
-    ::testing::Values(MenuCase{"JatkaWhenAGameWaits", false, {pressEnter}, MenuChoice::Jatka},
-                      MenuCase{"JatkaRefusedWithoutAGame", true, {pressEnter, pressDown, pressEnter},
+    ::testing::Values(MenuCase{"JatkaWhenAGameWaits", false, {key("Enter")}, MenuChoice::Jatka},
+                      MenuCase{"JatkaRefusedWithoutAGame", true, {key("Enter"), key("Down"), key("Enter")},
                                MenuChoice::UusiPeli},
-                      MenuCase{"UpFromTheTopWrapsToLopeta", true, {pressUp, pressEnter}, MenuChoice::Lopeta},
-                      MenuCase{"UpTwice", true, {pressUp, pressUp, pressEnter}, MenuChoice::Kuoret},
+                      MenuCase{"UpFromTheTopWrapsToLopeta", true, {key("Up"), key("Enter")}, MenuChoice::Lopeta},
+                      MenuCase{"UpTwice", true, {key("Up"), key("Up"), key("Enter")}, MenuChoice::Kuoret},
                       MenuCase{"DownFromLopetaWrapsToJatka", false,
-                               {pressUp, pressDown, pressEnter}, MenuChoice::Jatka},
+                               {key("Up"), key("Down"), key("Enter")}, MenuChoice::Jatka},
                       MenuCase{"DownSevenTimesIsBackAtJatka", false,
-                               {pressDown, pressDown, pressDown, pressDown, pressDown, pressDown, pressDown, pressEnter},
+                               {key("Down"), key("Down"), key("Down"), key("Down"), key("Down"), key("Down"), key("Down"), key("Enter")},
                                MenuChoice::Jatka},
-                      MenuCase{"Asetukset", true, {pressDown, pressDown, pressDown, pressDown, pressEnter},
+                      MenuCase{"Asetukset", true, {key("Down"), key("Down"), key("Down"), key("Down"), key("Enter")},
                                MenuChoice::Asetukset},
-                      MenuCase{"CapitalPIsDown", true, {kP, kP, pressEnter}, MenuChoice::Vaikeusaste},
-                      MenuCase{"CapitalHIsUp", true, {kH, pressEnter}, MenuChoice::Lopeta},
-                      MenuCase{"OtherKeysDoNothing", false, {kX, pressEnter}, MenuChoice::Jatka},
-                      MenuCase{"EscFromAnyItem", false, {pressDown, pressDown, pressEsc}, MenuChoice::Esc}),
+                      MenuCase{"CapitalPIsDown", true, {kP, kP, key("Enter")}, MenuChoice::Vaikeusaste},
+                      MenuCase{"CapitalHIsUp", true, {kH, key("Enter")}, MenuChoice::Lopeta},
+                      MenuCase{"OtherKeysDoNothing", false, {kX, key("Enter")}, MenuChoice::Jatka},
+                      MenuCase{"EscFromAnyItem", false, {key("Down"), key("Down"), key("Esc")}, MenuChoice::Esc}),
     [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainMenu, SlidesInOverTwentyFramesTwoTicksApart) {
-    press({pressEsc});
+    press({key("Esc")});
     run(true);
     const std::vector<Shown> entry = animationFrames(0, firstKeyWaitFrame().number);
     ASSERT_EQ(entry.size(), 20u);
@@ -75,10 +72,10 @@ TEST_F(MainMenu, SlidesInOverTwentyFramesTwoTicksApart) {
         EXPECT_EQ(entry[k].tick, 2 * k);
         // The panel's right edge, on its bottom row where no text reaches.
         EXPECT_EQ(entry[k].at(x + 99, 195), kPanel) << k;
-        EXPECT_EQ(entry[k].at(x + 100, 195), kBackground) << k;
-        EXPECT_EQ(entry[k].at(x + 99, 196), kBackground) << k;
+        EXPECT_EQ(entry[k].at(x + 100, 195), kShell) << k;
+        EXPECT_EQ(entry[k].at(x + 99, 196), kShell) << k;
         // No cursor bar while the panel moves.
-        EXPECT_EQ(testing_support::countIndex(entry[k].frame.data(), 0, 83, 106, 113, kCursor), 0) << k;
+        EXPECT_EQ(countIndex(entry[k].frame.data(), 0, 83, 106, 113, kCursor), 0) << k;
     }
     // The texts move with the panel: "Jatka" begins at its left edge.
     EXPECT_EQ(entry[19].at(5, 90), kPassive);
@@ -88,10 +85,10 @@ TEST_F(MainMenu, SlidesInOverTwentyFramesTwoTicksApart) {
     // frame's column 104 stays behind.
     const Shown& rest = firstKeyWaitFrame();
     EXPECT_EQ(rest.tick, 40);
-    EXPECT_EQ(rest.at(3, 195), kBackground);
+    EXPECT_EQ(rest.at(3, 195), kShell);
     EXPECT_EQ(rest.at(4, 195), kPanel);
     EXPECT_EQ(rest.at(104, 195), kPanel);
-    EXPECT_EQ(rest.at(105, 195), kBackground);
+    EXPECT_EQ(rest.at(105, 195), kShell);
     EXPECT_EQ(rest.at(10, 90), kPassive);
     EXPECT_EQ(rest.at(9, 90), kCursor);
 }
@@ -104,7 +101,7 @@ TEST_F(MainMenu, SlidesOutOverTwentyTwoFramesAndLeavesThePlayField) {
         worm.y[i] = cells[i][1];
     }
     for (int i = 5; i < 8; ++i) worm.x[i] = worm.y[i] = 0;
-    press({pressDown, pressEnter});
+    press({key("Down"), key("Enter")});
     EXPECT_EQ(run(true), MenuChoice::UusiPeli);
     const std::vector<Shown> exit = animationFrames(framesAtLastKey, 1000);
     ASSERT_EQ(exit.size(), 22u);
@@ -114,24 +111,24 @@ TEST_F(MainMenu, SlidesOutOverTwentyTwoFramesAndLeavesThePlayField) {
         if (x + 99 >= 0) {
             EXPECT_EQ(exit[k].at(x + 99, 195), kPanel) << k;
         }
-        EXPECT_EQ(exit[k].at(x + 100, 195), kBackground) << k;
-        EXPECT_EQ(testing_support::countIndex(exit[k].frame.data(), 0, 83, 106, 113, kCursor), 0) << k;
+        EXPECT_EQ(exit[k].at(x + 100, 195), kShell) << k;
+        EXPECT_EQ(countIndex(exit[k].frame.data(), 0, 83, 106, 113, kCursor), 0) << k;
     }
     // The last frame draws the panel at -100, wholly off the picture.
-    EXPECT_EQ(testing_support::countIndex(exit[21].frame.data(), 0, 83, 106, 113, kPanel), 0);
-    EXPECT_TRUE(painted(exit[21].frame.data(), 2, 8));
-    EXPECT_TRUE(painted(exit[21].frame.data(), 3, 8));
+    EXPECT_EQ(countIndex(exit[21].frame.data(), 0, 83, 106, 113, kPanel), 0);
+    EXPECT_TRUE(wormPainted(exit[21].frame.data(), 2, 8));
+    EXPECT_TRUE(wormPainted(exit[21].frame.data(), 3, 8));
 }
 
 TEST_F(MainMenu, JatkaIsDrawnInTheTextColourWhenAGameWaits) {
-    press({pressEsc});
+    press({key("Esc")});
     run(false);
     EXPECT_EQ(firstKeyWaitFrame().at(10, 90), kText);
     EXPECT_EQ(firstKeyWaitFrame().at(10, 105), kText);
 }
 
 TEST_F(MainMenu, TheCursorBarMarksTheItem) {
-    press({pressUp, pressEsc});
+    press({key("Up"), key("Esc")});
     run(true);
     // After Up the bar is on "Lopeta", 177 to 191, from 8, 88 wide.
     const Shown& s = shown[shown.size() - 23];
@@ -144,13 +141,13 @@ TEST_F(MainMenu, TheCursorBarMarksTheItem) {
     EXPECT_EQ(s.at(8, 180), kCursor);
     EXPECT_EQ(s.at(95, 180), kCursor);
     EXPECT_EQ(s.at(96, 180), kPanel);
-    EXPECT_EQ(testing_support::countIndex(s.frame.data(), 0, 83, 106, 93, kCursor), 0);
+    EXPECT_EQ(countIndex(s.frame.data(), 0, 83, 106, 93, kCursor), 0);
 }
 
 TEST_F(MainMenu, KeysTypedWhileThePanelSlidesInAreLost) {
-    duringFrame[5] = pressDown;
-    duringFrame[12] = pressEsc;
-    press({pressEnter});
+    pressDuringFrame(5, {key("Down")});
+    pressDuringFrame(12, {key("Esc")});
+    press({key("Enter")});
     EXPECT_EQ(run(false), MenuChoice::Jatka);
 }
 
@@ -162,7 +159,7 @@ TEST_F(MainMenu, WithoutSlidingItAppearsAndVanishesAtOnce) {
         worm.y[i] = cells[i][1];
     }
     for (int i = 3; i < 8; ++i) worm.x[i] = worm.y[i] = 0;
-    press({pressDown, pressEnter});
+    press({key("Down"), key("Enter")});
     EXPECT_EQ(run(true), MenuChoice::UusiPeli);
     // A frame for each key, the first at once, and one more as it leaves.
     ASSERT_EQ(shown.size(), 2u);
@@ -170,9 +167,9 @@ TEST_F(MainMenu, WithoutSlidingItAppearsAndVanishesAtOnce) {
     EXPECT_EQ(shown[0].tick, 0);
     EXPECT_EQ(headless::framesPresented(), 3);
     const std::uint8_t* last = headless::presentedFrame();
-    EXPECT_EQ(testing_support::countIndex(last, 0, 83, 106, 113, kPanel), 0);
-    EXPECT_TRUE(painted(last, 2, 8));
-    EXPECT_TRUE(painted(last, 3, 8));
+    EXPECT_EQ(countIndex(last, 0, 83, 106, 113, kPanel), 0);
+    EXPECT_TRUE(wormPainted(last, 2, 8));
+    EXPECT_TRUE(wormPainted(last, 3, 8));
     EXPECT_TRUE(timerRemoved());
 }
 

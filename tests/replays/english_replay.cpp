@@ -15,25 +15,15 @@
 #include "display/font.h"
 #include "display/screen.h"
 #include "scores/highscore.h"
-#include "support/game_test.h"
+#include "support/screen_test.h"
 #include "titles/end_page.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using testing_support::Dump;
-using testing_support::readDump;
-using testing_support::readFile;
-using testing_support::runReplay;
-using testing_support::writeFile;
+using namespace testing_support;
+using namespace testing_support::colour;
 
-// The default colour scheme: worm 1, panels 10, text 20, passive text 30,
-// cursor 40.
-constexpr int kWorm = 1;
-constexpr int kPanel = 10;
-constexpr int kText = 20;
-constexpr int kPassive = 30;
-constexpr int kCursor = 40;
+namespace fs = std::filesystem;
 
 struct Rect {
     int x, y, w, h, colour;
@@ -90,13 +80,6 @@ const std::vector<std::string> kFinnishMenu = {"Jatka",     "Uusi peli", "Vaikeu
 
 Box scoreBox(const std::string& label) {
     return {{4, 4, 70, 35, kPanel}, {}, {{label, 10, 6, kText}, {"0", 10, 22, kText}}};
-}
-
-// Each key on its own, the game given time to ask for the next.
-std::string press(std::initializer_list<const char*> keys) {
-    std::string script;
-    for (const char* key : keys) script += std::string("key ") + key + "\nidle\n";
-    return script;
 }
 
 // A credit line: its place below the scroll position and its 40 characters'
@@ -172,10 +155,9 @@ std::map<std::string, std::string> filesIn(const fs::path& folder, bool captures
 
 // A table that any finished game beats: entry k scores -1 - k at level 1.
 void writeBeatableTable() {
-    headless::setDriver([](headless::Wait wait) {
-        if (wait == headless::Wait::Key) headless::queueCharacter(13);
-        else headless::advanceTick();
-    });
+    ScreenDriver driver;
+    driver.answerEveryKeyWith(key("Enter"));
+    driver.install();
     highScore table;
     for (int k = 0; k < 10; ++k) {
         table.tulokset[k] = -1 - k;
@@ -211,16 +193,16 @@ protected:
     }
 
     // Past the title and the notice of the missing score file, to the menu.
-    static std::string start() { return press({"Enter"}) + "dump notice.dump\n" + press({"Enter"}); }
+    static std::string start() { return replayKeys({"Enter"}) + "dump notice.dump\n" + replayKeys({"Enter"}); }
 
     // From the menu through difficulty, settings, the list, the shells and
     // the palette editor, each caught at rest, then out through the credits.
     static std::string everyScreen() {
-        return "idle\n" + start() + "dump menu.dump\n" + press({"Down", "Down", "Enter"}) + "dump level.dump\n" +
-               press({"Esc", "Down", "Down", "Down", "Down", "Enter"}) + "dump settings.dump\n" + press({"Enter"}) +
-               "dump sound_off.dump\n" + press({"Esc", "Down", "Down", "Down", "Enter"}) + "dump list.dump\n" +
-               press({"Esc", "Up", "Up", "Enter"}) + "dump shells.dump\n" + press({"F12"}) + "dump editor.dump\n" +
-               press({"Esc", "Esc", "Up"}) + "key Enter\nwait 700\ndump credits0.dump\nwait 800\n" +
+        return "idle\n" + start() + "dump menu.dump\n" + replayKeys({"Down", "Down", "Enter"}) + "dump level.dump\n" +
+               replayKeys({"Esc", "Down", "Down", "Down", "Down", "Enter"}) + "dump settings.dump\n" + replayKeys({"Enter"}) +
+               "dump sound_off.dump\n" + replayKeys({"Esc", "Down", "Down", "Down", "Enter"}) + "dump list.dump\n" +
+               replayKeys({"Esc", "Up", "Up", "Enter"}) + "dump shells.dump\n" + replayKeys({"F12"}) + "dump editor.dump\n" +
+               replayKeys({"Esc", "Esc", "Up"}) + "key Enter\nwait 700\ndump credits0.dump\nwait 800\n" +
                "dump credits1.dump\nwait 600\ndump credits2.dump\nkey Enter\nidle\ntext page.txt\nkey Enter\nidle\n";
     }
 };
@@ -322,8 +304,8 @@ TEST_F(EnglishReplay, EveryScreenShowsItsEnglishTextsInItsBoxes) {
 TEST_F(EnglishReplay, NameBoxAndAlteredFileNoticeInEnglish) {
     writeBeatableTable();
     // The start worm runs into the wall; its 0 points beat the whole table.
-    const auto named = runReplay("idle\nkey Enter\nidle\n" + press({"Down", "Enter"}) + "dump name.dump\n" +
-                                     press({"M", "a", "t", "i"}) + "dump typed.dump\n",
+    const auto named = runReplay("idle\nkey Enter\nidle\n" + replayKeys({"Down", "Enter"}) + "dump name.dump\n" +
+                                     replayKeys({"M", "a", "t", "i"}) + "dump typed.dump\n",
                                  "--lang en");
     ASSERT_EQ(named.exitStatus, 0) << named.output;
     const Box prompt{{100, 50, 100, 50, kPanel}, {}, {{"Your name:", 105, 55, kText}}};
@@ -366,8 +348,8 @@ TEST_F(EnglishReplay, FinnishWithoutTheOptionAndWithFi) {
 TEST_F(EnglishReplay, FilesWrittenAreTheSameInBothLanguages) {
     // A game that enters the table and saves the best worm, a switched
     // setting, a shell chosen and its colours edited, and the orderly quit.
-    const std::string script = "idle\nkey Enter\nidle\n" + press({"Down", "Enter"}) + press({"M", "a", "t", "i"}) +
-                               press({"Enter", "Esc", "Down", "Down", "Down", "Down", "Enter", "Enter", "Esc", "Up",
+    const std::string script = "idle\nkey Enter\nidle\n" + replayKeys({"Down", "Enter"}) + replayKeys({"M", "a", "t", "i"}) +
+                               replayKeys({"Enter", "Esc", "Down", "Down", "Down", "Down", "Enter", "Enter", "Esc", "Up",
                                       "Up", "Enter", "Down", "F12", "Right", "Down", "Left", "Esc", "Esc", "Up"}) +
                                "key Enter\nwait 700\nkey Enter\nidle\nkey Enter\nidle\n";
     std::map<std::string, std::string> written[2];

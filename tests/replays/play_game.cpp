@@ -10,28 +10,16 @@
 #include <utility>
 #include <vector>
 
-#include "support/game_test.h"
+#include "game/kiru.h"
+#include "support/screen_test.h"
 
 namespace {
 
-using testing_support::Dump;
-using testing_support::readDump;
-using testing_support::readFile;
-using testing_support::runReplay;
-using testing_support::writeFile;
+using namespace testing_support;
+using namespace testing_support::colour;
 
-// The colours of the default scheme: worm 1, panels 10, text 20, passive
-// text 30, cursor 40; the shell is plain 5 and the font's glyphs solid.
-constexpr int kWorm = 1;
-constexpr int kPanel = 10;
-constexpr int kText = 20;
-constexpr int kPassive = 30;
-constexpr int kCursor = 40;
-constexpr int kShell = 5;
-
-constexpr int cellX(int column) { return 8 * column + 64; }
-constexpr int cellY(int row) { return 8 * row + 40; }
-
+// The game's default colour scheme, a plain shell and a font whose glyphs
+// are solid.
 class PlayReplay : public testing_support::GameTest {
 protected:
     void SetUp() override {
@@ -44,12 +32,6 @@ protected:
 
     // Past the title and the notice of the missing score file, to the menu.
     static std::string start() { return "idle\nkey Enter\nidle\nkey Enter\nidle\n"; }
-    // Each key on its own, the game given time to ask for the next.
-    static std::string press(std::initializer_list<const char*> keys) {
-        std::string script;
-        for (const char* key : keys) script += std::string("key ") + key + "\nidle\n";
-        return script;
-    }
     // The speaker log's changes, tick and hertz.
     static std::vector<std::pair<long, int>> speaker(const std::string& file) {
         std::vector<std::pair<long, int>> changes;
@@ -59,15 +41,7 @@ protected:
         while (in >> tick >> hz) changes.emplace_back(tick, hz);
         return changes;
     }
-    static bool painted(const Dump& d, int column, int row) { return d.at(cellX(column), cellY(row)) == kWorm; }
-    static bool sameRegion(const Dump& a, const Dump& b, int x, int y, int w, int h) {
-        for (int row = y; row < y + h; ++row) {
-            for (int column = x; column < x + w; ++column) {
-                if (a.at(column, row) != b.at(column, row)) return false;
-            }
-        }
-        return true;
-    }
+    static bool painted(const Dump& d, int column, int row) { return wormPainted(d.frame.data(), column, row); }
     // Whether two 60 x 14 stretches hold the same text.
     static bool sameText(const Dump& a, int ax, int ay, const Dump& b, int bx, int by) {
         for (int row = 0; row < 14; ++row) {
@@ -128,7 +102,7 @@ TEST_F(PlayReplay, EatingBeepsForOneStepOfTheLevel) {
 
 TEST_F(PlayReplay, AtLevelOneAStepTakes75Ticks) {
     const auto run = runReplay(start() +
-                                   press({"Down", "Down", "Enter", "Left", "Left", "Left", "Left", "Left", "Left",
+                                   replayKeys({"Down", "Down", "Enter", "Left", "Left", "Left", "Left", "Left", "Left",
                                           "Left", "Left", "Enter"}) +
                                    toTheFirstFood(75) + "wait 75\nkey Esc\nidle\n",
                                "--speaker-log speaker.txt");
@@ -139,8 +113,8 @@ TEST_F(PlayReplay, AtLevelOneAStepTakes75Ticks) {
 }
 
 TEST_F(PlayReplay, EscThenJatkaResumesTheSameWormAfterAKey) {
-    const auto run = runReplay(start() + "dump fresh.dump\n" + press({"Enter", "Down"}) + "key Enter\nwait 74\n" +
-                               press({"Esc"}) + "dump menu.dump\n" + press({"Enter"}) + "dump paused.dump\n" +
+    const auto run = runReplay(start() + "dump fresh.dump\n" + replayKeys({"Enter", "Down"}) + "key Enter\nwait 74\n" +
+                               replayKeys({"Esc"}) + "dump menu.dump\n" + replayKeys({"Enter"}) + "dump paused.dump\n" +
                                "wait 50\ndump still.dump\nkey Up\nwait 5\ndump resumed.dump\nkey Esc\nidle\n");
     ASSERT_EQ(run.exitStatus, 0) << run.output;
     // Nothing to continue at first: "Jatka" passive, and Enter on it stays.
@@ -163,10 +137,10 @@ TEST_F(PlayReplay, EscThenJatkaResumesTheSameWormAfterAKey) {
 }
 
 TEST_F(PlayReplay, ConfirmingADifficultyRefusesJatkaAndEscKeepsIt) {
-    const auto run = runReplay(start() + press({"Down"}) + "key Enter\nwait 74\n" +
-                               press({"Esc", "Down", "Down", "Enter", "Esc"}) + "dump kept.dump\n" +
-                               press({"Down", "Down", "Enter", "Enter"}) + "dump refused.dump\n" +
-                               press({"Enter"}) + "dump stays.dump\n");
+    const auto run = runReplay(start() + replayKeys({"Down"}) + "key Enter\nwait 74\n" +
+                               replayKeys({"Esc", "Down", "Down", "Enter", "Esc"}) + "dump kept.dump\n" +
+                               replayKeys({"Down", "Down", "Enter", "Enter"}) + "dump refused.dump\n" +
+                               replayKeys({"Enter"}) + "dump stays.dump\n");
     ASSERT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(jatkaColour(readDump("kept.dump")), kText);
     const Dump refused = readDump("refused.dump");
@@ -183,7 +157,7 @@ TEST_F(PlayReplay, ConfirmingADifficultyRefusesJatkaAndEscKeepsIt) {
 // steps after end the game.
 TEST_F(PlayReplay, ResumingIntoTheWallGoesBeyondTheFrameThenEnds) {
     const auto run = runReplay(start() + "key Down\nidle\nkey Enter\nwait " + std::to_string(44 + 7 * 11 + 5) +
-                               "\nkey Esc\nidle\ndump menu.dump\n" + press({"Enter"}) +
+                               "\nkey Esc\nidle\ndump menu.dump\n" + replayKeys({"Enter"}) +
                                "key Right\nwait 5\ndump beyond.dump\nwait 11\ndump blocked.dump\nwait 11\n"
                                "idle\ndump after.dump\n");
     ASSERT_EQ(run.exitStatus, 0) << run.output;
@@ -198,9 +172,9 @@ TEST_F(PlayReplay, ResumingIntoTheWallGoesBeyondTheFrameThenEnds) {
 
 TEST_F(PlayReplay, SlidingSwitchedOffLeavesTheSettingsAtOnce) {
     // Right after each key the next frame already is the screen at rest.
-    const auto run = runReplay(start() + press({"Down", "Down", "Down", "Down", "Enter", "Down", "Enter"}) +
-                               "key Esc\ndump at-once.dump\nidle\n" + press({"Down", "Down", "Down", "Down"}) +
-                               "key Enter\ndump settings.dump\nidle\n" + press({"Down", "Enter"}) +
+    const auto run = runReplay(start() + replayKeys({"Down", "Down", "Down", "Down", "Enter", "Down", "Enter"}) +
+                               "key Esc\ndump at-once.dump\nidle\n" + replayKeys({"Down", "Down", "Down", "Down"}) +
+                               "key Enter\ndump settings.dump\nidle\n" + replayKeys({"Down", "Enter"}) +
                                "key Esc\ndump sliding.dump\nidle\n");
     ASSERT_EQ(run.exitStatus, 0) << run.output;
     const Dump atOnce = readDump("at-once.dump");
@@ -248,7 +222,7 @@ TEST_F(PlayReplay, ANewGameAfterAnInterruptedOneStartsAfresh) {
 
 TEST_F(PlayReplay, EscInTheMenuQuitsLikeLopeta) {
     const std::string end = "wait 200\nkey Enter\nidle\nkey Enter\nidle\n";
-    const auto lopeta = runReplay(start() + press({"Up"}) + "key Enter\n" + end);
+    const auto lopeta = runReplay(start() + replayKeys({"Up"}) + "key Enter\n" + end);
     ASSERT_EQ(lopeta.exitStatus, 0) << lopeta.output;
     EXPECT_NE(lopeta.output.find("ended: status 0"), std::string::npos) << lopeta.output;
     const std::string byLopeta = readFile("data01.dat");

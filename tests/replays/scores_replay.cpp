@@ -13,16 +13,13 @@
 #include "platform/headless/headless.h"
 #include "scores/highscore.h"
 #include "scores/lista.h"
-#include "support/game_test.h"
-#include "platform/keycodes.h"
+#include "support/screen_test.h"
 
 namespace {
 
-using testing_support::Dump;
-using testing_support::readDump;
-using testing_support::readFile;
-using testing_support::runReplay;
-using testing_support::writeFile;
+using namespace testing_support;
+using namespace testing_support::colour;
+
 
 class ScoresReplayTest : public testing_support::GameTest {
 protected:
@@ -36,16 +33,10 @@ protected:
         writeFile("kuoret.dat", "kuori.pcx    \r\n");
     }
 
-    // Each key on its own, the game given time to ask for the next.
-    static std::string press(std::initializer_list<const char*> keys) {
-        std::string script;
-        for (const char* key : keys) script += std::string("key ") + key + "\nidle\n";
-        return script;
-    }
 
     // "Lopeta", then Enter for the credits, which wait for no key, and a key
     // for the last page.
-    static std::string quit() { return press({"Up"}) + "key Enter\nwait 200\nkey Enter\nidle\nkey Enter\nidle\n"; }
+    static std::string quit() { return replayKeys({"Up"}) + "key Enter\nwait 200\nkey Enter\nidle\nkey Enter\nidle\n"; }
 
     static std::vector<std::string> lines(const std::string& bytes) {
         std::vector<std::string> out;
@@ -64,14 +55,6 @@ protected:
         return bytes;
     }
 
-    static bool sameRegion(const Dump& a, const Dump& b, int x, int y, int w, int h) {
-        for (int row = y; row < y + h; ++row) {
-            for (int column = x; column < x + w; ++column) {
-                if (a.at(column, row) != b.at(column, row)) return false;
-            }
-        }
-        return true;
-    }
 
     // The notice box, 171 x 73 at 76, 16, in the colour of the menus.
     static void expectNotice(const Dump& d) {
@@ -85,11 +68,11 @@ protected:
 };
 
 TEST_F(ScoresReplayTest, FirstStartMakesTheFileAtQuitAndTheNextStartTakesItSilently) {
-    const std::string first = "idle\nkey Enter\nidle\ndump notice.dump\n" + press({"Esc"}) +
-                              "dump menu.dump\n" + press({"Down", "Down", "Down", "Enter"}) +
-                              "dump list.dump\n" + press({"Esc"}) +
+    const std::string first = "idle\nkey Enter\nidle\ndump notice.dump\n" + replayKeys({"Esc"}) +
+                              "dump menu.dump\n" + replayKeys({"Down", "Down", "Down", "Enter"}) +
+                              "dump list.dump\n" + replayKeys({"Esc"}) +
                               // Sound and sliding off in the settings screen.
-                              press({"Down", "Down", "Down", "Down", "Enter", "Enter", "Down", "Enter", "Esc"}) +
+                              replayKeys({"Down", "Down", "Down", "Down", "Enter", "Enter", "Down", "Enter", "Esc"}) +
                               quit();
     const auto one = runReplay(first);
     ASSERT_EQ(one.exitStatus, 0) << one.output;
@@ -110,7 +93,7 @@ TEST_F(ScoresReplayTest, FirstStartMakesTheFileAtQuitAndTheNextStartTakesItSilen
     EXPECT_EQ(l[120], "0");
 
     const std::string second = "idle\nkey Enter\nidle\ndump menu2.dump\n" +
-                               press({"Down", "Down", "Down", "Enter"}) + "dump list2.dump\n" + press({"Esc"}) +
+                               replayKeys({"Down", "Down", "Down", "Enter"}) + "dump list2.dump\n" + replayKeys({"Esc"}) +
                                quit();
     const auto two = runReplay(second);
     ASSERT_EQ(two.exitStatus, 0) << two.output;
@@ -122,7 +105,7 @@ TEST_F(ScoresReplayTest, FirstStartMakesTheFileAtQuitAndTheNextStartTakesItSilen
 }
 
 TEST_F(ScoresReplayTest, AlteredFileIsReportedAndResetButItsSettingsAreKept) {
-    const auto made = runReplay("idle\nkey Enter\nidle\ndump missing.dump\n" + press({"Esc"}) + quit());
+    const auto made = runReplay("idle\nkey Enter\nidle\ndump missing.dump\n" + replayKeys({"Esc"}) + quit());
     ASSERT_EQ(made.exitStatus, 0) << made.output;
     const std::string defaults = readFile("data01.dat");
     std::vector<std::string> l = lines(defaults);
@@ -162,9 +145,9 @@ TEST_F(ScoresReplayTest, F1OnTheListShowsTheBestWormAgainAndAgain) {
     std::vector<std::string> worm = {"5", "5", "6", "5", "7", "5", "7", "6"};
     worm.resize(440, "0");
     writeFile("kiru.dat", joined(worm));
-    const auto run = runReplay("idle\nkey Enter\nidle\n" + press({"Esc", "Down", "Down", "Down", "Enter"}) +
-                               "dump list.dump\n" + press({"F1"}) + "dump view1.dump\n" + press({"x"}) +
-                               "dump list2.dump\n" + press({";"}) + "dump view2.dump\n" + press({"Enter", "Esc"}) +
+    const auto run = runReplay("idle\nkey Enter\nidle\n" + replayKeys({"Esc", "Down", "Down", "Down", "Enter"}) +
+                               "dump list.dump\n" + replayKeys({"F1"}) + "dump view1.dump\n" + replayKeys({"x"}) +
+                               "dump list2.dump\n" + replayKeys({";"}) + "dump view2.dump\n" + replayKeys({"Enter", "Esc"}) +
                                "dump closed.dump\n");
     ASSERT_EQ(run.exitStatus, 0) << run.output;
     const Dump view = readDump("view1.dump");
@@ -186,10 +169,9 @@ TEST_F(ScoresReplayTest, F1OnTheListShowsTheBestWormAgainAndAgain) {
 
 // A table that any finished game beats: entry k scores -1 - k at level 1.
 void writeBeatableTable() {
-    headless::setDriver([](headless::Wait wait) {
-        if (wait == headless::Wait::Key) headless::queueCharacter(platform::key::kEnter);
-        else headless::advanceTick();
-    });
+    ScreenDriver driver;
+    driver.answerEveryKeyWith(key("Enter"));
+    driver.install();
     highScore table;  // no file yet: the notice, closed by the driver's Enter
     for (int k = 0; k < 10; ++k) {
         table.tulokset[k] = -1 - k;
@@ -205,16 +187,14 @@ void writeBeatableTable() {
 TEST_F(ScoresReplayTest, GameThatBeatsTheTableAsksTheNameShowsTheListAndSavesTheWorm) {
     writeBeatableTable();
     ASSERT_TRUE(std::filesystem::exists("data01.dat"));
-    const auto run = runReplay("idle\nkey Enter\nidle\n" + press({"Down", "Enter"}) + "dump name.dump\n" +
-                               press({"M", "a", "t", "i"}) + "dump typed.dump\n" + press({"Enter"}) +
-                               "dump list.dump\n" + press({"Esc"}) + "dump menu.dump\n" + quit());
+    const auto run = runReplay("idle\nkey Enter\nidle\n" + replayKeys({"Down", "Enter"}) + "dump name.dump\n" +
+                               replayKeys({"M", "a", "t", "i"}) + "dump typed.dump\n" + replayKeys({"Enter"}) +
+                               "dump list.dump\n" + replayKeys({"Esc"}) + "dump menu.dump\n" + quit());
     ASSERT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_EQ(run.output.find("Liian"), std::string::npos) << run.output;
 
     // The same texts drawn here, in the default colours with every glyph a
     // block, as the game's font picture has them.
-    constexpr int kPanel = 10;
-    constexpr int kText = 20;
     std::memset(font, 1, sizeof font);
     auto over = [](const Dump& base, auto draw) {
         std::memcpy(dblbuf, base.frame.data(), kScreenBytes);
@@ -274,7 +254,7 @@ TEST_F(ScoresReplayTest, GameThatBeatsTheTableAsksTheNameShowsTheListAndSavesThe
 // the name typed so far and saved, the worm with it, and the run ends at once.
 TEST_F(ScoresReplayTest, ClosingTheWindowInTheNameBoxKeepsTheResultWithTheNameSoFar) {
     writeBeatableTable();
-    const auto run = runReplay("idle\nkey Enter\nidle\n" + press({"Down", "Enter"}) + press({"J", "o"}) + "quit\nwait 1000\n");
+    const auto run = runReplay("idle\nkey Enter\nidle\n" + replayKeys({"Down", "Enter"}) + replayKeys({"J", "o"}) + "quit\nwait 1000\n");
     ASSERT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_NE(run.output.find("ended: status 0"), std::string::npos) << run.output;
 

@@ -14,8 +14,6 @@
 #include "timing/keys.h"
 
 using namespace scores_test;
-using testing_support::readFile;
-using testing_support::writeFile;
 
 namespace {
 
@@ -37,17 +35,17 @@ protected:
     // Loads the table; true when it came without a notice.
     bool loadsSilently(highScore* into = nullptr) {
         forget();
-        keys({ch(27)});
+        press({key("Esc")});
         highScore table;
-        dropKeys();
+        keys.clear();
         if (into != nullptr) *into = table;
-        return atKey.empty();
+        return keyWaits.empty();
     }
 };
 
 Frame notice(const Frame& shell, const char* secondLine) {
     return drawn(shell, [&] {
-        laatikko(76, 16, 171, 73, kMenu);
+        laatikko(76, 16, 171, 73, kPanel);
         text("Tiedostoa data01.dat", 80, 20, kWorm);
         text(secondLine, 80, 35, kWorm);
         text("uudestaan. Enn\x84" "tykset", 80, 50, kWorm);
@@ -58,10 +56,10 @@ Frame notice(const Frame& shell, const char* secondLine) {
 TEST_F(ScoreFileTest, MissingFileShowsTheNoticeTakesTheDefaultsAndCreatesNothing) {
     sounds = 0;
     menuscroll = 0;
-    keys({ch('x')});
+    press({key("x")});
     highScore table;
-    ASSERT_EQ(atKey.size(), 1u);
-    EXPECT_EQ(differences(atKey[0], notice(shell(), "ei l\x94" "ydy. Se luodaan")), 0);
+    ASSERT_EQ(keyWaits.size(), 1u);
+    EXPECT_EQ(differences(keyWaits[0].frame, notice(shell(), "ei l\x94" "ydy. Se luodaan")), 0);
     EXPECT_EQ(headless::framesPresented(), 1);
     EXPECT_EQ(headless::queuedKeyCodes(), 0u) << "the key that closes the notice is consumed";
     EXPECT_EQ(differences(backBuffer(), shell()), 0) << "the back buffer shows the shell again";
@@ -78,12 +76,12 @@ TEST_F(ScoreFileTest, DirectoryInTheFilesPlaceCountsAsMissing) {
     sounds = 0;
     menuscroll = 0;
     testing::internal::CaptureStdout();
-    keys({ch(13)});
+    press({key("Enter")});
     highScore table;
     lataaasetukset();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no line is looked for";
-    ASSERT_EQ(atKey.size(), 1u);
-    EXPECT_EQ(differences(atKey[0], notice(shell(), "ei l\x94" "ydy. Se luodaan")), 0);
+    ASSERT_EQ(keyWaits.size(), 1u);
+    EXPECT_EQ(differences(keyWaits[0].frame, notice(shell(), "ei l\x94" "ydy. Se luodaan")), 0);
     expectDefaultTable(table);
     EXPECT_EQ(sounds, 1);
     EXPECT_EQ(menuscroll, 1);
@@ -183,10 +181,10 @@ TEST_F(ScoreFileTest, AlteredScoreResetsTheWholeTableButKeepsTheSettings) {
     writeLines(l);
     sounds = 1;
     menuscroll = 1;
-    keys({ch(13)});
+    press({key("Enter")});
     highScore table;
-    ASSERT_EQ(atKey.size(), 1u);
-    EXPECT_EQ(differences(atKey[0], notice(shell(), "on muuteltu Se luodaan")), 0);
+    ASSERT_EQ(keyWaits.size(), 1u);
+    EXPECT_EQ(differences(keyWaits[0].frame, notice(shell(), "on muuteltu Se luodaan")), 0);
     EXPECT_EQ(differences(backBuffer(), shell()), 0);
     expectDefaultTable(table);
     lataaasetukset();
@@ -241,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(Values, SettingsTest,
 TEST_F(ScoreFileTest, EmptyFileReportsEveryMissingLineAndResets) {
     writeFile("data01.dat", "");
     testing::internal::CaptureStdout();
-    keys({ch(13)});
+    press({key("Enter")});
     highScore table;
     lataaasetukset();
     const std::string out = testing::internal::GetCapturedStdout();
@@ -252,8 +250,8 @@ TEST_F(ScoreFileTest, EmptyFileReportsEveryMissingLineAndResets) {
         ++notices;
     EXPECT_GE(notices, 111);
     EXPECT_LE(notices, 112);
-    ASSERT_EQ(atKey.size(), 1u);
-    EXPECT_EQ(differences(atKey[0], notice(shell(), "on muuteltu Se luodaan")), 0);
+    ASSERT_EQ(keyWaits.size(), 1u);
+    EXPECT_EQ(differences(keyWaits[0].frame, notice(shell(), "on muuteltu Se luodaan")), 0);
     expectDefaultTable(table);
     EXPECT_EQ(sounds, 1);
     EXPECT_EQ(menuscroll, 1);
@@ -343,7 +341,7 @@ TEST_F(ScoreFileTest, BonusResultEnteredInAGameSurvivesTheNextStart) {
         game.pisteet = level * 215 + 100;
         game.vaikeus = level;
         menuscroll = 0;
-        keys({ch('V'), ch(13)});
+        press({key("V"), key("Enter")});
         ASSERT_EQ(paasikolistalle(table, game), 1);
         tallenna(table);
         highScore read = defaultTable();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <optional>
 #include <string>
 
@@ -10,11 +11,8 @@
 #include "settings/settings.h"
 
 using namespace scores_test;
-using testing_support::countIndex;
 
 namespace {
-
-constexpr int kF1 = 59;
 
 class ListScreenTest : public ScoresTest {
 protected:
@@ -33,8 +31,8 @@ protected:
         framesBefore = headless::framesPresented();
     }
 
-    void run(const std::vector<Key>& typed) {
-        keys(typed);
+    void run(const std::vector<Key>& pressed) {
+        press(pressed);
         enkkalista(*table, game);
     }
 
@@ -42,7 +40,7 @@ protected:
     void gameWorm() { piirrakiru(game); }
 
     void theList(int top) {
-        laatikko(90, top, 180, 180, kMenu);
+        laatikko(90, top, 180, 180, kPanel);
         kirjoitalista(*table, top + 5);
     }
 
@@ -71,11 +69,11 @@ protected:
 
 TEST_F(ListScreenTest, ListShowsEveryNameAndScoreInItsBox) {
     menuscroll = 0;
-    run({ch(27)});
-    ASSERT_EQ(atKey.size(), 1u);
+    run({key("Esc")});
+    ASSERT_EQ(keyWaits.size(), 1u);
     const Frame expected = drawn(start, [&] {
         gameWorm();
-        laatikko(90, 10, 180, 180, kMenu);
+        laatikko(90, 10, 180, 180, kPanel);
         text("Enn\x84" "tykset:", 100, 15, kText);
         const char* names[10] = {"Ann\x84", "B\x94rje", "ccc", "Dd-d.d,d", "E", "\x81\x8e\xe1\xfe\x01\x7f\x80\xff",
                                  "Gg", "Hh", "Ii", "Jj"};
@@ -86,11 +84,12 @@ TEST_F(ListScreenTest, ListShowsEveryNameAndScoreInItsBox) {
         }
         text("F1", 240, 30, kText);
     });
-    EXPECT_EQ(differences(atKey[0], expected), 0);
+    EXPECT_EQ(differences(keyWaits[0].frame, expected), 0);
 }
 
 TEST_F(ListScreenTest, ListSlidesDownAndUpOneFrameATick) {
-    run({ch(13)});
+    run({key("Enter")});
+    const std::vector<Shown> animation = animationFrames(0, INT_MAX);
     ASSERT_EQ(animation.size(), 76u);
     for (int f = 0; f < 38; ++f) {
         const int down = -175 + 5 * f;
@@ -98,21 +97,21 @@ TEST_F(ListScreenTest, ListSlidesDownAndUpOneFrameATick) {
             piirrakuva(90, 0, 90, 0, 180, 20);
             theList(down);
         });
-        EXPECT_EQ(differences(animation[f], in), 0) << "in, frame " << f;
+        EXPECT_EQ(differences(animation[f].frame, in), 0) << "in, frame " << f;
         const int up = 10 - 5 * f;
         const Frame out = drawn(start, [&] {
             piirrakuva(90, 0, 90, 0, 180, 190);
             gameWorm();
             theList(up);
         });
-        EXPECT_EQ(differences(animation[38 + f], out), 0) << "out, frame " << f;
+        EXPECT_EQ(differences(animation[38 + f].frame, out), 0) << "out, frame " << f;
     }
-    ASSERT_EQ(keyTicks.size(), 1u);
-    EXPECT_EQ(keyTicks[0], 38);
+    ASSERT_EQ(keyWaits.size(), 1u);
+    EXPECT_EQ(keyWaits[0].tick, 38);
     EXPECT_EQ(headless::tick(), 76);
     EXPECT_EQ(platform::timerDivisor(), 0);
     // The box's last five rows are wiped from the back buffer, not yet shown.
-    EXPECT_EQ(countIndex(headless::presentedFrame(), 90, 0, 180, 5, kMenu), 180 * 5);
+    EXPECT_EQ(countIndex(headless::presentedFrame(), 90, 0, 180, 5, kPanel), 180 * 5);
     EXPECT_EQ(differences(backBuffer(), drawn(start, [&] {
                   gameWorm();
                   piirrakuva(90, 0, 90, 0, 180, 195);
@@ -133,25 +132,25 @@ class BestWormKeyTest : public ListScreenTest, public ::testing::WithParamInterf
 TEST_P(BestWormKeyTest, F1ShowsTheBestWormAsOftenAsAsked) {
     menuscroll = GetParam().slide ? 1 : 0;
     if (GetParam().withWorm) bestWorm();
-    const std::vector<Key> asked = {ext(kF1), ch(';'), ext(kF1)};
-    std::vector<Key> typed;
+    const std::vector<Key> asked = {key("F1"), key(";"), key("F1")};
+    std::vector<Key> pressed;
     for (const Key& k : asked) {
-        typed.push_back(k);
-        if (GetParam().withWorm) typed.push_back(ch('x'));
+        pressed.push_back(k);
+        if (GetParam().withWorm) pressed.push_back(key("x"));
     }
-    typed.push_back(ch(27));
-    run(typed);
+    pressed.push_back(key("Esc"));
+    run(pressed);
     const int views = GetParam().withWorm ? 3 : 0;
-    ASSERT_EQ(atKey.size(), 4u + views);
+    ASSERT_EQ(keyWaits.size(), 4u + views);
     const int frame = GetParam().slide ? 38 : 0;
     int at = 0;
     for (int i = 0; i < 3; ++i) {
-        const Frame list = atKey[at++];
-        EXPECT_EQ(countIndex(list.data(), 90, 10, 180, 180, kMenu) + countIndex(list.data(), 90, 10, 180, 180, kText),
+        const Frame list = keyWaits[at++].frame;
+        EXPECT_EQ(countIndex(list.data(), 90, 10, 180, 180, kPanel) + countIndex(list.data(), 90, 10, 180, 180, kText),
                   180 * 180)
             << "list " << i;
         if (!GetParam().withWorm) continue;
-        const Frame view = atKey[at++];
+        const Frame view = keyWaits[at++].frame;
         const Frame expected = drawn(list, [&] {
             piirrakuva(90, 0, 90, 0, 180, 190);
             gameWorm();
@@ -163,8 +162,8 @@ TEST_P(BestWormKeyTest, F1ShowsTheBestWormAsOftenAsAsked) {
     }
     // In at the start, out and in again for each F1.
     const int slidesBetweenKeys = GetParam().withWorm ? 1 : 2;
-    for (std::size_t k = 0; k < keyTicks.size(); ++k) {
-        EXPECT_EQ(keyTicks[k], frame * (1 + slidesBetweenKeys * static_cast<int>(k))) << k;
+    for (std::size_t k = 0; k < keyWaits.size(); ++k) {
+        EXPECT_EQ(keyWaits[k].tick, frame * (1 + slidesBetweenKeys * static_cast<int>(k))) << k;
     }
     EXPECT_EQ(platform::timerDivisor(), 0);
 }
@@ -176,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, BestWormKeyTest,
 
 TEST_F(ListScreenTest, WithoutSlidingTheListComesAndGoesAtOnce) {
     menuscroll = 0;
-    run({ext(80)});
+    run({key("Down")});
     EXPECT_EQ(headless::tick(), 0);
     EXPECT_EQ(headless::framesPresented() - framesBefore, 2);
     EXPECT_EQ(differences(backBuffer(), drawn(start, [&] {

@@ -15,8 +15,6 @@
 #include "settings/settings.h"
 
 using namespace scores_test;
-using testing_support::readFile;
-using testing_support::writeFile;
 
 namespace {
 
@@ -30,9 +28,9 @@ protected:
     }
 
     // Plays the end of a game with this score at level 9.
-    int finish(int score, const std::vector<Key>& typed) {
+    int finish(int score, const std::vector<Key>& pressed) {
         pisteet = score;
-        keys(typed);
+        press(pressed);
         return paasikolistalle(*table, game);
     }
 
@@ -49,7 +47,7 @@ protected:
 
     Frame nameBox(const Frame& base, const std::string& name) {
         return drawn(base, [&] {
-            laatikko(100, 50, 100, 50, kMenu);
+            laatikko(100, 50, 100, 50, kPanel);
             text("Anna nimesi:", 105, 55, kText);
             text(name, 105, 70, kText);
         });
@@ -76,7 +74,7 @@ class QualifyingTest : public NameEntryTest, public ::testing::WithParamInterfac
 TEST_P(QualifyingTest, ResultGoesBelowEqualScoresAndTheRestMoveDown) {
     menuscroll = 0;
     const PlaceCase& c = GetParam();
-    const int result = finish(c.score, chars("Uusi\r"));
+    const int result = finish(c.score, typed("Uusi\r"));
     if (c.place < 0) {
         EXPECT_EQ(result, 0);
         EXPECT_EQ(headless::framesPresented(), framesBefore) << "nothing is asked";
@@ -117,7 +115,7 @@ TEST_F(NameEntryTest, MovedEntriesGetTheirPiecesAgainAndLevelZeroKeepsThem) {
     table->tulokset[8] = INT_MIN;
     table->vaikeudet[8] = -1;
     table->ruoat[8] = INT_MIN;
-    ASSERT_EQ(finish(100, chars("\r")), 1);
+    ASSERT_EQ(finish(100, typed("\r")), 1);
     EXPECT_EQ(table->tulokset[3], 72);
     EXPECT_EQ(table->ruoat[3], 8);
     EXPECT_EQ(table->vaikeudet[8], 0);
@@ -130,12 +128,12 @@ TEST_F(NameEntryTest, OnlyANewFirstPlaceSavesTheWorm) {
     menuscroll = 0;
     nollaakiru(worm);
     writeFile("kiru.dat", "earlier");
-    ASSERT_EQ(finish(85, chars("\r")), 1);
+    ASSERT_EQ(finish(85, typed("\r")), 1);
     EXPECT_EQ(readFile("kiru.dat"), "earlier");
     EXPECT_EQ(finish(0, {}), 0);
     EXPECT_EQ(readFile("kiru.dat"), "earlier");
 
-    ASSERT_EQ(finish(95, chars("\r")), 1);
+    ASSERT_EQ(finish(95, typed("\r")), 1);
     const std::vector<std::string> lines = crlfLines(readFile("kiru.dat"));
     ASSERT_EQ(lines.size(), 440u);
     EXPECT_EQ(lines[0], "13");
@@ -155,9 +153,9 @@ class TypingTest : public NameEntryTest, public ::testing::WithParamInterface<Ty
 
 TEST_P(TypingTest, KeysMakeTheName) {
     menuscroll = 0;
-    std::vector<Key> typed = GetParam().keys;
-    typed.push_back(ch(13));
-    ASSERT_EQ(finish(500, typed), 1);
+    std::vector<Key> pressed = GetParam().keys;
+    pressed.push_back(key("Enter"));
+    ASSERT_EQ(finish(500, pressed), 1);
     EXPECT_EQ(std::string(table->nimet[0], 8), GetParam().name);
     EXPECT_EQ(table->nimet[0][8], GetParam().ninth);
     EXPECT_EQ(headless::queuedKeyCodes(), 0u);
@@ -172,59 +170,60 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, TypingTest,
     ::testing::Values(
         TypingCase{"EnterAtOnce", {}, "        ", '\0'},
-        TypingCase{"TenLetters", chars("ABCDEFGHIJ"), "ABCDEFGH", 'J'},
-        TypingCase{"TenLettersThenBackspace", chars("ABCDEFGHIJ\b"), "ABCDEFG ", 'J'},
-        TypingCase{"BackspaceBelowTheStart", chars("AB\b\b\bC"), "C       ", '\0'},
-        TypingCase{"BackspaceMidway", chars("Matt\bi"), "Mati    ", '\0'},
+        TypingCase{"TenLetters", typed("ABCDEFGHIJ"), "ABCDEFGH", 'J'},
+        TypingCase{"TenLettersThenBackspace", typed("ABCDEFGHIJ\b"), "ABCDEFG ", 'J'},
+        TypingCase{"BackspaceBelowTheStart", typed("AB\b\b\bC"), "C       ", '\0'},
+        TypingCase{"BackspaceMidway", typed("Matt\bi"), "Mati    ", '\0'},
         TypingCase{"SpecialKeysAreCharacters",
-                   std::vector<Key>{ch(27), ext(72), ch(9), ext(59), ext(75), ch(';'), ext(134)}, "\x1bH\t;K;\x86 ",
+                   std::vector<Key>{key("Esc"), key("Up"), key("Tab"), key("F1"), key("Left"), key(";"), key("F12")}, "\x1bH\t;K;\x86 ",
                    '\0'},
-        TypingCase{"Cp437Letters", chars("J\x84rvi\x94"), "J\x84rvi\x94  ", '\0'},
-        TypingCase{"NinthByteTakesTheLast", chars("12345678") + std::vector<Key>{ext(80)}, "12345678", 'P'}),
+        TypingCase{"Cp437Letters", typed("J\x84rvi\x94"), "J\x84rvi\x94  ", '\0'},
+        TypingCase{"NinthByteTakesTheLast", typed("12345678") + std::vector<Key>{key("Down")}, "12345678", 'P'}),
     [](const ::testing::TestParamInfo<TypingCase>& info) { return std::string(info.param.what); });
 
 TEST_F(NameEntryTest, TheBoxShowsTheNameAsTyped) {
     menuscroll = 0;
-    ASSERT_EQ(finish(500, chars("Ab\b\r")), 1);
-    ASSERT_EQ(atKey.size(), 4u);
+    ASSERT_EQ(finish(500, typed("Ab\b\r")), 1);
+    ASSERT_EQ(keyWaits.size(), 4u);
     const Frame base = shell();
-    EXPECT_EQ(differences(atKey[0], nameBox(base, "")), 0);
-    EXPECT_EQ(differences(atKey[1], nameBox(base, "A")), 0);
-    EXPECT_EQ(differences(atKey[2], nameBox(base, "Ab")), 0);
-    EXPECT_EQ(differences(atKey[3], nameBox(base, "A")), 0);
-    EXPECT_EQ(differences(shown(), nameBox(base, "A")), 0) << "Enter shows the name once more";
+    EXPECT_EQ(differences(keyWaits[0].frame, nameBox(base, "")), 0);
+    EXPECT_EQ(differences(keyWaits[1].frame, nameBox(base, "A")), 0);
+    EXPECT_EQ(differences(keyWaits[2].frame, nameBox(base, "Ab")), 0);
+    EXPECT_EQ(differences(keyWaits[3].frame, nameBox(base, "A")), 0);
+    EXPECT_EQ(differences(presentedFrame(), nameBox(base, "A")), 0) << "Enter shows the name once more";
 }
 
 TEST_F(NameEntryTest, BoxSlidesOpenFromTheRightAndClosesTheSameWay) {
     wormUnderTheBox();
-    ASSERT_EQ(finish(500, chars("Ab\r")), 1);
+    ASSERT_EQ(finish(500, typed("Ab\r")), 1);
     const Frame base = shell();
     auto frameWith = [&](int coverX, int coverW) {
         return drawn(base, [&] {
             piirrakiru(game);
-            laatikko(100, 50, 100, 50, kMenu);
+            laatikko(100, 50, 100, 50, kPanel);
             text("Anna nimesi:", 105, 55, kText);
             piirrakuva(coverX, 50, coverX, 50, coverW, 50);
         });
     };
+    const std::vector<Shown> animation = animationFrames(0, INT_MAX);
     ASSERT_EQ(animation.size(), 42u);
     for (int f = 0; f < 21; ++f) {
-        EXPECT_EQ(differences(animation[f], frameWith(100, 100 - 5 * f)), 0) << "opening frame " << f;
-        EXPECT_EQ(differences(animation[21 + f], frameWith(200 - 5 * f, 5 * f)), 0) << "closing frame " << f;
+        EXPECT_EQ(differences(animation[f].frame, frameWith(100, 100 - 5 * f)), 0) << "opening frame " << f;
+        EXPECT_EQ(differences(animation[21 + f].frame, frameWith(200 - 5 * f, 5 * f)), 0) << "closing frame " << f;
     }
     // Two ticks a frame.
-    ASSERT_EQ(keyTicks.size(), 3u);
-    EXPECT_EQ(keyTicks[0], 42);
+    ASSERT_EQ(keyWaits.size(), 3u);
+    EXPECT_EQ(keyWaits[0].tick, 42);
     EXPECT_EQ(headless::tick(), 84);
     // The closed box covers the worm beneath it too.
-    EXPECT_EQ(differences(shown(), frameWith(100, 100)), 0);
+    EXPECT_EQ(differences(presentedFrame(), frameWith(100, 100)), 0);
     EXPECT_EQ(platform::timerDivisor(), 0) << "the tick is removed";
 }
 
 TEST_F(NameEntryTest, WithoutSlidingTheBoxComesAndGoesAtOnce) {
     menuscroll = 0;
     wormUnderTheBox();
-    ASSERT_EQ(finish(500, chars("A\r")), 1);
+    ASSERT_EQ(finish(500, typed("A\r")), 1);
     EXPECT_EQ(headless::tick(), 0);
     EXPECT_EQ(headless::framesPresented() - framesBefore, 3) << "the box, then once a key";
     EXPECT_EQ(differences(backBuffer(), drawn(shell(), [&] { piirrakiru(game); })), 0)
@@ -234,10 +233,13 @@ TEST_F(NameEntryTest, WithoutSlidingTheBoxComesAndGoesAtOnce) {
 
 // --- saving ------------------------------------------------------------------
 
-// The table as the next start reads it from data01.dat.
+// The table as the next start reads it from data01.dat, which it must do
+// without waiting for anything.
 highScore savedTable() {
     EXPECT_TRUE(std::filesystem::exists("data01.dat"));
-    headless::setDriver([](headless::Wait) { throw headless::OutOfInput{}; });
+    ScreenDriver none;
+    none.atEveryWait = [](headless::Wait) { throw headless::OutOfInput{}; };
+    none.install();
     return highScore();
 }
 
@@ -245,7 +247,7 @@ TEST_F(NameEntryTest, TheResultIsSavedAsSoonAsTheNameIsEntered) {
     menuscroll = 0;
     sounds = 0;
     nollaakiru(worm);
-    ASSERT_EQ(finish(99, chars("Ab\r")), 1);
+    ASSERT_EQ(finish(99, typed("Ab\r")), 1);
     expectSameTable(savedTable(), *table);
     EXPECT_EQ(std::string(table->nimet[0], 8), "Ab      ");
     const std::vector<std::string> lines = crlfLines(readFile("data01.dat"));
@@ -263,7 +265,7 @@ TEST_F(NameEntryTest, FifosAtTheTemporaryNamesNeitherHangNorStopTheSave) {
     ASSERT_EQ(::mkfifo("kiru.dat.tmp", 0644), 0);
     ASSERT_EQ(::mkfifo("data01.dat.tmp", 0644), 0);
     ::alarm(30);
-    ASSERT_EQ(finish(99, chars("A\r")), 1);
+    ASSERT_EQ(finish(99, typed("A\r")), 1);
     ::alarm(0);
     EXPECT_EQ(crlfLines(readFile("kiru.dat")).size(), 440u);
     expectSameTable(savedTable(), *table);
@@ -298,20 +300,17 @@ TEST_P(QuitInTheNameBox, EntersTheNameTypedSoFarAndSaves) {
     const QuitCase& c = GetParam();
     nollaakiru(worm);
     writeFile("kiru.dat", "earlier");
-    std::size_t given = 0;
     auto quit = [&] {
         saveAtQuit(*table);
         throw headless::ProgramEnded{0};
     };
-    headless::setDriver([&](headless::Wait wait) {
-        if (wait != headless::Wait::Key) {
-            if (c.ticksIntoTheBox >= 0 && headless::tick() == c.ticksIntoTheBox) quit();
-            headless::advanceTick();
-            return;
-        }
-        if (given == c.typed.size()) quit();
-        headless::queueCharacter(static_cast<unsigned char>(c.typed[given++]));
-    });
+    atTickWait = [&] {
+        if (c.ticksIntoTheBox >= 0 && headless::tick() == c.ticksIntoTheBox) quit();
+    };
+    atKeyWait = [&](std::size_t n) {
+        if (n == c.typed.size()) quit();
+    };
+    press(typed(c.typed));
     pisteet = c.score;
     EXPECT_THROW(paasikolistalle(*table, game), headless::ProgramEnded);
 
@@ -331,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(Quits, QuitInTheNameBox, ::testing::ValuesIn(kQuits),
 // After the box a quit saves the table as it stands, the result in it once.
 TEST_F(NameEntryTest, AQuitAfterTheBoxSavesTheTableOnce) {
     menuscroll = 0;
-    ASSERT_EQ(finish(90, chars("Ab\r")), 1);
+    ASSERT_EQ(finish(90, typed("Ab\r")), 1);
     std::filesystem::remove("data01.dat");
     saveAtQuit(*table);
     const highScore saved = savedTable();

@@ -10,8 +10,6 @@
 #include "scores_fixture.h"
 
 using namespace scores_test;
-using testing_support::readFile;
-using testing_support::writeFile;
 
 namespace {
 
@@ -84,7 +82,7 @@ TEST_F(BestWormTest, SavingWhereNoFileCanBeWrittenChangesNothing) {
 TEST_F(BestWormTest, NoFileShowsNothingAndWaitsForNoKey) {
     naytaparaskiru();
     EXPECT_EQ(headless::framesPresented(), 0);
-    EXPECT_TRUE(atKey.empty());
+    EXPECT_TRUE(keyWaits.empty());
     EXPECT_EQ(differences(backBuffer(), shell()), 0);
 }
 
@@ -94,7 +92,7 @@ TEST_F(BestWormTest, DirectoryInTheFilesPlaceShowsNothingAndWaitsForNoKey) {
     naytaparaskiru();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(headless::framesPresented(), 0);
-    EXPECT_TRUE(atKey.empty());
+    EXPECT_TRUE(keyWaits.empty());
     EXPECT_EQ(differences(backBuffer(), shell()), 0);
 }
 
@@ -105,34 +103,34 @@ TEST_F(BestWormTest, SavedWormComesBackWithTheFoodOnItsHead) {
     // Something already on the field stays: nothing is erased.
     laatikko(0, 0, 10, 10, 77);
     const Frame before = backBuffer();
-    keys({ch(27)});
+    press({key("Esc")});
     naytaparaskiru();
-    ASSERT_EQ(atKey.size(), 1u);
-    EXPECT_EQ(differences(atKey[0], shownWorm(before, bent)), 0);
+    ASSERT_EQ(keyWaits.size(), 1u);
+    EXPECT_EQ(differences(keyWaits[0].frame, shownWorm(before, bent)), 0);
     EXPECT_EQ(headless::queuedKeyCodes(), 0u);
 }
 
 TEST_F(BestWormTest, LaterLinesAfterAnEmptySegmentAreNotDrawn) {
     writeFile("kiru.dat", fileOf({{5, 5}, {6, 5}, {0, 0}, {8, 5}, {9, 5}}));
-    keys({ch(13)});
+    press({key("Enter")});
     naytaparaskiru();
-    ASSERT_EQ(atKey.size(), 1u);
-    EXPECT_EQ(differences(atKey[0], shownWorm(shell(), {{5, 5}, {6, 5}})), 0);
+    ASSERT_EQ(keyWaits.size(), 1u);
+    EXPECT_EQ(differences(keyWaits[0].frame, shownWorm(shell(), {{5, 5}, {6, 5}})), 0);
 }
 
 TEST_F(BestWormTest, ShortFileReportsEachMissingLine) {
     // Ten lines: segments 0-4. Line 11, the empty line after the last line
     // end, reads as the line before it; lines 12-440 are missing.
     writeFile("kiru.dat", joinCrlf({"4", "8", "5", "8", "6", "8", "7", "8", "8", "12"}));
-    keys({ch(13)});
+    press({key("Enter")});
     testing::internal::CaptureStdout();
     naytaparaskiru();
     const std::string out = testing::internal::GetCapturedStdout();
     std::string expected;
     for (int i = 0; i < 429; ++i) expected += "Liian v\u00e4h\u00e4n rivej\u00e4\n";
     EXPECT_EQ(out, expected);
-    ASSERT_EQ(atKey.size(), 1u);
-    EXPECT_EQ(differences(atKey[0], shownWorm(shell(), {{4, 8}, {5, 8}, {6, 8}, {7, 8}, {8, 12}, {12, 0}})), 0);
+    ASSERT_EQ(keyWaits.size(), 1u);
+    EXPECT_EQ(differences(keyWaits[0].frame, shownWorm(shell(), {{4, 8}, {5, 8}, {6, 8}, {7, 8}, {8, 12}, {12, 0}})), 0);
 }
 
 struct EditedCase {
@@ -147,10 +145,10 @@ class EditedWormTest : public BestWormTest, public ::testing::WithParamInterface
 // that fits in the frame is drawn whole.
 TEST_P(EditedWormTest, WormStopsAtItsFirstSegmentOutsideTheFrame) {
     writeFile("kiru.dat", fileOf(GetParam().inFile));
-    keys({ch(13)});
+    press({key("Enter")});
     naytaparaskiru();
-    ASSERT_EQ(atKey.size(), 1u);
-    EXPECT_EQ(differences(atKey[0], shownWorm(shell(), GetParam().drawnAs)), 0);
+    ASSERT_EQ(keyWaits.size(), 1u);
+    EXPECT_EQ(differences(keyWaits[0].frame, shownWorm(shell(), GetParam().drawnAs)), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,81 +1,31 @@
-// What the high-score tests share: a machine whose screen can be told apart
-// pixel by pixel, keys handed over one at a time as the game asks for them,
-// and the frames the player saw.
+// What the high-score tests share: the screen harness over a shell that every
+// drawn pixel tells from, and tables and files to compare.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "display/font.h"
 #include "display/screen.h"
-#include "platform/headless/headless.h"
 #include "scores/highscore.h"
-#include "support/game_test.h"
+#include "support/screen_test.h"
 
 namespace scores_test {
 
-using Frame = std::vector<std::uint8_t>;
+using namespace testing_support;
+using namespace testing_support::colour;
 
-constexpr int kWorm = 20;
-constexpr int kMenu = 21;
-constexpr int kText = 22;
-
-struct Key {
-    bool extended;
-    int code;
-};
-inline Key ch(int code) { return {false, code}; }
-inline Key ext(int scan) { return {true, scan}; }
-inline std::vector<Key> chars(const std::string& cp437) {
-    std::vector<Key> keys;
-    for (char c : cp437) keys.push_back(ch(static_cast<unsigned char>(c)));
-    return keys;
-}
-
-inline Frame shown() { return Frame(headless::presentedFrame(), headless::presentedFrame() + kScreenBytes); }
-inline Frame backBuffer() { return Frame(dblbuf, dblbuf + kScreenBytes); }
-
-// The back buffer drawn from the base by draw, leaving the real one as it was.
-inline Frame drawn(const Frame& base, const std::function<void()>& draw) {
-    Frame saved = backBuffer();
-    std::memcpy(dblbuf, base.data(), kScreenBytes);
-    draw();
-    Frame result = backBuffer();
-    std::memcpy(dblbuf, saved.data(), kScreenBytes);
-    return result;
-}
-
-// Pixels where two frames differ, as a count (0 when equal).
-inline int differences(const Frame& a, const Frame& b) {
-    int count = 0;
-    for (int i = 0; i < kScreenBytes; ++i) count += a[i] != b[i];
-    return count;
-}
-
-class ScoresTest : public testing_support::GameTest {
+// The known pictures over a patterned shell, so that every pixel a screen
+// draws tells from the shell beneath.
+class ScoresTest : public ScreenTest {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
-        paletti[0] = kWorm;
-        paletti[1] = kMenu;
-        paletti[2] = kText;
-        paletti[3] = 23;
-        paletti[4] = 24;
-        // Every glyph cell solid, so that each character of a text shows
-        // as a block.
-        std::memset(font, 1, sizeof font);
-        // A shell picture none of whose pixels has an interface colour.
-        for (int i = 0; i < kScreenBytes; ++i) kuva[i] = static_cast<std::uint8_t>(100 + (i % 320 + i / 320) % 7);
-        std::memcpy(dblbuf, kuva, kScreenBytes);
-        headless::setDriver([this](headless::Wait wait) { drive(wait); });
+        ScreenTest::SetUp();
+        usePatternedShell();
     }
-
-    void keys(const std::vector<Key>& more) { pending.insert(pending.end(), more.begin(), more.end()); }
 
     Frame shell() const { return Frame(kuva, kuva + kScreenBytes); }
 
@@ -84,48 +34,12 @@ protected:
     highScore defaultTable() {
         const bool present = std::filesystem::exists("data01.dat");
         if (present) std::filesystem::rename("data01.dat", "data01.dat.aside");
-        keys({ch(27)});
+        press({key("Esc")});
         highScore table;
         if (present) std::filesystem::rename("data01.dat.aside", "data01.dat");
         forget();
         return table;
     }
-
-    void dropKeys() { pending.clear(); }
-
-    void forget() {
-        atKey.clear();
-        animation.clear();
-        keyTicks.clear();
-    }
-
-    // The frame on screen at each wait for a key, and every frame seen
-    // presented at a tick's wait.
-    std::vector<Frame> atKey;
-    std::vector<Frame> animation;
-    std::vector<std::int64_t> keyTicks;
-
-private:
-    void drive(headless::Wait wait) {
-        if (wait == headless::Wait::Key) {
-            atKey.push_back(shown());
-            keyTicks.push_back(headless::tick());
-            if (pending.empty()) throw headless::OutOfInput{};
-            const Key key = pending.front();
-            pending.pop_front();
-            if (key.extended) headless::queueExtended(key.code);
-            else headless::queueCharacter(key.code);
-            return;
-        }
-        if (headless::framesPresented() != lastSeen) {
-            lastSeen = headless::framesPresented();
-            animation.push_back(shown());
-        }
-        headless::advanceTick();
-    }
-
-    std::deque<Key> pending;
-    int lastSeen = 0;
 };
 
 // A table whose every value differs from the defaults, with names that hold

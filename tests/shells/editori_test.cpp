@@ -10,37 +10,31 @@
 #include "display/screen.h"
 #include "game/state.h"
 #include "game/worm.h"
-#include "screen_driver.h"
 #include "settings/settings.h"
 #include "shells/editori.h"
-#include "support/game_test.h"
+#include "support/screen_test.h"
 #include "timing/timer.h"
 
 namespace {
 
-using namespace shells_test;
-using testing_support::GameTest;
-using testing_support::readFile;
-using testing_support::writeFile;
+using namespace testing_support;
 
 constexpr int kFill = 200;
 
-class EditorTest : public GameTest {
+// The known colours with 77 in the unused sixth entry, on a shell of kFill.
+class EditorTest : public PlayTest {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
+        PlayTest::SetUp();
         menuscroll = 0;
         std::memset(kuva, kFill, sizeof kuva);
         std::memcpy(dblbuf, kuva, sizeof dblbuf);
-        const int scheme[6] = {1, 10, 20, 30, 40, 77};
-        std::memcpy(paletti, scheme, sizeof scheme);
+        paletti[5] = 77;
     }
 
-    // Runs the editor; frames[i] is the frame on show at key wait i.
-    void run(const std::vector<Key>& keys, const char* shell = "kuori.pcx    ") {
-        driveKeys(keys, [this](std::size_t) {
-            frames.emplace_back(headless::presentedFrame(), headless::presentedFrame() + 64000);
-        });
+    // Runs the editor; keyWaits[i].frame is the frame on show at key wait i.
+    void run(const std::vector<Key>& pressed, const char* shell = "kuori.pcx    ") {
+        press(pressed);
         editoipaletti(shell, game);
     }
 
@@ -49,37 +43,33 @@ protected:
         constexpr int kTops[] = {27, 42, 57, 72, 87, 117};
         for (int row = 0; row < 6; ++row) {
             const int top = kTops[row];
-            if (at(frame.data(), 112, top) == paletti[4] && at(frame.data(), 112, top - 1) != paletti[4]) return row;
+            if (pixel(frame.data(), 112, top) == paletti[4] && pixel(frame.data(), 112, top - 1) != paletti[4]) return row;
         }
         return -1;
     }
 
-    GameState game;
-    kiruluokka& worm = game.worm;
-    int& ruokax = game.ruokax;
-    std::vector<std::vector<std::uint8_t>> frames;
 };
 
 TEST_F(EditorTest, UpAndDownWrapAroundTheSixRows) {
-    run({key::Up, key::Down, key::Down, key::Down, key::Down, key::Down, key::Down, key::Down, key::Esc});
+    run({key("Up"), key("Down"), key("Down"), key("Down"), key("Down"), key("Down"), key("Down"), key("Down"), key("Esc")});
     std::vector<int> rows;
-    for (const auto& f : frames) rows.push_back(cursorRow(f));
+    for (const KeyWait& wait : keyWaits) rows.push_back(cursorRow(wait.frame));
     EXPECT_EQ(rows, (std::vector<int>{0, 5, 0, 1, 2, 3, 4, 5, 0}));
 }
 
 TEST_F(EditorTest, RightOnTheMenuRowRecoloursEveryBoxAtOnce) {
-    run({key::Down, key::Right, key::Esc});
-    ASSERT_EQ(frames.size(), 3u);
-    const std::uint8_t* before = frames[1].data();
-    const std::uint8_t* after = frames[2].data();
+    run({key("Down"), key("Right"), key("Esc")});
+    ASSERT_EQ(keyWaits.size(), 3u);
+    const std::uint8_t* before = keyWaits[1].frame.data();
+    const std::uint8_t* after = keyWaits[2].frame.data();
     struct Place {
         const char* what;
         int x, y;
     };
     for (const Place& p : {Place{"panel", 300, 180}, Place{"menu box", 100, 190}, Place{"score box", 70, 35},
                            Place{"row 1 sample", 270, 49}, Place{"row 1 sample corner", 294, 55}}) {
-        EXPECT_EQ(at(before, p.x, p.y), 10) << p.what;
-        EXPECT_EQ(at(after, p.x, p.y), 11) << p.what;
+        EXPECT_EQ(pixel(before, p.x, p.y), colour::kPanel) << p.what;
+        EXPECT_EQ(pixel(after, p.x, p.y), 11) << p.what;
     }
     EXPECT_EQ(paletti[1], 11);
     EXPECT_EQ(readFile("kuori.pal"), "1\r\n11\r\n20\r\n30\r\n40\r\n");
@@ -87,13 +77,13 @@ TEST_F(EditorTest, RightOnTheMenuRowRecoloursEveryBoxAtOnce) {
 
 TEST_F(EditorTest, WormColourBelowZeroIsDrawnAs255AndTheFrameFollows) {
     paletti[0] = 0;
-    run({key::Left, key::Esc});
+    run({key("Left"), key("Esc")});
     EXPECT_EQ(paletti[0], -1);
-    const std::uint8_t* after = frames[1].data();
-    EXPECT_EQ(at(after, 270, 34), 255) << "row 0 sample";
-    EXPECT_EQ(at(after, 85, 57), 255) << "sample worm";
-    EXPECT_EQ(at(after, 78, 70), 255) << "play-field frame, left";
-    EXPECT_EQ(at(after, 100, 54), 255) << "play-field frame, top";
+    const std::uint8_t* after = keyWaits[1].frame.data();
+    EXPECT_EQ(pixel(after, 270, 34), 255) << "row 0 sample";
+    EXPECT_EQ(pixel(after, 85, 57), 255) << "sample worm";
+    EXPECT_EQ(pixel(after, 78, 70), 255) << "play-field frame, left";
+    EXPECT_EQ(pixel(after, 100, 54), 255) << "play-field frame, top";
     EXPECT_EQ(kuva[143 * 320 + 239], 255) << "the frame is redrawn into the shell picture";
     EXPECT_EQ(readFile("kuori.pal"), "-1\r\n10\r\n20\r\n30\r\n40\r\n");
 }
@@ -102,27 +92,27 @@ TEST_F(EditorTest, ValuesHaveNoBoundsAndAreStoredUnchanged) {
     paletti[2] = 255;
     paletti[3] = INT_MAX;
     paletti[4] = INT_MIN;
-    run({key::Down, key::Down, key::Right, key::Down, key::Right, key::Down, key::Left, key::Esc});
+    run({key("Down"), key("Down"), key("Right"), key("Down"), key("Right"), key("Down"), key("Left"), key("Esc")});
     EXPECT_EQ(paletti[2], 256);
     EXPECT_EQ(paletti[3], INT_MIN);
     EXPECT_EQ(paletti[4], INT_MAX);
     EXPECT_EQ(paletti[5], 77);
-    EXPECT_EQ(at(frames.back().data(), 270, 64), 0) << "256 is drawn as index 0";
+    EXPECT_EQ(pixel(keyWaits.back().frame.data(), 270, 64), 0) << "256 is drawn as index 0";
     EXPECT_EQ(readFile("kuori.pal"), "1\r\n10\r\n256\r\n-2147483648\r\n2147483647\r\n");
 }
 
 TEST_F(EditorTest, LettersStepLikeTheArrowsTheyShareCodesWith) {
     // P is Down, M is Right, K is Left and H is Up.
-    run({Key{'P', false}, Key{'M', false}, Key{'M', false}, Key{'P', false}, Key{'K', false}, Key{'H', false},
-         Key{'H', false}, key::Esc});
+    run({key("P"), key("M"), key("M"), key("P"), key("K"), key("H"),
+         key("H"), key("Esc")});
     std::vector<int> rows;
-    for (const auto& f : frames) rows.push_back(cursorRow(f));
+    for (const KeyWait& wait : keyWaits) rows.push_back(cursorRow(wait.frame));
     EXPECT_EQ(rows, (std::vector<int>{0, 1, 1, 1, 2, 2, 1, 0}));
     EXPECT_EQ(readFile("kuori.pal"), "1\r\n12\r\n19\r\n30\r\n40\r\n");
 }
 
 TEST_F(EditorTest, LeftAndRightDoNothingOnLopeta) {
-    run({key::Up, key::Left, key::Right, key::Esc});
+    run({key("Up"), key("Left"), key("Right"), key("Esc")});
     EXPECT_EQ(readFile("kuori.pal"), "1\r\n10\r\n20\r\n30\r\n40\r\n");
 }
 
@@ -137,59 +127,59 @@ class EditorLeaveTest : public EditorTest, public ::testing::WithParamInterface<
 TEST_P(EditorLeaveTest, LeavingAlwaysSaves) {
     writeFile("kuori.pal", "9\r\n9\r\n9\r\n9\r\n9\r\nextra\r\n");
     run(GetParam().keys);
-    EXPECT_EQ(frames.size(), GetParam().keyWaits);
+    EXPECT_EQ(keyWaits.size(), GetParam().keyWaits);
     EXPECT_EQ(readFile("kuori.pal"), "1\r\n10\r\n20\r\n30\r\n40\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, EditorLeaveTest,
-                         ::testing::Values(LeaveCase{"EscOnAColourRow", {key::Down, key::Down, key::Esc}, 3},
-                                           LeaveCase{"EnterOnLopeta", {key::Up, key::Enter}, 2},
-                                           LeaveCase{"EnterOnAColourRowStays", {key::Enter, key::Enter, key::Up, key::Enter}, 4},
-                                           LeaveCase{"EscOnLopeta", {key::Up, key::Esc}, 2}),
+                         ::testing::Values(LeaveCase{"EscOnAColourRow", {key("Down"), key("Down"), key("Esc")}, 3},
+                                           LeaveCase{"EnterOnLopeta", {key("Up"), key("Enter")}, 2},
+                                           LeaveCase{"EnterOnAColourRowStays", {key("Enter"), key("Enter"), key("Up"), key("Enter")}, 4},
+                                           LeaveCase{"EscOnLopeta", {key("Up"), key("Esc")}, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorTest, SchemeFileKeepsItsLetterCase) {
     writeFile("B.PAL", "1\r\n10\r\n20\r\n30\r\n40\r\n");
-    run({key::Right, key::Esc}, "B.pcx        ");
+    run({key("Right"), key("Esc")}, "B.pcx        ");
     EXPECT_EQ(readFile("B.PAL"), "2\r\n10\r\n20\r\n30\r\n40\r\n");
     EXPECT_FALSE(std::filesystem::exists("B.pal"));
 }
 
 TEST_F(EditorTest, NameThatIsNoShellSavesNothing) {
-    run({key::Right, key::Esc}, "             ");
+    run({key("Right"), key("Esc")}, "             ");
     EXPECT_EQ(paletti[0], 2);
     EXPECT_TRUE(std::filesystem::is_empty("."));
 }
 
 TEST_F(EditorTest, EditorScreenLayout) {
-    run({key::Up, key::Esc});
-    const std::uint8_t* f = frames[0].data();
+    run({key("Up"), key("Esc")});
+    const std::uint8_t* f = keyWaits[0].frame.data();
     // The panel 110, 10, 200 x 180 with the cursor bar 112, 27, 194 x 21.
-    EXPECT_EQ(at(f, 110, 10), 10);
-    EXPECT_EQ(at(f, 309, 189), 10);
-    EXPECT_EQ(at(f, 109, 10), kFill);
-    EXPECT_EQ(at(f, 310, 189), kFill);
-    EXPECT_EQ(at(f, 112, 27), 40);
-    EXPECT_EQ(at(f, 305, 47), 40);
-    EXPECT_EQ(at(f, 306, 47), 10);
-    EXPECT_EQ(at(f, 111, 27), 10);
+    EXPECT_EQ(pixel(f, 110, 10), colour::kPanel);
+    EXPECT_EQ(pixel(f, 309, 189), colour::kPanel);
+    EXPECT_EQ(pixel(f, 109, 10), kFill);
+    EXPECT_EQ(pixel(f, 310, 189), kFill);
+    EXPECT_EQ(pixel(f, 112, 27), colour::kCursor);
+    EXPECT_EQ(pixel(f, 305, 47), colour::kCursor);
+    EXPECT_EQ(pixel(f, 306, 47), colour::kPanel);
+    EXPECT_EQ(pixel(f, 111, 27), colour::kPanel);
     // The samples 25 x 7 at 270, seen with the cursor on "Lopeta".
-    const std::uint8_t* g = frames[1].data();
+    const std::uint8_t* g = keyWaits[1].frame.data();
     const int tops[] = {34, 49, 64, 79, 94};
     for (int e = 0; e < 5; ++e) {
-        EXPECT_EQ(at(g, 270, tops[e]), paletti[e]) << e;
-        EXPECT_EQ(at(g, 294, tops[e] + 6), paletti[e]) << e;
-        EXPECT_EQ(at(g, 295, tops[e] + 6), 10) << e;
-        EXPECT_EQ(at(g, 269, tops[e]), 10) << e;
+        EXPECT_EQ(pixel(g, 270, tops[e]), paletti[e]) << e;
+        EXPECT_EQ(pixel(g, 294, tops[e] + 6), paletti[e]) << e;
+        EXPECT_EQ(pixel(g, 295, tops[e] + 6), colour::kPanel) << e;
+        EXPECT_EQ(pixel(g, 269, tops[e]), colour::kPanel) << e;
     }
     // The menu mock-up: its box, its bar on the second item, the score box.
-    EXPECT_EQ(at(f, 4, 83), 10);
-    EXPECT_EQ(at(f, 103, 195), 10);
-    EXPECT_EQ(at(f, 8, 103), 40);
-    EXPECT_EQ(at(f, 95, 117), 40);
-    EXPECT_EQ(at(f, 4, 4), 10);
-    EXPECT_EQ(at(f, 73, 38), 10);
-    EXPECT_EQ(at(f, 74, 38), kFill);
+    EXPECT_EQ(pixel(f, 4, 83), colour::kPanel);
+    EXPECT_EQ(pixel(f, 103, 195), colour::kPanel);
+    EXPECT_EQ(pixel(f, 8, 103), colour::kCursor);
+    EXPECT_EQ(pixel(f, 95, 117), colour::kCursor);
+    EXPECT_EQ(pixel(f, 4, 4), colour::kPanel);
+    EXPECT_EQ(pixel(f, 73, 38), colour::kPanel);
+    EXPECT_EQ(pixel(f, 74, 38), kFill);
 }
 
 TEST_F(EditorTest, AnimationsShowOneFrameEveryTwoTicks) {
@@ -199,39 +189,38 @@ TEST_F(EditorTest, AnimationsShowOneFrameEveryTwoTicks) {
     asennaTikki();
     const int before = headless::framesPresented();
     const std::int64_t start = headless::tick();
-    std::vector<std::vector<std::uint8_t>> shown;
-    driveKeys({key::Esc}, {}, [&shown] {
-        shown.emplace_back(headless::presentedFrame(), headless::presentedFrame() + 64000);
-    });
+    std::vector<Frame> ticks;
+    press({key("Esc")});
+    atTickWait = [&ticks] { ticks.push_back(presentedFrame()); };
     editoipaletti("kuori.pcx", game);
     DeinitTimer();
     // 20 + 43 entry frames, the editor, 22 + 43 exit frames.
     EXPECT_EQ(headless::framesPresented() - before, 129);
     EXPECT_EQ(headless::tick() - start, 2 * 128);
-    ASSERT_EQ(shown.size(), 256u);
+    ASSERT_EQ(ticks.size(), 256u);
 
     // The menu at rest at the end of its slide in: 5, 83, 100 x 113.
-    const std::uint8_t* menuIn = shown[2 * 19].data();
-    EXPECT_EQ(at(menuIn, 5, 83), 10);
-    EXPECT_EQ(at(menuIn, 104, 195), 10);
-    EXPECT_EQ(at(menuIn, 4, 83), kFill);
-    EXPECT_EQ(at(menuIn, 105, 83), kFill);
+    const std::uint8_t* menuIn = ticks[2 * 19].data();
+    EXPECT_EQ(pixel(menuIn, 5, 83), colour::kPanel);
+    EXPECT_EQ(pixel(menuIn, 104, 195), colour::kPanel);
+    EXPECT_EQ(pixel(menuIn, 4, 83), kFill);
+    EXPECT_EQ(pixel(menuIn, 105, 83), kFill);
     // The panel at rest at the end of its slide, with the animation's samples:
     // the menu colour twice, "Kiru" one row higher.
-    const std::uint8_t* panelIn = shown[2 * 62].data();
-    EXPECT_EQ(at(panelIn, 110, 10), 10);
-    EXPECT_EQ(at(panelIn, 270, 19), 1);
-    EXPECT_EQ(at(panelIn, 270, 34), 10);
-    EXPECT_EQ(at(panelIn, 270, 49), 10);
-    EXPECT_EQ(at(panelIn, 270, 64), 20);
-    EXPECT_EQ(at(panelIn, 270, 79), 30);
-    EXPECT_EQ(at(panelIn, 270, 94), 40);
-    EXPECT_EQ(at(panelIn, 112, 27), 10) << "no cursor bar while sliding";
+    const std::uint8_t* panelIn = ticks[2 * 62].data();
+    EXPECT_EQ(pixel(panelIn, 110, 10), colour::kPanel);
+    EXPECT_EQ(pixel(panelIn, 270, 19), colour::kWorm);
+    EXPECT_EQ(pixel(panelIn, 270, 34), colour::kPanel);
+    EXPECT_EQ(pixel(panelIn, 270, 49), colour::kPanel);
+    EXPECT_EQ(pixel(panelIn, 270, 64), colour::kText);
+    EXPECT_EQ(pixel(panelIn, 270, 79), colour::kPassive);
+    EXPECT_EQ(pixel(panelIn, 270, 94), colour::kCursor);
+    EXPECT_EQ(pixel(panelIn, 112, 27), colour::kPanel) << "no cursor bar while sliding";
     // The last frame of the exit: the panel has left, the food is back.
-    const std::uint8_t* last = shown.back().data();
-    EXPECT_EQ(at(last, 200, 100), kFill);
-    EXPECT_EQ(at(last, 50, 150), kFill);
-    EXPECT_EQ(at(last, 82, 96), 1) << "the food at column 2, row 7";
+    const std::uint8_t* last = ticks.back().data();
+    EXPECT_EQ(pixel(last, 200, 100), kFill);
+    EXPECT_EQ(pixel(last, 50, 150), kFill);
+    EXPECT_EQ(pixel(last, 82, 96), colour::kWorm) << "the food at column 2, row 7";
 }
 
 // Frames drawn by the editor's geometry in a given scheme, each step drawn
@@ -300,11 +289,12 @@ TEST_F(EditorTest, EveryFrameShowsTheMenuAndThePanelWhereTheirPlacesSay) {
     std::memset(font, 1, sizeof font);
     const Frame start(dblbuf, dblbuf + sizeof dblbuf);
     asennaTikki();
-    FrameKeeper keeper({key::Down, key::Right, key::Esc});
+    forget();
+    press({key("Down"), key("Right"), key("Esc")});
     editoipaletti("kuori.pcx", game);
     DeinitTimer();
-    const std::vector<Frame>& shown = keeper.frames();
-    EXPECT_EQ(keeper.framesMissed(), 0);
+    seeFinalFrame();
+    EXPECT_EQ(framesMissed, 0);
 
     std::memset(kuva, kFill, sizeof kuva);
     EditorFrameModel m(start, game);
@@ -342,7 +332,7 @@ TEST_F(EditorTest, EveryFrameShowsTheMenuAndThePanelWhereTheirPlacesSay) {
 
     ASSERT_EQ(shown.size(), m.frames.size());
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        EXPECT_EQ(firstDifference(shown[i], m.frames[i]), "") << "frame " << i;
+        EXPECT_EQ(firstDifference(shown[i].frame, m.frames[i]), "") << "frame " << i;
     }
 }
 

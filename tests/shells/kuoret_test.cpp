@@ -12,19 +12,14 @@
 #include "game/state.h"
 #include "game/worm.h"
 #include "platform/platform.h"
-#include "screen_driver.h"
 #include "settings/settings.h"
 #include "shells/kuoret.h"
 #include "shells/kuoriluokka.h"
-#include "support/game_test.h"
+#include "support/screen_test.h"
 
 namespace {
 
-using namespace shells_test;
-using testing_support::GameTest;
-using testing_support::readFile;
-using testing_support::writeFile;
-using testing_support::writePcx;
+using namespace testing_support;
 
 constexpr int kFillBase = 100;
 
@@ -46,10 +41,10 @@ struct Sight {
 };
 
 Sight look(const std::uint8_t* frame) {
-    Sight s{at(frame, 0, 0) - kFillBase, -1, at(frame, 169, 12) == paletti[2], at(frame, 169, 150) == paletti[2],
-            at(frame, 313, 190)};
+    Sight s{pixel(frame, 0, 0) - kFillBase, -1, pixel(frame, 169, 12) == paletti[2], pixel(frame, 169, 150) == paletti[2],
+            pixel(frame, 313, 190)};
     for (int y = 5; y < 195; ++y) {
-        if (at(frame, 163, y) == (paletti[4] & 0xFF)) {
+        if (pixel(frame, 163, y) == (paletti[4] & 0xFF)) {
             s.row = (y - 7) / 15;
             break;
         }
@@ -57,10 +52,10 @@ Sight look(const std::uint8_t* frame) {
     return s;
 }
 
-class ShellScreenTest : public GameTest {
+class ShellScreenTest : public PlayTest {
 protected:
     void SetUp() override {
-        GameTest::SetUp();
+        PlayTest::SetUp();
         menuscroll = 0;
     }
 
@@ -71,16 +66,15 @@ protected:
 
     // Runs the screen with the keys; before is called at every key wait
     // with its number, before the frame is looked at.
-    void run(const std::vector<Key>& keys, std::function<void(std::size_t)> before = {}) {
-        driveKeys(keys, [this, before](std::size_t i) {
+    void run(const std::vector<Key>& pressed, std::function<void(std::size_t)> before = {}) {
+        press(pressed);
+        atKeyWait = [this, before](std::size_t i) {
             if (before) before(i);
             sights.push_back(look(headless::presentedFrame()));
-        });
+        };
         kuoret(game);
     }
 
-    GameState game;
-    kiruluokka& worm = game.worm;
     std::vector<Sight> sights;
 };
 
@@ -106,32 +100,32 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StepCase{"ThreeShellsStopAtTheLastAndTheFirst",
                  3,
-                 {key::Down, key::Down, key::Down, key::Up, key::Up, key::Up, key::Esc},
+                 {key("Down"), key("Down"), key("Down"), key("Up"), key("Up"), key("Up"), key("Esc")},
                  {{1, 0}, {2, 1}, {3, 2}, {3, 2}, {2, 1}, {1, 0}, {1, 0}}},
-        StepCase{"LettersPAndHStepLikeTheArrows", 3, {key::P, key::H, key::Esc}, {{1, 0}, {2, 1}, {1, 0}}},
+        StepCase{"LettersPAndHStepLikeTheArrows", 3, {key("P"), key("H"), key("Esc")}, {{1, 0}, {2, 1}, {1, 0}}},
         StepCase{"LettersIAndQPageLikePgUpAndPgDn",
                  25,
-                 {Key{'Q', false}, Key{'Q', false}, Key{'I', false}, Key{'I', false}, key::Esc},
+                 {key("Q"), key("Q"), key("I"), key("I"), key("Esc")},
                  {{1, 0}, {11, 9}, {21, 9}, {11, 0}, {1, 0}}},
-        StepCase{"OtherKeysDoNothing", 3, {key::X, key::Left, key::Right, key::Esc}, {{1, 0}, {1, 0}, {1, 0}, {1, 0}}},
+        StepCase{"OtherKeysDoNothing", 3, {key("x"), key("Left"), key("Right"), key("Esc")}, {{1, 0}, {1, 0}, {1, 0}, {1, 0}}},
         StepCase{"DownFromRowNineScrollsByOne",
                  25,
-                 {key::Down, key::Down, key::Down, key::Down, key::Down, key::Down, key::Down, key::Down, key::Down, key::Down, key::Esc},
+                 {key("Down"), key("Down"), key("Down"), key("Down"), key("Down"), key("Down"), key("Down"), key("Down"), key("Down"), key("Down"), key("Esc")},
                  {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}, {7, 6}, {8, 7}, {9, 8}, {10, 9}, {11, 9}}},
         StepCase{"PagesOfTwentyFive",
                  25,
-                 {key::PgDn, key::PgDn, key::PgDn, key::PgDn, key::PgUp, key::PgUp, key::PgUp, key::Esc},
+                 {key("PgDn"), key("PgDn"), key("PgDn"), key("PgDn"), key("PgUp"), key("PgUp"), key("PgUp"), key("Esc")},
                  {{1, 0}, {11, 9}, {21, 9}, {25, 9}, {25, 9}, {15, 0}, {5, 0}, {1, 0}}},
-        StepCase{"UpFromRowZeroScrollsBack", 25, {key::PgDn, key::PgDn, key::PgUp, key::Up, key::Esc},
+        StepCase{"UpFromRowZeroScrollsBack", 25, {key("PgDn"), key("PgDn"), key("PgUp"), key("Up"), key("Esc")},
                  {{1, 0}, {11, 9}, {21, 9}, {11, 0}, {10, 0}}},
-        StepCase{"TenShellsFillTheListWithoutScrolling", 10, {key::PgDn, key::PgDn, key::Down, key::Esc},
+        StepCase{"TenShellsFillTheListWithoutScrolling", 10, {key("PgDn"), key("PgDn"), key("Down"), key("Esc")},
                  {{1, 0}, {10, 9}, {10, 9}, {10, 9}}},
-        StepCase{"OneShell", 1, {key::Down, key::PgDn, key::Up, key::Esc}, {{1, 0}, {1, 0}, {1, 0}, {1, 0}}}),
+        StepCase{"OneShell", 1, {key("Down"), key("PgDn"), key("Up"), key("Esc")}, {{1, 0}, {1, 0}, {1, 0}, {1, 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShellScreenTest, MarksShowWhereMoreNamesLie) {
     makeShells(25);
-    run({key::PgDn, key::Down, key::PgDn, key::PgDn, key::Esc});
+    run({key("PgDn"), key("Down"), key("PgDn"), key("PgDn"), key("Esc")});
     ASSERT_EQ(sights.size(), 5u);
     // Entries 1-10, 2-11, 3-12, 13-22, 16-25.
     EXPECT_FALSE(sights[0].upMark);
@@ -145,7 +139,7 @@ TEST_F(ShellScreenTest, MarksShowWhereMoreNamesLie) {
 
 TEST_F(ShellScreenTest, NoMarksWhenAllNamesFit) {
     makeShells(10);
-    run({key::PgDn, key::Esc});
+    run({key("PgDn"), key("Esc")});
     for (const Sight& s : sights) {
         EXPECT_FALSE(s.upMark);
         EXPECT_FALSE(s.downMark);
@@ -156,7 +150,7 @@ TEST_F(ShellScreenTest, MarksAreTheSmallTriangles) {
     makeShells(25);
     std::vector<std::uint8_t> frame;
     // Entries 12-21 with the cursor on row 4, clear of both marks.
-    run({key::PgDn, key::PgDn, key::Up, key::Up, key::Up, key::Up, key::Up, key::Esc}, [&frame](std::size_t i) {
+    run({key("PgDn"), key("PgDn"), key("Up"), key("Up"), key("Up"), key("Up"), key("Up"), key("Esc")}, [&frame](std::size_t i) {
         if (i == 7) frame.assign(headless::presentedFrame(), headless::presentedFrame() + 64000);
     });
     ASSERT_EQ(sights.back().row, 4);
@@ -166,8 +160,8 @@ TEST_F(ShellScreenTest, MarksAreTheSmallTriangles) {
         for (int c = 0; c < 7; ++c) {
             const int upColour = up[r][c] == '#' ? paletti[2] : paletti[1];
             const int downColour = down[r][c] == '#' ? paletti[2] : paletti[1];
-            EXPECT_EQ(at(frame.data(), 166 + c, 11 + r), upColour) << "up mark " << c << ", " << r;
-            EXPECT_EQ(at(frame.data(), 166 + c, 146 + r), downColour) << "down mark " << c << ", " << r;
+            EXPECT_EQ(pixel(frame.data(), 166 + c, 11 + r), upColour) << "up mark " << c << ", " << r;
+            EXPECT_EQ(pixel(frame.data(), 166 + c, 146 + r), downColour) << "down mark " << c << ", " << r;
         }
     }
 }
@@ -177,16 +171,16 @@ class LeaveKeyTest : public ShellScreenTest, public ::testing::WithParamInterfac
 TEST_P(LeaveKeyTest, LeavingKeepsTheShellUnderTheCursor) {
     makeShells(5);
     writeFile("kuoret.dat", "s01.pcx      \r\n");
-    run({key::Down, key::Down, GetParam()});
+    run({key("Down"), key("Down"), GetParam()});
     EXPECT_EQ(readFile("kuoret.dat"), "s03.pcx      \r\n");
     EXPECT_EQ(kuva[0], kFillBase + 3);
-    EXPECT_EQ(paletti[1], 10);
+    EXPECT_EQ(paletti[1], colour::kPanel);
     EXPECT_EQ(platform::timerDivisor(), 0) << "the tick is removed";
     EXPECT_EQ(platform::timerHandler(), platform::systemClock);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, LeaveKeyTest, ::testing::Values(key::Enter, key::Esc),
-                         [](const auto& info) { return info.param.code == platform::key::kEnter ? "Enter" : "Esc"; });
+INSTANTIATE_TEST_SUITE_P(Keys, LeaveKeyTest, ::testing::Values(key("Enter"), key("Esc")),
+                         [](const auto& info) { return info.param == key("Enter") ? "Enter" : "Esc"; });
 
 struct OpenCase {
     const char* name;
@@ -200,7 +194,7 @@ class OpenOnShellInUseTest : public ShellScreenTest, public ::testing::WithParam
 TEST_P(OpenOnShellInUseTest, ListOpensOnTheShellInUse) {
     makeShells(25);
     if (GetParam().record != nullptr) writeFile("kuoret.dat", GetParam().record);
-    run({key::Esc});
+    run({key("Esc")});
     ASSERT_EQ(sights.size(), 1u);
     EXPECT_EQ(sights[0].selected, GetParam().selected);
     EXPECT_EQ(sights[0].row, 0);
@@ -220,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ShellScreenTest, LastShellInTheTopRowShowsOnlyTheUpMark) {
     makeShells(25);
     writeFile("kuoret.dat", "s25.pcx\r\n");
-    run({key::Down, key::PgDn, key::Esc});
+    run({key("Down"), key("PgDn"), key("Esc")});
     for (const Sight& s : sights) {
         EXPECT_EQ(s.selected, 25);
         EXPECT_EQ(s.row, 0);
@@ -231,7 +225,7 @@ TEST_F(ShellScreenTest, LastShellInTheTopRowShowsOnlyTheUpMark) {
 
 TEST_F(ShellScreenTest, EveryPassReadsTheSelectedShellFromItsFiles) {
     makeShells(2);
-    run({key::X, key::X, key::Esc}, [](std::size_t i) {
+    run({key("x"), key("x"), key("Esc")}, [](std::size_t i) {
         if (i == 1) {
             writePcx("s01.pcx", kFillBase + 50);
             writeFile("s01.pal", "1\r\n11\r\n20\r\n30\r\n41\r\n");
@@ -239,7 +233,7 @@ TEST_F(ShellScreenTest, EveryPassReadsTheSelectedShellFromItsFiles) {
     });
     ASSERT_EQ(sights.size(), 3u);
     EXPECT_EQ(sights[0].selected, 1);
-    EXPECT_EQ(sights[0].panel, 10);
+    EXPECT_EQ(sights[0].panel, colour::kPanel);
     EXPECT_EQ(sights[2].selected, 50);
     EXPECT_EQ(sights[2].panel, 11);
     EXPECT_EQ(sights[2].row, 0);
@@ -248,7 +242,7 @@ TEST_F(ShellScreenTest, EveryPassReadsTheSelectedShellFromItsFiles) {
 TEST_F(ShellScreenTest, EveryShellShownGetsASchemeFile) {
     makeShells(5);
     writeFile("s02.pal", "2\r\n12\r\n22\r\n32\r\n42\r\n");
-    run({key::Down, key::Down, key::Esc});
+    run({key("Down"), key("Down"), key("Esc")});
     EXPECT_EQ(sights[1].panel, 12);
     EXPECT_EQ(readFile("s01.pal"), "1\r\n10\r\n20\r\n30\r\n40\r\n");
     EXPECT_EQ(readFile("s02.pal"), "2\r\n12\r\n22\r\n32\r\n42\r\n");
@@ -260,7 +254,7 @@ TEST_F(ShellScreenTest, ShellFoundWhateverTheFilesLetterCase) {
     writePcx("B.PCX", kFillBase + 2);
     writePcx("a.pcx", kFillBase + 1);
     writeFile("B.PAL", "1\r\n13\r\n20\r\n30\r\n40\r\n");
-    run({key::Down, key::Esc});
+    run({key("Down"), key("Esc")});
     ASSERT_EQ(sights.size(), 2u);
     EXPECT_EQ(sights[1].selected, 2);
     EXPECT_EQ(sights[1].panel, 13);
@@ -272,7 +266,7 @@ TEST_F(ShellScreenTest, RemovedPictureEndsTheProgramWithTheTickRemoved) {
     makeShells(3);
     ::testing::internal::CaptureStdout();
     try {
-        run({key::Down, key::Esc}, [](std::size_t i) {
+        run({key("Down"), key("Esc")}, [](std::size_t i) {
             if (i == 0) std::filesystem::remove("s02.pcx");
         });
         ADD_FAILURE() << "the screen went on without its picture";
@@ -287,7 +281,7 @@ TEST_F(ShellScreenTest, RemovedPictureEndsTheProgramWithTheTickRemoved) {
 
 TEST_F(ShellScreenTest, EditorsColoursAreShownAfterF12) {
     makeShells(2);
-    run({key::Down, key::F12, key::Down, key::Right, key::Right, key::Esc, key::Esc});
+    run({key("Down"), key("F12"), key("Down"), key("Right"), key("Right"), key("Esc"), key("Esc")});
     EXPECT_EQ(readFile("s02.pal"), "1\r\n12\r\n20\r\n30\r\n40\r\n");
     EXPECT_EQ(readFile("s01.pal"), "1\r\n10\r\n20\r\n30\r\n40\r\n");
     ASSERT_EQ(sights.size(), 7u);
@@ -303,15 +297,15 @@ TEST_P(ShellScreenExitTest, PlayFieldShowsTheWormAfterLeaving) {
     menuscroll = GetParam();
     makeShells(2);
     nollaakiru(worm);
-    run({key::Down, key::Esc});
+    run({key("Down"), key("Esc")});
     // The food's diamond at column 12, row 7 and the worm's head at column 13, row 12.
-    EXPECT_EQ(dblbuf[96 * 320 + 162], 1);
-    EXPECT_EQ(dblbuf[136 * 320 + 168], 1);
+    EXPECT_EQ(dblbuf[96 * 320 + 162], colour::kWorm);
+    EXPECT_EQ(dblbuf[136 * 320 + 168], colour::kWorm);
     // The panels are gone: the shell shows through.
     EXPECT_EQ(dblbuf[100 * 320 + 300], kFillBase + 2);
     EXPECT_EQ(dblbuf[150 * 320 + 20], kFillBase + 2);
     // The score box is left for main to redraw.
-    EXPECT_EQ(dblbuf[20 * 320 + 60], 10);
+    EXPECT_EQ(dblbuf[20 * 320 + 60], colour::kPanel);
 }
 
 INSTANTIATE_TEST_SUITE_P(Menuscroll, ShellScreenExitTest, ::testing::Values(0, 1));
@@ -325,10 +319,8 @@ TEST_F(ShellScreenTest, AnimationsShowOneFrameATick) {
     std::vector<std::vector<std::uint8_t>> frames;
     const int before = headless::framesPresented();
     const std::int64_t start = headless::tick();
-    driveKeys({key::Esc}, {}, [&frames] {
-        const std::uint8_t* f = headless::presentedFrame();
-        frames.emplace_back(f, f + 64000);
-    });
+    press({key("Esc")});
+    atTickWait = [&frames] { frames.push_back(presentedFrame()); };
     kuoret(game);
     // 41 + 21 entry frames, the screen, 41 + 21 exit frames and the last one.
     EXPECT_EQ(headless::framesPresented() - before, 126);
@@ -338,28 +330,28 @@ TEST_F(ShellScreenTest, AnimationsShowOneFrameATick) {
     const int fill = kFillBase + 1;
     // The list panel at rest at the end of its slide: 160, 5, 155 x 190.
     const std::uint8_t* panelIn = frames[40].data();
-    EXPECT_EQ(at(panelIn, 160, 5), 10);
-    EXPECT_EQ(at(panelIn, 314, 194), 10);
-    EXPECT_EQ(at(panelIn, 160, 4), fill);
-    EXPECT_EQ(at(panelIn, 160, 195), fill);
-    EXPECT_EQ(at(panelIn, 50, 150), fill) << "the help box comes next";
+    EXPECT_EQ(pixel(panelIn, 160, 5), colour::kPanel);
+    EXPECT_EQ(pixel(panelIn, 314, 194), colour::kPanel);
+    EXPECT_EQ(pixel(panelIn, 160, 4), fill);
+    EXPECT_EQ(pixel(panelIn, 160, 195), fill);
+    EXPECT_EQ(pixel(panelIn, 50, 150), fill) << "the help box comes next";
     // One frame earlier it stood 5 higher.
-    EXPECT_EQ(at(frames[39].data(), 160, 189), 10);
-    EXPECT_EQ(at(frames[39].data(), 160, 190), fill);
+    EXPECT_EQ(pixel(frames[39].data(), 160, 189), colour::kPanel);
+    EXPECT_EQ(pixel(frames[39].data(), 160, 190), fill);
     // The help box, 5, 100, 150 x 95, at the end of the entry.
     const std::uint8_t* boxIn = frames[61].data();
-    EXPECT_EQ(at(boxIn, 5, 100), 10);
-    EXPECT_EQ(at(boxIn, 154, 194), 10);
-    EXPECT_EQ(at(boxIn, 5, 99), fill);
-    EXPECT_EQ(at(boxIn, 4, 150), fill);
+    EXPECT_EQ(pixel(boxIn, 5, 100), colour::kPanel);
+    EXPECT_EQ(pixel(boxIn, 154, 194), colour::kPanel);
+    EXPECT_EQ(pixel(boxIn, 5, 99), fill);
+    EXPECT_EQ(pixel(boxIn, 4, 150), fill);
     // The exit: the panel slides up while the help box stays.
     const std::uint8_t* panelOut = frames[63].data();
-    EXPECT_EQ(at(panelOut, 160, 189), 10);
-    EXPECT_EQ(at(panelOut, 160, 190), fill);
-    EXPECT_EQ(at(panelOut, 5, 100), 10);
+    EXPECT_EQ(pixel(panelOut, 160, 189), colour::kPanel);
+    EXPECT_EQ(pixel(panelOut, 160, 190), fill);
+    EXPECT_EQ(pixel(panelOut, 5, 100), colour::kPanel);
     // The help box is gone in the last frame.
-    EXPECT_EQ(at(frames[123].data(), 5, 194), fill);
-    EXPECT_EQ(at(frames[123].data(), 160, 50), fill);
+    EXPECT_EQ(pixel(frames[123].data(), 5, 194), fill);
+    EXPECT_EQ(pixel(frames[123].data(), 160, 50), fill);
 }
 
 // The shell s<i>.pcx as the screen loads it: its fill with the play-field
@@ -436,10 +428,11 @@ TEST_F(ShellScreenTest, EveryFrameShowsThePanelsWhereTheirPlacesSay) {
     std::memset(font, 1, sizeof font);
     const Frame start(dblbuf, dblbuf + sizeof dblbuf);
 
-    FrameKeeper keeper({key::Down, key::Esc});
+    forget();
+    press({key("Down"), key("Esc")});
     kuoret(game);
-    const std::vector<Frame>& shown = keeper.frames();
-    EXPECT_EQ(keeper.framesMissed(), 0);
+    seeFinalFrame();
+    EXPECT_EQ(framesMissed, 0);
 
     // The list opens on s02 under the cursor, with s01 above and s12 below
     // the ten rows; Down selects s03, which stays on show while the panels
@@ -479,7 +472,7 @@ TEST_F(ShellScreenTest, EveryFrameShowsThePanelsWhereTheirPlacesSay) {
 
     ASSERT_EQ(shown.size(), m.frames.size());
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        EXPECT_EQ(firstDifference(shown[i], m.frames[i]), "") << "frame " << i;
+        EXPECT_EQ(firstDifference(shown[i].frame, m.frames[i]), "") << "frame " << i;
     }
 }
 
@@ -504,12 +497,12 @@ TEST_F(ShellNamesTest, NamesAreDrawnAsStoredTenRowsFromFirst) {
     EXPECT_EQ(dblbuf[25 * 320 + 192], 0);
     // The blank entries after the last name draw nothing (row 1 reaches
     // down to row 40 with the tail of "p").
-    EXPECT_EQ(testing_support::countIndex(dblbuf, 0, 42, 320, 158, 9), 0);
+    EXPECT_EQ(countIndex(dblbuf, 0, 42, 320, 158, 9), 0);
 
     // A first entry near the end of the table shows blanks past it.
     std::memset(dblbuf, 0, sizeof dblbuf);
     kirjoitakuoret(k, 10, kuoriluokka::kEntries - 2);
-    EXPECT_EQ(testing_support::countIndex(dblbuf, 0, 0, 320, 200, 9), 0);
+    EXPECT_EQ(countIndex(dblbuf, 0, 0, 320, 200, 9), 0);
 }
 
 }  // namespace

@@ -10,13 +10,13 @@
 #include <sstream>
 
 #include "common/pcx_writer.h"
+#include "support/names.h"
 #include "display/screen.h"
 #include "settings/settings.h"
 #include "textfile/linetab.h"
 #include "texts/texts.h"
 #include "timing/keys.h"
 #include "timing/timer.h"
-#include "platform/keycodes.h"
 
 // Globals of subsystems that a test program may not link: reset when present.
 extern int alku __attribute__((weak));
@@ -93,16 +93,6 @@ void writeMinimalGameFiles() {
     writeFile("kuoret.dat", "kuori.pcx    \r\n");
 }
 
-void pressEnter() { headless::queueCharacter(platform::key::kEnter); }
-void pressEsc() { headless::queueCharacter(platform::key::kEsc); }
-void pressUp() { headless::queueExtended(platform::key::kUp); }
-void pressDown() { headless::queueExtended(platform::key::kDown); }
-void pressLeft() { headless::queueExtended(platform::key::kLeft); }
-void pressRight() { headless::queueExtended(platform::key::kRight); }
-void typeText(const std::string& cp437) {
-    for (char c : cp437) headless::queueCharacter(static_cast<unsigned char>(c));
-}
-
 int countIndex(const std::uint8_t* frame, int x, int y, int w, int h, int index) {
     int count = 0;
     for (int row = y; row < y + h; ++row) {
@@ -143,6 +133,15 @@ ReplayResult runReplay(const std::string& script, const std::string& extraArgume
     return runCommand(std::string(DODIRUDA_REPLAY) + " " + extraArguments + " test.replay");
 }
 
+std::string replayKeys(std::initializer_list<const char*> names) {
+    std::string script;
+    for (const char* name : names) {
+        key(name);  // fails on a name the key table does not know
+        script += std::string("key ") + name + "\nidle\n";
+    }
+    return script;
+}
+
 void writeGameAssets() {
     const ReplayResult result = runCommand(std::string(DODIRUDA_ASSETS) + " " + quoted("."));
     ASSERT_EQ(result.exitStatus, 0) << result.output;
@@ -160,6 +159,15 @@ Dump readDump(const std::string& name) {
     dump.frame.assign(bytes.begin(), bytes.begin() + 64000);
     dump.palette.assign(bytes.begin() + 64000, bytes.end());
     return dump;
+}
+
+bool sameRegion(const Dump& a, const Dump& b, int x, int y, int w, int h) {
+    for (int row = y; row < y + h; ++row) {
+        for (int column = x; column < x + w; ++column) {
+            if (a.at(column, row) != b.at(column, row)) return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace testing_support

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -40,15 +41,6 @@ void writePcx(const std::string& name, int width, int height, const std::vector<
 // the game to start.
 void writeMinimalGameFiles();
 
-// Queues keys in the form the keyboard gives them.
-void pressEnter();
-void pressEsc();
-void pressUp();
-void pressDown();
-void pressLeft();
-void pressRight();
-void typeText(const std::string& cp437);
-
 // Counts pixels of the presented frame (or of a buffer) with the index in the
 // rectangle.
 int countIndex(const std::uint8_t* frame, int x, int y, int w, int h, int index);
@@ -59,6 +51,9 @@ struct ReplayResult {
     std::string output;  // standard output and standard error
 };
 ReplayResult runReplay(const std::string& script, const std::string& extraArguments = "");
+// Script lines that press each key, named as the key table names it, on its
+// own, the game given time to ask for the next.
+std::string replayKeys(std::initializer_list<const char*> names);
 // Writes the game's own pictures (dodiruda-assets) into the scratch directory.
 void writeGameAssets();
 // A dump file: 64000 indices then 768 palette components.
@@ -68,5 +63,7 @@ struct Dump {
     std::uint8_t at(int x, int y) const { return frame[y * 320 + x]; }
 };
 Dump readDump(const std::string& name);
+// Whether two dumps show the same pixels in the rectangle.
+bool sameRegion(const Dump& a, const Dump& b, int x, int y, int w, int h);
 
 }  // namespace testing_support

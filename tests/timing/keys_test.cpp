@@ -1,76 +1,69 @@
 // The key readers: type-ahead dropped by nappis and kept by nappis2,
 // extended keys folded into one code; the eat beep and the speaker.
-#include <functional>
 #include <utility>
 #include <vector>
 
 #include "platform/headless/headless.h"
 #include "settings/settings.h"
-#include "support/game_test.h"
+#include "support/screen_test.h"
 #include "timing/keys.h"
 
 namespace {
 
-using testing_support::GameTest;
+using namespace testing_support;
 using Log = std::vector<std::pair<std::int64_t, int>>;
 
-// The keys the player presses once the game waits for one, in order; the
-// time the game waited is counted.
-class Keys : public GameTest {
+// The keys the player presses once the game waits for one, one a wait; the
+// key readers wait for nothing else.
+class Keys : public ScreenTest {
 protected:
-    void pressWhenWaited(std::function<void()> press) {
-        headless::setDriver([this, press](headless::Wait wait) {
-            ASSERT_EQ(wait, headless::Wait::Key);
-            ++keyWaits;
-            press();
-        });
+    void SetUp() override {
+        ScreenTest::SetUp();
+        atEveryWait = [](headless::Wait wait) { ASSERT_EQ(wait, headless::Wait::Key); };
     }
-
-    int keyWaits = 0;
 };
 
 TEST_F(Keys, NappisDropsTheKeysTypedAhead) {
-    testing_support::typeText("abc");
-    testing_support::pressUp();
-    pressWhenWaited([] { headless::queueCharacter('x'); });
+    for (const Key& k : typed("abc")) queueKey(k);
+    queueKey(key("Up"));
+    press({key("x")});
     EXPECT_EQ(nappis(), 'x');
-    EXPECT_EQ(keyWaits, 1);
+    EXPECT_EQ(keyWaits.size(), 1u);
     EXPECT_EQ(headless::queuedKeyCodes(), 0u);
 }
 
 TEST_F(Keys, NappisFoldsAnExtendedKeyIntoItsScanCode) {
-    pressWhenWaited([] { testing_support::pressDown(); });
+    press({key("Down")});
     EXPECT_EQ(nappis(), 80);
     EXPECT_EQ(headless::queuedKeyCodes(), 0u);
 }
 
 struct KeyCase {
     const char* name;
-    std::vector<int> codes;  // as the keyboard gives them
+    Key key;
     int folded;
 };
 
 const KeyCase kKeyCases[] = {
-    {"enter", {13}, 13},        {"esc", {27}, 27},          {"up", {0, 72}, 72},
-    {"down", {0, 80}, 80},      {"left", {0, 75}, 75},      {"right", {0, 77}, 77},
-    {"capital_h_as_up", {'H'}, 72}, {"capital_p_as_down", {'P'}, 80}, {"f12", {0, 134}, 134},
-    {"a_umlaut", {0x84}, 0x84}, {"code_255", {255}, 255},
+    {"enter", key("Enter"), 13},         {"esc", key("Esc"), 27},
+    {"up", key("Up"), 72},               {"down", key("Down"), 80},
+    {"left", key("Left"), 75},           {"right", key("Right"), 77},
+    {"capital_h_as_up", key("H"), 72},   {"capital_p_as_down", key("P"), 80},
+    {"f12", key("F12"), 134},            {"a_umlaut", key("\x84"), 0x84},
+    {"code_255", key("\xff"), 255},
 };
 
 class KeyCodes : public Keys, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(KeyCodes, Nappis2ReturnsTheFoldedCode) {
-    for (int code : GetParam().codes) headless::queueCharacter(code);
+    queueKey(GetParam().key);
     EXPECT_EQ(nappis2(), GetParam().folded);
     EXPECT_EQ(headless::queuedKeyCodes(), 0u);
 }
 
 TEST_P(KeyCodes, NappisReturnsTheFoldedCodeOfAFreshKey) {
-    const std::vector<int> codes = GetParam().codes;
-    testing_support::typeText("zz");
-    pressWhenWaited([codes] {
-        for (int code : codes) headless::queueCharacter(code);
-    });
+    for (const Key& k : typed("zz")) queueKey(k);
+    press({GetParam().key});
     EXPECT_EQ(nappis(), GetParam().folded);
 }
 
@@ -78,9 +71,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyCodes, ::testing::ValuesIn(kKeyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Keys, Nappis2KeepsTheKeysWaitingInOrder) {
-    testing_support::pressLeft();
-    testing_support::typeText("q");
-    testing_support::pressRight();
+    queueKey(key("Left"));
+    queueKey(key("q"));
+    queueKey(key("Right"));
     EXPECT_EQ(nappis2(), 75);
     EXPECT_EQ(nappis2(), 'q');
     EXPECT_EQ(nappis2(), 77);
@@ -88,10 +81,10 @@ TEST_F(Keys, Nappis2KeepsTheKeysWaitingInOrder) {
 }
 
 TEST_F(Keys, NappisWaitsForTheSecondCodeOfAnExtendedKey) {
-    int given = 0;
-    pressWhenWaited([&given] { headless::queueCharacter(given++ == 0 ? 0 : 72); });
+    // The two codes of Up, each at a wait of its own.
+    press({platform::key::character(platform::key::kExtended), platform::key::character(platform::key::kUp)});
     EXPECT_EQ(nappis(), 72);
-    EXPECT_EQ(keyWaits, 2);
+    EXPECT_EQ(keyWaits.size(), 2u);
 }
 
 TEST_F(Keys, NappisBlocksWhileNoKeyComes) {

@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "support/game_test.h"
+#include "support/screen_test.h"
 #include "timing/timer.h"
 
 namespace {
 
-using testing_support::GameTest;
+using namespace testing_support;
 
 class Timer : public GameTest {
 protected:
@@ -155,11 +155,12 @@ TEST_F(Timer, OdotaTikitSleepsUntilTheCountReachesItsTarget) {
     asennaTikki();
     Counter = 0;
     int waits = 0;
-    headless::setDriver([&waits](headless::Wait wait) {
+    ScreenDriver driver;
+    driver.atEveryWait = [&waits](headless::Wait wait) {
         EXPECT_EQ(wait, headless::Wait::Tick);
         ++waits;
-        headless::advanceTick();
-    });
+    };
+    driver.install();
     odotaTikit(7);
     EXPECT_EQ(Counter, 7);
     EXPECT_EQ(waits, 7);

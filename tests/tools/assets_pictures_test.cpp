@@ -10,6 +10,7 @@
 #include "assets_support.h"
 #include "display/pcx.h"
 #include "support/game_test.h"
+#include "support/names.h"
 
 namespace {
 
@@ -18,8 +19,7 @@ using assets_test::distance;
 using assets_test::kPictures;
 using assets_test::kShells;
 
-// The palette indices of the game's default colour scheme.
-constexpr int kWorm = 1, kPanel = 10, kText = 20, kPassive = 30, kCursor = 40;
+using namespace testing_support::colour;
 
 class GamePictures : public testing_support::GameTest {
 protected:

@@ -31,9 +31,10 @@ enum Present : std::uint8_t {
     kExtraIsDirectory = 128,
 };
 
-constexpr int kMoves[] = {
-    fuzz::kExtended + 72, fuzz::kExtended + 80, fuzz::kExtended + 73, fuzz::kExtended + 81,
-    fuzz::kExtended + 134, fuzz::kExtended + 75, fuzz::kExtended + 77, '5', 13,
+const testing_support::Key kMoves[] = {
+    testing_support::key("Up"),   testing_support::key("Down"), testing_support::key("PgUp"),
+    testing_support::key("PgDn"), testing_support::key("F12"),  testing_support::key("Left"),
+    testing_support::key("Right"), testing_support::key("5"),   testing_support::key("Enter"),
 };
 
 bool usableName(const std::string& name) {
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string kuoretDat = input.ConsumeRandomLengthString(200);
     const std::string extra = input.ConsumeRandomLengthString(20);
     // Moves on the shell screen and in the palette editor before the Esc that leaves.
-    std::vector<int> keys;
+    std::vector<testing_support::Key> keys;
     for (int n = input.ConsumeIntegralInRange(0, 24); n > 0; --n) keys.push_back(input.PickValueInArray(kMoves));
     const std::string picture = input.ConsumeRemainingBytesAsString();
 

@@ -22,6 +22,7 @@
 #include "settings/settings.h"
 #include "textfile/linetab.h"
 #include "timing/keys.h"
+#include "../../support/names.h"
 
 namespace fuzz {
 
@@ -102,11 +103,9 @@ inline int& keysHanded() {
     return handed;
 }
 
-// Keys a target wants handed over first, in order: a character code, or an
-// extended key as kExtended plus its scan code.
-constexpr int kExtended = 256;
-inline std::deque<int>& scriptedKeys() {
-    static std::deque<int> keys;
+// Keys a target wants handed over first, in order.
+inline std::deque<testing_support::Key>& scriptedKeys() {
+    static std::deque<testing_support::Key> keys;
     return keys;
 }
 
@@ -125,21 +124,20 @@ inline void resetMachine() {
             return;
         }
         if (!scriptedKeys().empty()) {
-            const int key = scriptedKeys().front();
+            testing_support::queueKey(scriptedKeys().front());
             scriptedKeys().pop_front();
-            if (key >= kExtended) headless::queueExtended(key - kExtended);
-            else headless::queueCharacter(key);
             return;
         }
         const int handed = ++keysHanded();
         check(handed <= 200, "a screen kept waiting for keys after Esc and Enter");
-        headless::queueCharacter(handed <= 20 ? 27 : 13);
+        testing_support::queueKey(testing_support::key(handed <= 20 ? "Esc" : "Enter"));
     });
     std::memset(dblbuf, 0, sizeof dblbuf);
     std::memset(kuva, 0, sizeof kuva);
     std::memset(font, 0, sizeof font);
     std::memset(palette, 0, sizeof palette);
-    const int interfaceColours[6] = {1, 10, 20, 30, 40, 50};
+    namespace colour = testing_support::colour;
+    const int interfaceColours[6] = {colour::kWorm, colour::kPanel, colour::kText, colour::kPassive, colour::kCursor, 50};
     std::memcpy(paletti, interfaceColours, sizeof paletti);
     sounds = 1;
     lineTab.lineCount = 0;
