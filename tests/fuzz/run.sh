@@ -24,10 +24,14 @@ targets=("$@")
 # just past the line table's capacity need room; the text files are short.
 declare -A max_len=([pcx]=140000 [linetab]=140000 [scores]=4096 [bestworm]=8192 [colours]=1024 [shells]=8192)
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_PROJECT_INCLUDE="$root/cmake/fuzz.cmake" -DDODIRUDA_FUZZ=ON \
-  -DDODIRUDA_SDL=OFF -DDODIRUDA_TESTS=OFF -DDODIRUDA_BENCH=OFF >/dev/null
+# A build folder that already builds the fuzz targets (./test's) is used as
+# it is configured.
+if ! grep -q '^DODIRUDA_FUZZ:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_PROJECT_INCLUDE="$root/cmake/fuzz.cmake" -DDODIRUDA_FUZZ=ON \
+    -DDODIRUDA_SDL=OFF -DDODIRUDA_TESTS=OFF -DDODIRUDA_BENCH=OFF >/dev/null
+fi
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}" >/dev/null
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
