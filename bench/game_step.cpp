@@ -12,6 +12,7 @@
 #include "game/peli.h"
 #include "game/worm.h"
 #include "platform/headless/headless.h"
+#include "settings/settings.h"
 #include "timing/keys.h"
 
 namespace {
@@ -49,19 +50,18 @@ void setUpMachine() {
 void step(benchmark::State& state, int foodX, int foodY) {
     setUpMachine();
     const kiruluokka start = fullWorm();
-    kiruluokka worm;
-    int pisteet = 0;
-    int vaikeus = 9;
+    GameState game;
     for (auto _ : state) {
-        worm = start;
-        int ruokax = foodX, ruokay = foodY;
-        int suunta = kLeft, vanhasuunta = kLeft;
+        game.worm = start;
+        game.ruokax = foodX;
+        game.ruokay = foodY;
+        game.suunta = game.vanhasuunta = kLeft;
         alku = 1;
-        piirraruutu(worm);
-        laskekiru(worm, suunta, vanhasuunta);
+        piirraruutu(game.worm);
+        laskekiru(game.worm, game.suunta, game.vanhasuunta);
         aanetPois();
-        osuikoruokaan(worm, ruokax, ruokay, pisteet, vaikeus);
-        piirrakiru(worm, ruokax, ruokay);
+        osuikoruokaan(game);
+        piirrakiru(game);
         presentFrame();
         benchmark::DoNotOptimize(dblbuf);
     }

@@ -23,10 +23,10 @@
 
 #include "common/pcx_writer.h"
 #include "display/screen.h"
-#include "frame/main.h"
-#include "menus/valikko.h"
+#include "mainloop/main.h"
 #include "platform/headless/headless.h"
 #include "scores/highscore.h"
+#include "settings/settings.h"
 #include "timing/keys.h"
 #include "platform/keycodes.h"
 

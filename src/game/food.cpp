@@ -28,7 +28,6 @@ private:
 // column 21 and row 12 too.
 constexpr int kFoodLastColumn = 20;
 constexpr int kFoodLastRow = 11;
-constexpr int kFieldCells = 220;
 
 // Random draws before the placement gives up on luck. A free cell is found
 // long before this whenever a few are left; only a worm that covers every
@@ -70,29 +69,30 @@ void firstFree(const Varattu& varattu, int& ruokax, int& ruokay) {
 
 }  // namespace
 
-void ruoanpaikka(kiruluokka& worm, int& ruokax, int& ruokay) {
-    const Varattu varattu(worm);
+void ruoanpaikka(GameState& game) {
+    const Varattu varattu(game.worm);
     Arpa arpa(static_cast<std::uint32_t>(platform::wallClockSeconds()));
     for (int draws = 0; draws < kDrawLimit; ++draws) {
         // A number from 1 to 220, one for each cell of the field.
         const int n = arpa.draw() % kFieldCells + 1;
-        const int x = kFirstColumn + (n - 1) % 20;
-        const int y = kFirstRow + (n - 1) / 20;
+        const int x = kFirstColumn + (n - 1) % kColumns;
+        const int y = kFirstRow + (n - 1) / kColumns;
         if (foodMayLie(varattu, x, y)) {
-            ruokax = x;
-            ruokay = y;
+            game.ruokax = x;
+            game.ruokay = y;
             return;
         }
     }
     // The worm covers every cell food may take: a free cell of column 21 or
     // row 12 keeps the game going. The worm has at most 219 segments for the
     // field's 220 cells, so one is always free.
-    firstFree(varattu, ruokax, ruokay);
+    firstFree(varattu, game.ruokax, game.ruokay);
 }
 
-void osuikoruokaan(kiruluokka& worm, int& ruokax, int& ruokay, int& pisteet, int& vaikeus) {
-    if (worm.x[0] != ruokax || worm.y[0] != ruokay) return;
-    pisteet += vaikeus;
+void osuikoruokaan(GameState& game) {
+    kiruluokka& worm = game.worm;
+    if (worm.x[0] != game.ruokax || worm.y[0] != game.ruokay) return;
+    game.pisteet += game.vaikeus;
     syontiaani();
     // The new segment lies on the tail; the next step leaves it there.
     for (int i = 1; i < kiruluokka::kMaxLength; ++i) {
@@ -102,8 +102,8 @@ void osuikoruokaan(kiruluokka& worm, int& ruokax, int& ruokay, int& pisteet, int
             break;
         }
     }
-    ruoanpaikka(worm, ruokax, ruokay);
-    piirraPistelaatikko(std::to_string(pisteet));
+    ruoanpaikka(game);
+    piirraPistelaatikko(std::to_string(game.pisteet));
 }
 
 void piirraPistelaatikko(std::string_view luku) {

@@ -3,10 +3,13 @@
 
 #include <string_view>
 
-#include "frame/kiru.h"
+#include "game/state.h"
 
-void osuikoruokaan(kiruluokka& worm, int& ruokax, int& ruokay, int& pisteet, int& vaikeus);
-void ruoanpaikka(kiruluokka& worm, int& ruokax, int& ruokay);
+// The food step: when the head is on the food, scores, beeps, grows the worm
+// and places new food.
+void osuikoruokaan(GameState& game);
+// Places the food on a cell the worm leaves free.
+void ruoanpaikka(GameState& game);
 
 // The score box in the top left corner: the box, the label and the number
 // (none when it is empty).

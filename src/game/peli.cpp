@@ -16,7 +16,7 @@ int askelpituus(int vaikeus) { return 83 - 8 * vaikeus; }
 
 }  // namespace
 
-void piirraruutu(kiruluokka& worm) {
+void piirraruutu(const kiruluokka& worm) {
     int i = 0;
     while (i < kiruluokka::kMaxLength && (worm.x[i] != 0 || worm.y[i] != 0)) ++i;
     if (i == 0) return;
@@ -27,9 +27,11 @@ void piirraruutu(kiruluokka& worm) {
     piirrakuva(px, py, px, py, 12, 12);
 }
 
-int peli(kiruluokka& worm, int& ruokax, int& ruokay, int& pisteet, int& suunta, int& vanhasuunta,
-         int& vaikeus) {
-    piirrakiru(worm, ruokax, ruokay);
+int peli(GameState& game) {
+    kiruluokka& worm = game.worm;
+    int& suunta = game.suunta;
+    int& vanhasuunta = game.vanhasuunta;
+    piirrakiru(game);
 
     if (suunta == 0) {
         // Resuming: the first key restarts the worm. Esc goes straight back
@@ -43,11 +45,11 @@ int peli(kiruluokka& worm, int& ruokax, int& ruokay, int& pisteet, int& suunta, 
     }
 
     alku = 0;
-    const int pituus = askelpituus(vaikeus);
+    const int pituus = askelpituus(game.vaikeus);
     asennaTikki();
 
     int estetyt = 0;
-    int myohassa = 0;
+    bool myohassa = false;
     bool loppu = false;
     while (!loppu) {
         Counter = 0;
@@ -68,17 +70,17 @@ int peli(kiruluokka& worm, int& ruokax, int& ruokay, int& pisteet, int& suunta, 
         }
 
         aanetPois();
-        osuikoruokaan(worm, ruokax, ruokay, pisteet, vaikeus);
+        osuikoruokaan(game);
         // A step that overran is followed by one without the redraw.
-        if (myohassa == 0) piirrakiru(worm, ruokax, ruokay);
+        if (!myohassa) piirrakiru(game);
         presentFrame();
 
         // The one-time bonus, in the step the 212th food is eaten.
-        if (pisteet / vaikeus == 212) pisteet += 100;
+        if (game.pisteet / game.vaikeus == 212) game.pisteet += 100;
 
-        if (Counter > pituus) myohassa = 1;
+        if (Counter > pituus) myohassa = true;
         if (Counter < pituus) {
-            myohassa = 0;
+            myohassa = false;
             odotaTikit(pituus);
         }
     }

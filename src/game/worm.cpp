@@ -54,10 +54,7 @@ bool blocked(const kiruluokka& worm, int suunta, int vanhasuunta) {
 }  // namespace
 
 void nollaakiru(kiruluokka& worm) {
-    for (int i = 0; i < 225; ++i) {
-        worm.x[i] = 0;
-        worm.y[i] = 0;
-    }
+    worm = kiruluokka();
     for (int i = 0; i < 8; ++i) {
         worm.x[i] = 13 - i;
         worm.y[i] = kLastRow;
@@ -69,8 +66,10 @@ bool osuisiRunkoon(const kiruluokka& worm, int suunta) {
 }
 
 int laskekiru(kiruluokka& worm, int& suunta, int& vanhasuunta) {
-    // The first step after the game loop starts is never tested.
-    if (alku != 0 && blocked(worm, suunta, vanhasuunta)) return 1;
+    // The first step after the game loop starts is not tested, unless the
+    // head already lies beyond the field: it never wanders further off.
+    const bool tested = alku != 0 || outsideField({worm.x[0], worm.y[0]});
+    if (tested && blocked(worm, suunta, vanhasuunta)) return 1;
     ++alku;
 
     // A segment the food step added at the tail's place stays put and
@@ -95,7 +94,8 @@ int laskekiru(kiruluokka& worm, int& suunta, int& vanhasuunta) {
     return 0;
 }
 
-void piirrakiru(kiruluokka& worm, int& ruokax, int ruokay) {
+void piirrakiru(const GameState& game) {
+    const kiruluokka& worm = game.worm;
     const int colour = paletti[0];
     for (int i = 0; i < kiruluokka::kMaxLength && inUse(worm, i); ++i) {
         const int px = cellX(worm.x[i]);
@@ -116,8 +116,8 @@ void piirrakiru(kiruluokka& worm, int& ruokax, int ruokay) {
     }
 
     // The food: a hollow diamond of four 2 x 2 squares.
-    const int fx = cellX(ruokax);
-    const int fy = cellY(ruokay);
+    const int fx = cellX(game.ruokax);
+    const int fy = cellY(game.ruokay);
     laatikko(fx + 2, fy, 2, 2, colour);
     laatikko(fx, fy + 2, 2, 2, colour);
     laatikko(fx + 4, fy + 2, 2, 2, colour);

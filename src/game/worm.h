@@ -1,10 +1,11 @@
 // The worm's movement, growth and drawing.
 #pragma once
 
-#include "frame/kiru.h"
+#include "game/kiru.h"
+#include "game/state.h"
 
 // Steps taken in the current run of the game loop; the first step is not
-// tested for collisions.
+// tested for collisions, unless the head already lies beyond the field.
 extern int alku;
 
 void nollaakiru(kiruluokka& worm);
@@ -14,4 +15,4 @@ int laskekiru(kiruluokka& worm, int& suunta, int& vanhasuunta);
 // (segments 2 and on).
 bool osuisiRunkoon(const kiruluokka& worm, int suunta);
 // Draws every segment in use and the food into dblbuf.
-void piirrakiru(kiruluokka& worm, int& ruokax, int ruokay);
+void piirrakiru(const GameState& game);

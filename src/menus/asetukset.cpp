@@ -4,7 +4,7 @@
 #include "display/screen.h"
 #include "game/worm.h"
 #include "menus/siirtyma.h"
-#include "menus/valikko.h"
+#include "settings/settings.h"
 #include "timing/keys.h"
 #include "timing/timer.h"
 
@@ -36,7 +36,7 @@ int flipped(int setting) { return setting == 1 ? 0 : 1; }
 
 }  // namespace
 
-void asetuksetTULO(kiruluokka&, int&, int&) {
+void asetuksetTULO() {
     if (menuscroll == 0) return;
     for (int frame = 0, x = -200; frame < 42; ++frame, x += 5) {
         siirtymaruutu(kFrameTicks, [&] {
@@ -47,25 +47,25 @@ void asetuksetTULO(kiruluokka&, int&, int&) {
     }
 }
 
-void asetuksetMENO(kiruluokka& worm, int& ruokax, int& ruokay) {
+void asetuksetMENO(const GameState& game) {
     if (menuscroll == 0) {
         piirrakuva(0, kPanelTop, 0, kPanelTop, 210, 60);
-        piirrakiru(worm, ruokax, ruokay);
+        piirrakiru(game);
         return;
     }
     for (int frame = 0, x = 10; frame < 42; ++frame, x -= 5) {
         siirtymaruutu(kFrameTicks, [&] {
             piirrakuva(0, kPanelTop, 0, kPanelTop, 210, 60);
-            piirrakiru(worm, ruokax, ruokay);
+            piirrakiru(game);
             piirraPaneeli(x);
         });
     }
 }
 
-void asetukset(kiruluokka& worm, int& ruokax, int& ruokay) {
+void asetukset(const GameState& game) {
     asennaTikki();
     int cursor = 1;
-    asetuksetTULO(worm, ruokax, ruokay);
+    asetuksetTULO();
 
     bool leave = false;
     while (!leave) {
@@ -87,6 +87,6 @@ void asetukset(kiruluokka& worm, int& ruokax, int& ruokay) {
         }
     }
     // Follows menuscroll as it stands now, also when it was just switched.
-    asetuksetMENO(worm, ruokax, ruokay);
+    asetuksetMENO(game);
     DeinitTimer();
 }

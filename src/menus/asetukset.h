@@ -1,8 +1,8 @@
 // The settings screen: sound effects and menu sliding.
 #pragma once
 
-#include "frame/kiru.h"
+#include "game/state.h"
 
-void asetukset(kiruluokka& worm, int& ruokax, int& ruokay);
-void asetuksetTULO(kiruluokka& worm, int& ruokax, int& ruokay);
-void asetuksetMENO(kiruluokka& worm, int& ruokax, int& ruokay);
+void asetukset(const GameState& game);
+void asetuksetTULO();
+void asetuksetMENO(const GameState& game);

@@ -6,7 +6,7 @@
 #include "display/screen.h"
 #include "game/worm.h"
 #include "menus/siirtyma.h"
-#include "menus/valikko.h"
+#include "settings/settings.h"
 #include "timing/keys.h"
 #include "timing/timer.h"
 
@@ -22,14 +22,14 @@ void piirraSisalto(int vaikeus) {
 }
 
 // The area the box covers at its largest, restored from the shell picture.
-void palautaAlue(kiruluokka& worm, int& ruokax, int& ruokay) {
+void palautaAlue(const GameState& game) {
     piirrakuva(105, 77, 105, 77, 101, 37);
-    piirrakiru(worm, ruokax, ruokay);
+    piirrakiru(game);
 }
 
 }  // namespace
 
-void vaikeusasteTULO(int& vaikeus, kiruluokka&, int&, int&) {
+void vaikeusasteTULO(int vaikeus) {
     if (menuscroll == 0) return;
     // The box grows out of a point; nothing is erased between frames.
     int x = 155, y = 95, w = 1, h = 1;
@@ -48,15 +48,15 @@ void vaikeusasteTULO(int& vaikeus, kiruluokka&, int&, int&) {
     presentFrame();
 }
 
-void vaikeusasteMENO(int&, kiruluokka& worm, int& ruokax, int& ruokay) {
+void vaikeusasteMENO(const GameState& game) {
     if (menuscroll == 0) {
-        palautaAlue(worm, ruokax, ruokay);
+        palautaAlue(game);
         return;
     }
     int x = 105, y = 78, w = 101, h = 36;
     for (int frame = 0; frame < 51; ++frame) {
         siirtymaruutu(kFrameTicks, [&] {
-            palautaAlue(worm, ruokax, ruokay);
+            palautaAlue(game);
             laatikko(x, y, w, h, paletti[1]);
         });
         if (w > 0) {
@@ -70,10 +70,11 @@ void vaikeusasteMENO(int&, kiruluokka& worm, int& ruokax, int& ruokay) {
     }
 }
 
-int vaikeusaste(int& vaikeus, kiruluokka& worm, int& ruokax, int& ruokay) {
+int vaikeusaste(GameState& game) {
+    int& vaikeus = game.vaikeus;
     const int entinen = vaikeus;
     asennaTikki();
-    vaikeusasteTULO(vaikeus, worm, ruokax, ruokay);
+    vaikeusasteTULO(vaikeus);
     for (;;) {
         laatikko(105, 78, 101, 36, paletti[1]);
         piirraSisalto(vaikeus);
@@ -83,13 +84,13 @@ int vaikeusaste(int& vaikeus, kiruluokka& worm, int& ruokax, int& ruokay) {
             case kEnter:
                 // Whatever level is shown, also an unchanged one, ends the
                 // game in progress: the worm starts again on a clean field.
-                vaikeusasteMENO(vaikeus, worm, ruokax, ruokay);
-                nollaakiru(worm);
+                vaikeusasteMENO(game);
+                nollaakiru(game.worm);
                 piirrakuva(79, 54, 79, 54, 160, 88);
                 DeinitTimer();
                 return 1;
             case kEsc:
-                vaikeusasteMENO(vaikeus, worm, ruokax, ruokay);
+                vaikeusasteMENO(game);
                 DeinitTimer();
                 vaikeus = entinen;
                 return 0;

@@ -1,9 +1,10 @@
 // The difficulty screen.
 #pragma once
 
-#include "frame/kiru.h"
+#include "game/state.h"
 
 // 1 when a level was confirmed with Enter, 0 when left with Esc.
-int vaikeusaste(int& vaikeus, kiruluokka& worm, int& ruokax, int& ruokay);
-void vaikeusasteTULO(int& vaikeus, kiruluokka& worm, int& ruokax, int& ruokay);
-void vaikeusasteMENO(int& vaikeus, kiruluokka& worm, int& ruokax, int& ruokay);
+// Confirming also puts the start worm in place.
+int vaikeusaste(GameState& game);
+void vaikeusasteTULO(int vaikeus);
+void vaikeusasteMENO(const GameState& game);

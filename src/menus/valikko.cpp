@@ -1,13 +1,14 @@
 #include "menus/valikko.h"
 
+#include <optional>
+
 #include "display/font.h"
 #include "display/screen.h"
 #include "game/worm.h"
 #include "menus/siirtyma.h"
+#include "settings/settings.h"
 #include "timing/keys.h"
 #include "timing/timer.h"
-
-int menuscroll = 1;
 
 namespace {
 
@@ -25,7 +26,6 @@ constexpr Item kMenu[kItems] = {
 constexpr int kPanelTop = 83;
 constexpr int kPanelWidth = 100;
 constexpr int kPanelHeight = 113;
-constexpr int kEscCode = 99;
 
 // The seven texts, "Jatka" in its own colour.
 void piirraTekstit(int textX, int jatkaColour) {
@@ -34,44 +34,44 @@ void piirraTekstit(int textX, int jatkaColour) {
 
 }  // namespace
 
-void valikkoTULO(int colour, kiruluokka& worm, int& ruokax, int& ruokay) {
+void valikkoTULO(int colour, const GameState& game) {
     if (menuscroll == 0) {
-        piirrakiru(worm, ruokax, ruokay);
+        piirrakiru(game);
         return;
     }
     for (int frame = 0, x = -90; frame < 20; ++frame, x += 5) {
         siirtymaruutu(kFrameTicks, [&] {
             // Only the strip by the picture's left edge is left behind.
             piirrakuva(0, kPanelTop, 0, kPanelTop, 6, kPanelHeight);
-            piirrakiru(worm, ruokax, ruokay);
+            piirrakiru(game);
             laatikko(x, kPanelTop, kPanelWidth, kPanelHeight, paletti[1]);
             piirraTekstit(x, colour);
         });
     }
 }
 
-void valikkoMENO(int colour, kiruluokka& worm, int& ruokax, int& ruokay) {
+void valikkoMENO(int colour, const GameState& game) {
     if (menuscroll == 0) {
         piirrakuva(0, kPanelTop, 0, kPanelTop, 106, kPanelHeight);
-        piirrakiru(worm, ruokax, ruokay);
+        piirrakiru(game);
         presentFrame();
         return;
     }
     for (int frame = 0, x = 5; frame < 22; ++frame, x -= 5) {
         siirtymaruutu(kFrameTicks, [&] {
             piirrakuva(0, kPanelTop, 0, kPanelTop, 106, kPanelHeight);
-            piirrakiru(worm, ruokax, ruokay);
+            piirrakiru(game);
             laatikko(x, kPanelTop, kPanelWidth, kPanelHeight, paletti[1]);
             piirraTekstit(x, colour);
         });
     }
 }
 
-int valikko(int peliloppu, kiruluokka& worm, int& ruokax, int& ruokay) {
+MenuChoice valikko(const GameState& game) {
     // "Jatka" is passive while there is no game to continue.
-    const int colour = peliloppu == 1 ? paletti[3] : paletti[2];
+    const int colour = game.peliloppu ? paletti[3] : paletti[2];
     asennaTikki();
-    valikkoTULO(colour, worm, ruokax, ruokay);
+    valikkoTULO(colour, game);
 
     int cursor = 1;
     for (;;) {
@@ -80,20 +80,22 @@ int valikko(int peliloppu, kiruluokka& worm, int& ruokax, int& ruokay) {
         piirraTekstit(10, colour);
         presentFrame();
 
-        int choice = 0;
+        std::optional<MenuChoice> choice;
         switch (nappis()) {
-            case kEnter:
-                if (cursor != 1 || peliloppu != 1) choice = cursor;
+            case kEnter: {
+                const auto item = static_cast<MenuChoice>(cursor);
+                if (item != MenuChoice::Jatka || !game.peliloppu) choice = item;
                 break;
-            case kEsc: choice = kEscCode; break;
+            }
+            case kEsc: choice = MenuChoice::Esc; break;
             case kUp: cursor = cursor == 1 ? kItems : cursor - 1; break;
             case kDown: cursor = cursor == kItems ? 1 : cursor + 1; break;
             default: break;
         }
-        if (choice != 0) {
-            valikkoMENO(colour, worm, ruokax, ruokay);
+        if (choice) {
+            valikkoMENO(colour, game);
             DeinitTimer();
-            return choice;
+            return *choice;
         }
     }
 }

@@ -1,12 +1,21 @@
 // The main menu and the sliding transitions every screen follows.
 #pragma once
 
-#include "frame/kiru.h"
+#include "game/state.h"
 
-// 1 when screens slide in and out.
-extern int menuscroll;
+// The menu's items in their order on the panel, and Esc.
+enum class MenuChoice {
+    Jatka = 1,
+    UusiPeli,
+    Vaikeusaste,
+    Ennatykset,
+    Asetukset,
+    Kuoret,
+    Lopeta,
+    Esc = 99,
+};
 
-// Returns the chosen item, 1-7, or 99 for Esc; never 1 while peliloppu is 1.
-int valikko(int peliloppu, kiruluokka& worm, int& ruokax, int& ruokay);
-void valikkoTULO(int colour, kiruluokka& worm, int& ruokax, int& ruokay);
-void valikkoMENO(int colour, kiruluokka& worm, int& ruokax, int& ruokay);
+// Returns the chosen item; never Jatka while there is no game to continue.
+MenuChoice valikko(const GameState& game);
+void valikkoTULO(int colour, const GameState& game);
+void valikkoMENO(int colour, const GameState& game);

@@ -6,7 +6,7 @@
 
 #include "display/font.h"
 #include "display/screen.h"
-#include "menus/valikko.h"
+#include "settings/settings.h"
 #include "textfile/linetab.h"
 #include "textfile/replace.h"
 #include "timing/keys.h"
@@ -103,11 +103,6 @@ void nollaaIlmoittaen(highScore& table, const char* toinenRivi) {
     piirrakuva(0, 0, 0, 0, 320, 200);
 }
 
-int asetus(int rivi) {
-    const int arvo = luerivi(rivi);
-    return arvo == 0 || arvo == 1 ? arvo : 1;
-}
-
 }  // namespace
 
 bool kelpaakoTulos(std::int32_t tulos, std::int32_t vaikeus, std::int32_t ruoat) {
@@ -152,15 +147,15 @@ highScore::highScore() {
 
 void lataaasetukset() {
     if (!voiAvataLuettavaksi(kTiedosto)) {
-        sounds = 1;
-        menuscroll = 1;
+        resetSettings();
         return;
     }
-    sounds = asetus(kAanetRivi);
-    menuscroll = asetus(kLiukuRivi);
+    const int aanet = luerivi(kAanetRivi);
+    const int liuku = luerivi(kLiukuRivi);
+    restoreSettings(aanet, liuku);
 }
 
-void tallenna(highScore& table) {
+void tallenna(const highScore& table) {
     std::string tiedosto;
     auto rivi = [&tiedosto](std::int64_t arvo) { tiedosto += std::to_string(arvo) + "\r\n"; };
     std::int64_t edellinenMerkki = 0;

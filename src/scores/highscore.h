@@ -15,7 +15,7 @@ public:
     ~highScore() = default;
 };
 
-void tallenna(highScore& table);
+void tallenna(const highScore& table);
 void lataaasetukset();
 
 // True when an entry's numbers are ones this game stores: score = level x

@@ -6,8 +6,8 @@
 #include "display/screen.h"
 #include "game/worm.h"
 #include "menus/siirtyma.h"
-#include "menus/valikko.h"
 #include "scores/paraskiru.h"
+#include "settings/settings.h"
 #include "timing/keys.h"
 #include "timing/timer.h"
 
@@ -24,7 +24,7 @@ constexpr int kStep = 5;
 constexpr int kListFrameTicks = 1;
 // F1, and the character ";" that shares its code.
 
-void lista(highScore& table, int top) {
+void lista(const highScore& table, int top) {
     laatikko(kBoxX, top, kBoxW, kBoxH, paletti[1]);
     kirjoitalista(table, top + 5);
 }
@@ -34,7 +34,7 @@ void palautaAlue() { piirrakuva(kBoxX, 0, kBoxX, 0, kBoxW, 195); }
 
 }  // namespace
 
-void kirjoitalista(highScore& table, int y) {
+void kirjoitalista(const highScore& table, int y) {
     text("Enn\x84" "tykset:", 100, y, paletti[2]);
     for (int k = 0; k < 10; ++k) {
         const int rivi = y + 15 * (k + 1);
@@ -46,9 +46,9 @@ void kirjoitalista(highScore& table, int y) {
     }
 }
 
-void enkkalistaTULO(highScore& table, kiruluokka& worm, int& ruokax, int& ruokay) {
+void enkkalistaTULO(const highScore& table, const GameState& game) {
     if (menuscroll == 0) {
-        piirrakiru(worm, ruokax, ruokay);
+        piirrakiru(game);
         return;
     }
     for (int f = 0; f < kFrames; ++f) {
@@ -60,34 +60,34 @@ void enkkalistaTULO(highScore& table, kiruluokka& worm, int& ruokax, int& ruokay
     }
 }
 
-void enkkalistaMENO(highScore& table, kiruluokka& worm, int& ruokax, int& ruokay) {
+void enkkalistaMENO(const highScore& table, const GameState& game) {
     if (menuscroll == 0) {
         piirrakuva(kBoxX, 0, kBoxX, 0, kBoxW, 190);
-        piirrakiru(worm, ruokax, ruokay);
+        piirrakiru(game);
         return;
     }
     for (int f = 0; f < kFrames; ++f) {
         siirtymaruutu(kListFrameTicks, [&] {
             piirrakuva(kBoxX, 0, kBoxX, 0, kBoxW, 190);
-            piirrakiru(worm, ruokax, ruokay);
+            piirrakiru(game);
             lista(table, kBoxTop - kStep * f);
         });
     }
 }
 
-void enkkalista(highScore& table, int&, kiruluokka& worm, int& ruokax, int& ruokay) {
+void enkkalista(const highScore& table, const GameState& game) {
     asennaTikki();
-    enkkalistaTULO(table, worm, ruokax, ruokay);
+    enkkalistaTULO(table, game);
     presentFrame();
     for (;;) {
         lista(table, kBoxTop);
         presentFrame();
         const int koodi = nappis();
-        enkkalistaMENO(table, worm, ruokax, ruokay);
+        enkkalistaMENO(table, game);
         if (koodi != kF1) break;
         palautaAlue();
         naytaparaskiru();
-        enkkalistaTULO(table, worm, ruokax, ruokay);
+        enkkalistaTULO(table, game);
     }
     DeinitTimer();
     palautaAlue();

@@ -1,10 +1,10 @@
 // The high-score list screen.
 #pragma once
 
-#include "frame/kiru.h"
+#include "game/state.h"
 #include "scores/highscore.h"
 
-void enkkalista(highScore& table, int& vaikeus, kiruluokka& worm, int& ruokax, int& ruokay);
-void kirjoitalista(highScore& table, int y);
-void enkkalistaTULO(highScore& table, kiruluokka& worm, int& ruokax, int& ruokay);
-void enkkalistaMENO(highScore& table, kiruluokka& worm, int& ruokax, int& ruokay);
+void enkkalista(const highScore& table, const GameState& game);
+void kirjoitalista(const highScore& table, int y);
+void enkkalistaTULO(const highScore& table, const GameState& game);
+void enkkalistaMENO(const highScore& table, const GameState& game);

@@ -6,8 +6,8 @@
 #include "display/screen.h"
 #include "game/worm.h"
 #include "menus/siirtyma.h"
-#include "menus/valikko.h"
 #include "scores/paraskiru.h"
+#include "settings/settings.h"
 #include "timing/keys.h"
 #include "timing/timer.h"
 
@@ -31,9 +31,9 @@ void laatikkoJaKehote() {
 
 // One frame of an animation: the box with its prompt, the shell picture over
 // the part of it still covered.
-void kehys(kiruluokka& worm, int& ruokax, int& ruokay, int peitonX, int peitonW) {
+void kehys(const GameState& game, int peitonX, int peitonW) {
     siirtymaruutu(kFrameTicks, [&] {
-        piirrakiru(worm, ruokax, ruokay);
+        piirrakiru(game);
         laatikkoJaKehote();
         piirrakuva(peitonX, kBoxY, peitonX, kBoxY, peitonW, kBoxH);
     });
@@ -41,19 +41,17 @@ void kehys(kiruluokka& worm, int& ruokax, int& ruokay, int peitonX, int peitonW)
 
 }  // namespace
 
-int paasikolistalle(highScore& table, int& pisteet, int& vaikeus, kiruluokka& worm, int& ruokax,
-                    int& ruokay) {
+int paasikolistalle(highScore& table, const GameState& game) {
     for (int i = 0; i < 10; ++i) {
-        if (table.tulokset[i] < pisteet) {
-            lisaalistalle(i, table, pisteet, vaikeus, worm, ruokax, ruokay);
+        if (table.tulokset[i] < game.pisteet) {
+            lisaalistalle(i, table, game);
             return 1;
         }
     }
     return 0;
 }
 
-void lisaalistalle(int place, highScore& table, int& pisteet, int& vaikeus, kiruluokka& worm,
-                   int& ruokax, int& ruokay) {
+void lisaalistalle(int place, highScore& table, const GameState& game) {
     char nimi[9];
     std::memset(nimi, ' ', 8);
     nimi[8] = '\0';
@@ -63,7 +61,7 @@ void lisaalistalle(int place, highScore& table, int& pisteet, int& vaikeus, kiru
     rivi[kTextLength] = '\0';
 
     asennaTikki();
-    nimiboxiTULO(worm, ruokax, ruokay);
+    nimiboxiTULO(game);
     laatikkoJaKehote();
     presentFrame();
     int koodi = 0;
@@ -81,7 +79,7 @@ void lisaalistalle(int place, highScore& table, int& pisteet, int& vaikeus, kiru
         text(rivi, 105, 70, paletti[2]);
         presentFrame();
     }
-    nimiboxiMENO(worm, ruokax, ruokay);
+    nimiboxiMENO(game);
     DeinitTimer();
 
     // Each entry from the place down takes the one above it; the last drops off.
@@ -95,10 +93,10 @@ void lisaalistalle(int place, highScore& table, int& pisteet, int& vaikeus, kiru
         const std::int32_t ruoatNyt = table.ruoat[k];
         if (k == place) {
             std::memcpy(table.nimet[k], nimi, 9);
-            table.tulokset[k] = pisteet;
-            table.vaikeudet[k] = vaikeus;
-            table.ruoat[k] = laskeRuoat(pisteet, vaikeus, 0);
-            if (k == 0) tallennakiru(worm);
+            table.tulokset[k] = game.pisteet;
+            table.vaikeudet[k] = game.vaikeus;
+            table.ruoat[k] = laskeRuoat(game.pisteet, game.vaikeus, 0);
+            if (k == 0) tallennakiru(game.worm);
         } else {
             std::memcpy(table.nimet[k], nimiEdella, 9);
             table.tulokset[k] = tulosEdella;
@@ -112,20 +110,20 @@ void lisaalistalle(int place, highScore& table, int& pisteet, int& vaikeus, kiru
     }
 }
 
-void nimiboxiTULO(kiruluokka& worm, int& ruokax, int& ruokay) {
+void nimiboxiTULO(const GameState& game) {
     if (menuscroll == 0) return;
-    for (int f = 0; f < kFrames; ++f) kehys(worm, ruokax, ruokay, kBoxX, kBoxW - kStep * f);
+    for (int f = 0; f < kFrames; ++f) kehys(game, kBoxX, kBoxW - kStep * f);
     presentFrame();
 }
 
-void nimiboxiMENO(kiruluokka& worm, int& ruokax, int& ruokay) {
+void nimiboxiMENO(const GameState& game) {
     if (menuscroll == 0) {
         piirrakuva(kBoxX, kBoxY, kBoxX, kBoxY, kBoxW, kBoxH);
-        piirrakiru(worm, ruokax, ruokay);
+        piirrakiru(game);
         return;
     }
     for (int f = 0; f < kFrames; ++f) {
-        kehys(worm, ruokax, ruokay, kBoxX + kBoxW - kStep * f, kStep * f);
+        kehys(game, kBoxX + kBoxW - kStep * f, kStep * f);
     }
     presentFrame();
 }

@@ -1,13 +1,11 @@
 // Qualifying for the table and the name entry.
 #pragma once
 
-#include "frame/kiru.h"
+#include "game/state.h"
 #include "scores/highscore.h"
 
 // 1 when the score entered the table.
-int paasikolistalle(highScore& table, int& pisteet, int& vaikeus, kiruluokka& worm, int& ruokax,
-                    int& ruokay);
-void lisaalistalle(int place, highScore& table, int& pisteet, int& vaikeus, kiruluokka& worm,
-                   int& ruokax, int& ruokay);
-void nimiboxiTULO(kiruluokka& worm, int& ruokax, int& ruokay);
-void nimiboxiMENO(kiruluokka& worm, int& ruokax, int& ruokay);
+int paasikolistalle(highScore& table, const GameState& game);
+void lisaalistalle(int place, highScore& table, const GameState& game);
+void nimiboxiTULO(const GameState& game);
+void nimiboxiMENO(const GameState& game);

@@ -14,8 +14,8 @@
 namespace {
 
 constexpr const char* kTiedosto = "kiru.dat";
-// The file keeps segments 0-219: segment 219 is always empty in play.
-constexpr int kSegmentit = 220;
+// The file keeps the longest worm and the empty segment that ends it.
+constexpr int kSegmentit = kiruluokka::kWithEnd;
 
 struct Sulkija {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -46,7 +46,7 @@ bool ruudussa(std::int32_t sarake, std::int32_t rivi) {
 
 }  // namespace
 
-void tallennakiru(kiruluokka& worm) {
+void tallennakiru(const kiruluokka& worm) {
     std::string tiedosto;
     for (int i = 0; i < kSegmentit; ++i) {
         tiedosto += std::to_string(worm.x[i]) + "\r\n";
@@ -56,7 +56,9 @@ void tallennakiru(kiruluokka& worm) {
 }
 
 void naytaparaskiru() {
-    kiruluokka kiru;
+    // The best worm is drawn with its food on its head.
+    GameState paras;
+    kiruluokka& kiru = paras.worm;
     if (!voiAvataLuettavaksi(kTiedosto)) return;
     {
         std::unique_ptr<std::FILE, Sulkija> file(std::fopen(kTiedosto, "rb"));
@@ -74,8 +76,9 @@ void naytaparaskiru() {
         for (int j = i; j < kSegmentit; ++j) kiru.x[j] = kiru.y[j] = 0;
         break;
     }
-    int ruokax = kiru.x[0];
-    piirrakiru(kiru, ruokax, kiru.y[0]);
+    paras.ruokax = kiru.x[0];
+    paras.ruokay = kiru.y[0];
+    piirrakiru(paras);
     presentFrame();
     nappis();
 }

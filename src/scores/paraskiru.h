@@ -1,7 +1,7 @@
 // The best worm, kept in kiru.dat.
 #pragma once
 
-#include "frame/kiru.h"
+#include "game/kiru.h"
 
-void tallennakiru(kiruluokka& worm);
+void tallennakiru(const kiruluokka& worm);
 void naytaparaskiru();

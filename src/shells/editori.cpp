@@ -7,7 +7,7 @@
 #include "display/screen.h"
 #include "game/worm.h"
 #include "menus/siirtyma.h"
-#include "menus/valikko.h"
+#include "settings/settings.h"
 #include "shells/tiedostonimet.h"
 #include "shells/varit.h"
 #include "timing/keys.h"
@@ -77,8 +77,8 @@ int askel(int value, int delta) {
 
 }  // namespace
 
-void editoipaletti(const char* shell, kiruluokka& worm, int& ruokax, int& ruokay) {
-    editoipalettiTULO(worm, ruokax, ruokay);
+void editoipaletti(const char* shell, const GameState& game) {
+    editoipalettiTULO();
     int rivi = 0;
     for (bool lopeta = false; !lopeta;) {
         piirraEditori(rivi);
@@ -98,11 +98,10 @@ void editoipaletti(const char* shell, kiruluokka& worm, int& ruokax, int& ruokay
         }
     }
     if (const std::optional<std::string> nimi = varikaavionNimi(shell)) tallennapaletti(nimi->c_str());
-    editoipalettiMENO(worm, ruokax, ruokay);
+    editoipalettiMENO(game);
 }
 
-void editoipalettiTULO([[maybe_unused]] kiruluokka& worm, [[maybe_unused]] int& ruokax,
-                       [[maybe_unused]] int& ruokay) {
+void editoipalettiTULO() {
     if (menuscroll == 0) return;
     for (int x = -90; x <= 5; x += 5) {
         siirtymaruutu(kFrameTicks, [&] {
@@ -118,17 +117,17 @@ void editoipalettiTULO([[maybe_unused]] kiruluokka& worm, [[maybe_unused]] int& 
     }
 }
 
-void editoipalettiMENO(kiruluokka& worm, int& ruokax, int& ruokay) {
+void editoipalettiMENO(const GameState& game) {
     if (menuscroll == 0) {
         piirrakuva(0, 83, 0, 83, 106, 113);
-        piirrakiru(worm, ruokax, ruokay);
+        piirrakiru(game);
         return;
     }
     piirrakuva(79, 54, 79, 54, 160, 88);
     for (int x = 5; x >= -100; x -= 5) {
         siirtymaruutu(kFrameTicks, [&] {
             piirrakuva(0, 83, 0, 83, 106, 113);
-            piirrakiru(worm, ruokax, ruokay);
+            piirrakiru(game);
             liukuvaPaneeli(110);
             liukuvaValikko(x);
         });

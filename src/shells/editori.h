@@ -1,8 +1,8 @@
 // The palette editor.
 #pragma once
 
-#include "frame/kiru.h"
+#include "game/state.h"
 
-void editoipaletti(const char* shell, kiruluokka& worm, int& ruokax, int& ruokay);
-void editoipalettiTULO(kiruluokka& worm, int& ruokax, int& ruokay);
-void editoipalettiMENO(kiruluokka& worm, int& ruokax, int& ruokay);
+void editoipaletti(const char* shell, const GameState& game);
+void editoipalettiTULO();
+void editoipalettiMENO(const GameState& game);

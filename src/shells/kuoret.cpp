@@ -9,7 +9,7 @@
 #include "game/food.h"
 #include "game/worm.h"
 #include "menus/siirtyma.h"
-#include "menus/valikko.h"
+#include "settings/settings.h"
 #include "shells/editori.h"
 #include "shells/tiedostonimet.h"
 #include "shells/varit.h"
@@ -87,15 +87,15 @@ void ohjelaatikko(int h) {
     for (int i = 0; i < 3; ++i) text(kOhje[i], 10, h + 5 + 15 * i, paletti[2]);
 }
 
-void listapaneeli(kuoriluokka& k, int t, int first) {
+void listapaneeli(const kuoriluokka& k, int t, int first) {
     laatikko(160, t - 5, 155, 190, paletti[1]);
     kirjoitakuoret(k, t, first);
     text(kMuokkaa, 165, t + 165, paletti[2]);
 }
 
-void piirraNaytto(kuoriluokka& k, const Lista& l, kiruluokka& worm, int& ruokax, int& ruokay) {
+void piirraNaytto(const kuoriluokka& k, const Lista& l, const GameState& game) {
     piirrakuva(0, 0, 0, 0, kScreenWidth, kScreenHeight);
-    piirrakiru(worm, ruokax, ruokay);
+    piirrakiru(game);
     laatikko(160, 5, 155, 190, paletti[1]);
     laatikko(163, 7 + 15 * l.rivi, 149, 20, paletti[4]);
     kirjoitakuoret(k, 10, l.eka);
@@ -108,16 +108,16 @@ void piirraNaytto(kuoriluokka& k, const Lista& l, kiruluokka& worm, int& ruokax,
 
 }  // namespace
 
-void kuoret(kiruluokka& worm, int& ruokax, int& ruokay, [[maybe_unused]] int& pisteet) {
+void kuoret(const GameState& game) {
     Lista l;
     kuoriluokka k;
     luekuori(k);
     asennaTikki();
     l.eka = kaytossaOleva(k);
-    kuoretTULO(k, worm, ruokax, ruokay, l.eka);
+    kuoretTULO(k, l.eka);
     for (;;) {
         valitseJaLataa(k, l.eka + l.rivi);
-        piirraNaytto(k, l, worm, ruokax, ruokay);
+        piirraNaytto(k, l, game);
         presentFrame();
         const int key = nappis();
         if (key == kEnter || key == kEsc) break;
@@ -131,21 +131,20 @@ void kuoret(kiruluokka& worm, int& ruokax, int& ruokay, [[maybe_unused]] int& pi
                 for (int i = 0; i < kRiveja; ++i) askelAlas(k, l);
                 break;
             case kF12:
-                kuoretMENO(k, worm, ruokax, ruokay, l.eka);
-                editoipaletti(k.valittu, worm, ruokax, ruokay);
-                kuoretTULO(k, worm, ruokax, ruokay, l.eka);
+                kuoretMENO(k, game, l.eka);
+                editoipaletti(k.valittu, game);
+                kuoretTULO(k, l.eka);
                 break;
             default: break;
         }
     }
     tallennakuoret(k);
-    kuoretMENO(k, worm, ruokax, ruokay, l.eka);
+    kuoretMENO(k, game, l.eka);
     presentFrame();
     DeinitTimer();
 }
 
-void kuoretTULO(kuoriluokka& k, [[maybe_unused]] kiruluokka& worm, [[maybe_unused]] int& ruokax,
-                [[maybe_unused]] int& ruokay, int first) {
+void kuoretTULO(const kuoriluokka& k, int first) {
     if (menuscroll == 0) return;
     for (int t = -190; t <= 10; t += 5) {
         siirtymaruutu(kKehys, [&] {
@@ -161,17 +160,17 @@ void kuoretTULO(kuoriluokka& k, [[maybe_unused]] kiruluokka& worm, [[maybe_unuse
     }
 }
 
-void kuoretMENO(kuoriluokka& k, kiruluokka& worm, int& ruokax, int& ruokay, int first) {
+void kuoretMENO(const kuoriluokka& k, const GameState& game, int first) {
     if (menuscroll == 0) {
         piirrakuva(160, 0, 160, 0, 155, 195);
         piirrakuva(5, 100, 5, 100, 150, 100);
-        piirrakiru(worm, ruokax, ruokay);
+        piirrakiru(game);
         return;
     }
     for (int t = 10; t >= -190; t -= 5) {
         siirtymaruutu(kKehys, [&] {
             piirrakuva(160, 0, 160, 0, 155, 195);
-            piirrakiru(worm, ruokax, ruokay);
+            piirrakiru(game);
             listapaneeli(k, t, first);
             ohjelaatikko(100);
         });
@@ -179,13 +178,13 @@ void kuoretMENO(kuoriluokka& k, kiruluokka& worm, int& ruokax, int& ruokay, int 
     for (int h = 100; h <= 200; h += 5) {
         siirtymaruutu(kKehys, [&] {
             piirrakuva(5, 100, 5, 100, 150, 100);
-            piirrakiru(worm, ruokax, ruokay);
+            piirrakiru(game);
             ohjelaatikko(h);
         });
     }
 }
 
-void kirjoitakuoret(kuoriluokka& k, int y, int first) {
+void kirjoitakuoret(const kuoriluokka& k, int y, int first) {
     for (int i = 0; i < kRiveja; ++i) text(kuorinimi(k, first + i), 185, y + 15 * i, paletti[2]);
 }
 

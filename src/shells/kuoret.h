@@ -1,12 +1,12 @@
 // The shell selection screen.
 #pragma once
 
-#include "frame/kiru.h"
+#include "game/state.h"
 #include "shells/kuoriluokka.h"
 
-void kuoret(kiruluokka& worm, int& ruokax, int& ruokay, int& pisteet);
-void kuoretTULO(kuoriluokka& k, kiruluokka& worm, int& ruokax, int& ruokay, int first);
-void kuoretMENO(kuoriluokka& k, kiruluokka& worm, int& ruokax, int& ruokay, int first);
-void kirjoitakuoret(kuoriluokka& k, int y, int first);
+void kuoret(const GameState& game);
+void kuoretTULO(const kuoriluokka& k, int first);
+void kuoretMENO(const kuoriluokka& k, const GameState& game, int first);
+void kirjoitakuoret(const kuoriluokka& k, int y, int first);
 void nuoliylos();
 void nuolialas();

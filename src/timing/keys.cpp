@@ -1,8 +1,7 @@
 #include "timing/keys.h"
 
 #include "platform/platform.h"
-
-int sounds = 1;
+#include "settings/settings.h"
 
 int nappis2() {
     const int code = platform::readKey();

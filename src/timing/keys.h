@@ -4,7 +4,7 @@
 #include "platform/keycodes.h"
 
 // The key codes the screens test, from the machine's key table (the arrows'
-// codes are the directions of frame/kiru.h).
+// codes are the directions of game/kiru.h).
 using platform::key::kBackspace;
 using platform::key::kEnter;
 using platform::key::kEsc;
@@ -12,9 +12,6 @@ using platform::key::kF1;
 using platform::key::kF12;
 using platform::key::kPageDown;
 using platform::key::kPageUp;
-
-// 1 when sound effects are on.
-extern int sounds;
 
 // Drops the keys typed ahead, then waits for a key and returns its code: the
 // character, or the scan code of an extended key.

@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "display/screen.h"
-#include "frame/kiru.h"
+#include "game/state.h"
 #include "game/worm.h"
-#include "menus/valikko.h"
 #include "scores/highscore.h"
 #include "scores/paraskiru.h"
+#include "settings/settings.h"
 #include "shells/kuoriluokka.h"
 #include "shells/varit.h"
 #include "support/game_test.h"
@@ -130,12 +130,14 @@ std::vector<std::uint8_t> shownWorm() {
 }
 
 std::vector<std::uint8_t> drawnWorm(int version) {
-    kiruluokka worm;
-    wormVersion(worm, version);
+    GameState best;
+    wormVersion(best.worm, version);
+    // The best worm is shown with the food on its head.
+    best.ruokax = best.worm.x[0];
+    best.ruokay = best.worm.y[0];
     paletti[0] = kWormColour;
     std::memset(dblbuf, 3, sizeof dblbuf);
-    int ruokax = worm.x[0];
-    piirrakiru(worm, ruokax, worm.y[0]);
+    piirrakiru(best);
     return std::vector<std::uint8_t>(dblbuf, dblbuf + kScreenBytes);
 }
 

@@ -23,11 +23,11 @@
 
 #include "display/font.h"
 #include "display/screen.h"
-#include "frame/kiru.h"
+#include "game/state.h"
 #include "game/worm.h"
-#include "menus/valikko.h"
 #include "scores/highscore.h"
 #include "scores/paraskiru.h"
+#include "settings/settings.h"
 #include "shells/kuoret.h"
 #include "shells/kuoriluokka.h"
 #include "shells/varit.h"
@@ -468,10 +468,9 @@ std::string pageThroughAFullCatalogue() {
         }
     });
     menuscroll = 0;
-    kiruluokka worm;
-    nollaakiru(worm);
-    int ruokax = 12, ruokay = 7, pisteet = 0;
-    kuoret(worm, ruokax, ruokay, pisteet);
+    GameState game;
+    nollaakiru(game.worm);
+    kuoret(game);
     return said + "; 30 pages down and Enter record \"" + readFile("kuoret.dat").substr(0, 13) + "\"";
 }
 

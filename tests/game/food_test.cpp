@@ -8,6 +8,7 @@
 #include "game/food.h"
 #include "game/worm.h"
 #include "platform/headless/headless.h"
+#include "settings/settings.h"
 #include "support/game_test.h"
 #include "timing/keys.h"
 
@@ -17,7 +18,7 @@ using testing_support::GameTest;
 
 int length(const kiruluokka& worm) {
     int n = 0;
-    while (n < kiruluokka::kSegments && (worm.x[n] != 0 || worm.y[n] != 0)) ++n;
+    while (n < kiruluokka::kEntries && (worm.x[n] != 0 || worm.y[n] != 0)) ++n;
     return n;
 }
 
@@ -36,7 +37,7 @@ std::pair<int, int> snakeCell(int k) {
 
 // A worm lying on the snake's cells from..from+count-1, head first.
 void snakeWorm(kiruluokka& worm, int from, int count) {
-    for (int i = 0; i < kiruluokka::kSegments; ++i) worm.x[i] = worm.y[i] = 0;
+    for (int i = 0; i < kiruluokka::kEntries; ++i) worm.x[i] = worm.y[i] = 0;
     for (int i = 0; i < count; ++i) {
         const auto [x, y] = snakeCell(from + count - 1 - i);
         worm.x[i] = x;
@@ -51,18 +52,23 @@ protected:
         paletti[1] = 10;
         paletti[2] = 20;
         nollaakiru(worm);
+        // The food under the start worm's head.
+        ruokax = 13;
+        ruokay = 12;
+        pisteet = 40;
     }
-    kiruluokka worm;
-    int ruokax = 13;
-    int ruokay = 12;
-    int pisteet = 40;
+    GameState game;
+    kiruluokka& worm = game.worm;
+    int& ruokax = game.ruokax;
+    int& ruokay = game.ruokay;
+    int& pisteet = game.pisteet;
+    int& vaikeus = game.vaikeus;
 };
 
 TEST_F(Eating, NothingHappensUnlessTheHeadIsOnTheFood) {
     ruokax = 12;
     ruokay = 7;
-    int vaikeus = 9;
-    osuikoruokaan(worm, ruokax, ruokay, pisteet, vaikeus);
+    osuikoruokaan(game);
     EXPECT_EQ(pisteet, 40);
     EXPECT_EQ(length(worm), 8);
     EXPECT_EQ(ruokax, 12);
@@ -74,8 +80,8 @@ TEST_F(Eating, NothingHappensUnlessTheHeadIsOnTheFood) {
 class EatingAtLevel : public Eating, public ::testing::WithParamInterface<int> {};
 
 TEST_P(EatingAtLevel, ScoresTheLevelGrowsAtTheTailAndPlacesNewFood) {
-    int vaikeus = GetParam();
-    osuikoruokaan(worm, ruokax, ruokay, pisteet, vaikeus);
+    vaikeus = GetParam();
+    osuikoruokaan(game);
     EXPECT_EQ(pisteet, 40 + vaikeus);
     ASSERT_EQ(length(worm), 9);
     EXPECT_EQ(worm.x[8], 6);
@@ -87,8 +93,7 @@ TEST_P(EatingAtLevel, ScoresTheLevelGrowsAtTheTailAndPlacesNewFood) {
 INSTANTIATE_TEST_SUITE_P(Levels, EatingAtLevel, ::testing::Values(1, 5, 9));
 
 TEST_F(Eating, TheBeepFollowsTheSoundSetting) {
-    int vaikeus = 9;
-    osuikoruokaan(worm, ruokax, ruokay, pisteet, vaikeus);
+    osuikoruokaan(game);
     EXPECT_EQ(headless::speakerHz(), 1000);
 
     headless::reset();
@@ -96,7 +101,7 @@ TEST_F(Eating, TheBeepFollowsTheSoundSetting) {
     nollaakiru(worm);
     ruokax = 13;
     ruokay = 12;
-    osuikoruokaan(worm, ruokax, ruokay, pisteet, vaikeus);
+    osuikoruokaan(game);
     EXPECT_EQ(pisteet, 58);
     EXPECT_TRUE(headless::speakerLog().empty());
 }
@@ -104,14 +109,13 @@ TEST_F(Eating, TheBeepFollowsTheSoundSetting) {
 TEST_F(Eating, TheScoreBoxShowsTheNewScore) {
     // A font whose every glyph is solid shows where the digits go.
     std::memset(font, 1, sizeof font);
-    int vaikeus = 9;
     pisteet = 0;
-    osuikoruokaan(worm, ruokax, ruokay, pisteet, vaikeus);
+    osuikoruokaan(game);
     const int oneDigit = testing_support::countIndex(dblbuf, 4, 22, 70, 17, 20);
     EXPECT_GT(oneDigit, 0);
     ruokax = worm.x[0];
     ruokay = worm.y[0];
-    osuikoruokaan(worm, ruokax, ruokay, pisteet, vaikeus);
+    osuikoruokaan(game);
     EXPECT_EQ(pisteet, 18);
     EXPECT_GT(testing_support::countIndex(dblbuf, 4, 22, 70, 17, 20), oneDigit);
 }
@@ -120,8 +124,8 @@ TEST_F(Eating, AFullLengthWormScoresButNoLongerGrows) {
     snakeWorm(worm, 1, kiruluokka::kMaxLength);
     ruokax = worm.x[0];
     ruokay = worm.y[0];
-    int vaikeus = 3;
-    osuikoruokaan(worm, ruokax, ruokay, pisteet, vaikeus);
+    vaikeus = 3;
+    osuikoruokaan(game);
     EXPECT_EQ(pisteet, 43);
     EXPECT_EQ(length(worm), kiruluokka::kMaxLength);
     EXPECT_EQ(worm.x[219], 0);
@@ -132,6 +136,14 @@ TEST_F(Eating, AFullLengthWormScoresButNoLongerGrows) {
 
 using Placement = GameTest;
 
+// Where the food goes beside the worm.
+std::pair<int, int> placed(const kiruluokka& worm) {
+    GameState game;
+    game.worm = worm;
+    ruoanpaikka(game);
+    return {game.ruokax, game.ruokay};
+}
+
 TEST_F(Placement, NeverOnTheWormNorInColumn21OrRow12) {
     std::set<std::pair<int, int>> seen;
     for (int count : {8, 60, 150, 185}) {
@@ -139,8 +151,7 @@ TEST_F(Placement, NeverOnTheWormNorInColumn21OrRow12) {
             headless::reset(headless::kDefaultEpoch + second * 7919);
             kiruluokka worm;
             snakeWorm(worm, second % 20, count);
-            int ruokax = 0, ruokay = 0;
-            ruoanpaikka(worm, ruokax, ruokay);
+            const auto [ruokax, ruokay] = placed(worm);
             ASSERT_GE(ruokax, 2);
             ASSERT_LE(ruokax, 20);
             ASSERT_GE(ruokay, 2);
@@ -156,15 +167,13 @@ TEST_F(Placement, NeverOnTheWormNorInColumn21OrRow12) {
 TEST_F(Placement, TheSameSecondGivesTheSameCellAndTheWormStillAvoidsIt) {
     kiruluokka worm;
     nollaakiru(worm);
-    int ax = 0, ay = 0, bx = 0, by = 0;
-    ruoanpaikka(worm, ax, ay);
-    ruoanpaikka(worm, bx, by);
-    EXPECT_EQ(std::pair(ax, ay), std::pair(bx, by));
+    const auto [ax, ay] = placed(worm);
+    EXPECT_EQ(placed(worm), std::pair(ax, ay));
 
     // Lay the worm over that cell: the same seed now has to draw on.
     worm.x[3] = ax;
     worm.y[3] = ay;
-    ruoanpaikka(worm, bx, by);
+    const auto [bx, by] = placed(worm);
     EXPECT_NE(std::pair(ax, ay), std::pair(bx, by));
     EXPECT_FALSE(onWorm(worm, bx, by));
 }
@@ -188,8 +197,7 @@ TEST_F(Placement, EndsWhenTheWormCoversEveryCellFoodMayTake) {
             worm.y[n] = y;
             ++n;
         }
-        int ruokax = 0, ruokay = 0;
-        ruoanpaikka(worm, ruokax, ruokay);
+        const auto [ruokax, ruokay] = placed(worm);
         EXPECT_TRUE(ruokax == 21 || ruokay == 12) << ruokax << "," << ruokay;
         EXPECT_GE(ruokay, 2);
         EXPECT_FALSE(onWorm(worm, ruokax, ruokay)) << column21;
@@ -207,9 +215,7 @@ TEST_F(Placement, AFullWormLeavesTheFoodItsOneFreeCell) {
             worm.y[n] = y;
             ++n;
         }
-        int ruokax = 0, ruokay = 0;
-        ruoanpaikka(worm, ruokax, ruokay);
-        EXPECT_EQ(std::pair(ruokax, ruokay), snakeCell(freeCell)) << freeCell;
+        EXPECT_EQ(placed(worm), snakeCell(freeCell)) << freeCell;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "game/peli.h"
 #include "game/worm.h"
 #include "platform/headless/headless.h"
+#include "settings/settings.h"
 #include "support/game_test.h"
 #include "timing/keys.h"
 #include "timing/timer.h"
@@ -46,7 +47,7 @@ protected:
     }
 
     int play() {
-        return peli(worm, ruokax, ruokay, pisteet, suunta, vanhasuunta, vaikeus);
+        return peli(game);
     }
 
     // A hook: the head at 10, 10 heading left, the body just below it.
@@ -88,13 +89,14 @@ protected:
         return platform::timerDivisor() == 0 && platform::timerHandler() == platform::systemClock;
     }
 
-    kiruluokka worm;
-    int ruokax = 12;
-    int ruokay = 7;
-    int pisteet = 0;
-    int suunta = kRight;
-    int vanhasuunta = kRight;
-    int vaikeus = 9;
+    GameState game;
+    kiruluokka& worm = game.worm;
+    int& ruokax = game.ruokax;
+    int& ruokay = game.ruokay;
+    int& pisteet = game.pisteet;
+    int& suunta = game.suunta;
+    int& vanhasuunta = game.vanhasuunta;
+    int& vaikeus = game.vaikeus;
     std::map<int, Shown> shown;  // by frame number, from 1
     int seen = 0;
     std::map<int, std::function<void()>> afterFrame;
@@ -356,6 +358,31 @@ TEST_F(Resuming, TheUntestedFirstStepGoesBeyondTheFrame) {
     EXPECT_EQ(worm.x[0], 22);
     EXPECT_TRUE(shown[1].painted(22, 5));
     EXPECT_EQ(cellX(22), 240);
+}
+
+// Esc and "Jatka" again and again: only the first resume's untested step
+// takes the head beyond the frame; from there every first step is tested.
+TEST_F(Resuming, RepeatedResumesNeverTakeTheHeadFurtherOff) {
+    for (int i = 0; i < 8; ++i) {
+        worm.x[i] = 21 - i;
+        worm.y[i] = 5;
+    }
+    for (int resume = 0; resume < 4; ++resume) {
+        suunta = 0;
+        resumeWith([] {
+            testing_support::pressRight();
+            testing_support::pressEsc();
+        });
+        EXPECT_EQ(play(), 0) << resume;
+        EXPECT_EQ(worm.x[0], 22) << resume;
+        EXPECT_EQ(worm.y[0], 5) << resume;
+        EXPECT_EQ(worm.x[1], 21) << resume;
+    }
+    // Resumed once more without Esc, the game ends by collision.
+    suunta = 0;
+    resumeWith(testing_support::pressRight);
+    EXPECT_EQ(play(), 1);
+    EXPECT_EQ(worm.x[0], 22);
 }
 
 TEST_F(GameLoop, PiirraruutuRestoresTheTailCellWithItsMargin) {

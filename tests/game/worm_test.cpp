@@ -15,7 +15,7 @@ using testing_support::GameTest;
 using Cells = std::vector<std::pair<int, int>>;
 
 void place(kiruluokka& worm, const Cells& cells) {
-    for (int i = 0; i < kiruluokka::kSegments; ++i) worm.x[i] = worm.y[i] = 0;
+    for (int i = 0; i < kiruluokka::kEntries; ++i) worm.x[i] = worm.y[i] = 0;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         worm.x[i] = cells[i].first;
         worm.y[i] = cells[i].second;
@@ -24,7 +24,7 @@ void place(kiruluokka& worm, const Cells& cells) {
 
 Cells cellsOf(const kiruluokka& worm) {
     Cells cells;
-    for (int i = 0; i < kiruluokka::kSegments && (worm.x[i] != 0 || worm.y[i] != 0); ++i) {
+    for (int i = 0; i < kiruluokka::kEntries && (worm.x[i] != 0 || worm.y[i] != 0); ++i) {
         cells.emplace_back(worm.x[i], worm.y[i]);
     }
     return cells;
@@ -34,10 +34,10 @@ using WormStart = GameTest;
 
 TEST_F(WormStart, EightSegmentsOnTheBottomRowHeadAtColumn13) {
     kiruluokka worm;
-    for (int i = 0; i < kiruluokka::kSegments; ++i) worm.x[i] = worm.y[i] = 5;
+    for (int i = 0; i < kiruluokka::kEntries; ++i) worm.x[i] = worm.y[i] = 5;
     nollaakiru(worm);
     EXPECT_EQ(cellsOf(worm), (Cells{{13, 12}, {12, 12}, {11, 12}, {10, 12}, {9, 12}, {8, 12}, {7, 12}, {6, 12}}));
-    for (int i = 8; i < 225; ++i) {
+    for (int i = 8; i < kiruluokka::kEntries; ++i) {
         ASSERT_EQ(worm.x[i], 0) << i;
         ASSERT_EQ(worm.y[i], 0) << i;
     }
@@ -120,6 +120,24 @@ TEST_F(WormStep, TheFirstStepOfARunIsNotTested) {
     EXPECT_EQ(laskekiru(worm, suunta, vanhasuunta), 1);
 }
 
+// A head already beyond the field (an earlier untested step took it there)
+// gets no second untested step: every way from there is a wall or the neck.
+class WormBeyondTheField : public WormStep, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WormBeyondTheField, TheFirstStepOfARunIsTested) {
+    alku = 0;
+    const Cells beyond = {{22, 5}, {21, 5}, {20, 5}};
+    place(worm, beyond);
+    int suunta = GetParam(), vanhasuunta = kRight;
+    EXPECT_EQ(laskekiru(worm, suunta, vanhasuunta), 1);
+    EXPECT_EQ(cellsOf(worm), beyond);
+    EXPECT_EQ(suunta, GetParam());
+    EXPECT_EQ(vanhasuunta, kRight);
+    EXPECT_EQ(alku, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, WormBeyondTheField, ::testing::Values(kRight, kUp, kDown, kLeft));
+
 TEST_F(WormStep, AnUntestedReversalStillCarriesStraightOn) {
     alku = 0;
     nollaakiru(worm);
@@ -165,13 +183,14 @@ protected:
     }
     int at(int x, int y) const { return dblbuf[y * kScreenWidth + x]; }
     int painted() const { return testing_support::countIndex(dblbuf, 0, 0, kScreenWidth, kScreenHeight, 7); }
-    kiruluokka worm;
-    int ruokax = 12;
-    int ruokay = 7;
+    GameState game;
+    kiruluokka& worm = game.worm;
+    int& ruokax = game.ruokax;
+    int& ruokay = game.ruokay;
 };
 
 TEST_F(WormDrawing, AnEmptyRecordDrawsOnlyTheFoodDiamond) {
-    piirrakiru(worm, ruokax, ruokay);
+    piirrakiru(game);
     const int fx = cellX(12), fy = cellY(7);
     EXPECT_EQ(painted(), 16);
     for (auto [dx, dy] : {std::pair{2, 0}, {0, 2}, {4, 2}, {2, 4}}) {
@@ -187,7 +206,7 @@ TEST_F(WormDrawing, SegmentsBridgeToTheRightAndDownwards) {
     place(worm, {{4, 3}, {5, 3}, {6, 3}, {6, 4}, {5, 4}, {4, 4}});
     ruokax = 15;
     ruokay = 10;
-    piirrakiru(worm, ruokax, ruokay);
+    piirrakiru(game);
     // Head: its neighbour lies to the right, so 8 x 6.
     EXPECT_EQ(testing_support::countIndex(dblbuf, cellX(4), cellY(3), 8, 6, 7), 48);
     // The bend's upper segment joins both left (by the neighbour) and down.
@@ -208,14 +227,14 @@ TEST_F(WormDrawing, SegmentsBridgeToTheRightAndDownwards) {
 TEST_F(WormDrawing, OnlyAddsPixels) {
     std::memset(dblbuf, 3, sizeof dblbuf);
     nollaakiru(worm);
-    piirrakiru(worm, ruokax, ruokay);
+    piirrakiru(game);
     EXPECT_EQ(testing_support::countIndex(dblbuf, 0, 0, kScreenWidth, kScreenHeight, 3),
               kScreenBytes - (8 * 36 + 7 * 12 + 16));
 }
 
 TEST_F(WormDrawing, AHeadBeyondTheFrameIsDrawnThere) {
     place(worm, {{22, 5}, {21, 5}, {20, 5}});
-    piirrakiru(worm, ruokax, ruokay);
+    piirrakiru(game);
     EXPECT_EQ(testing_support::countIndex(dblbuf, cellX(22), cellY(5), 6, 6, 7), 36);
     EXPECT_EQ(cellX(22), 240);
 }

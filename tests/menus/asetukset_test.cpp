@@ -5,7 +5,7 @@
 
 #include "menus/asetukset.h"
 #include "menus/screen_test.h"
-#include "menus/valikko.h"
+#include "settings/settings.h"
 #include "timing/keys.h"
 
 namespace {
@@ -18,7 +18,7 @@ using testing_support::pressUp;
 
 class Settings : public ScreenTest {
 protected:
-    void run() { asetukset(worm, ruokax, ruokay); }
+    void run() { asetukset(game); }
     std::vector<Shown> keyWaits() const {
         std::vector<Shown> waits;
         for (const Shown& s : shown) {

@@ -94,9 +94,10 @@ protected:
         return frame[cellY(row) * kScreenWidth + cellX(column)] == kWorm;
     }
 
-    kiruluokka worm;
-    int ruokax = 12;
-    int ruokay = 7;
+    GameState game;
+    kiruluokka& worm = game.worm;
+    int& ruokax = game.ruokax;
+    int& ruokay = game.ruokay;
     std::deque<Key> keys;
     std::map<int, Key> duringFrame;  // by frame number
     std::vector<Shown> shown;

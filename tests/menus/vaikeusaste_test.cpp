@@ -6,7 +6,7 @@
 
 #include "menus/screen_test.h"
 #include "menus/vaikeusaste.h"
-#include "menus/valikko.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ using testing_support::pressRight;
 
 class Difficulty : public ScreenTest {
 protected:
-    int run() { return vaikeusaste(vaikeus, worm, ruokax, ruokay); }
+    int run() { return vaikeusaste(game); }
     // A worm away from the start, so that a reset shows.
     void bentWorm() {
         const int cells[][2] = {{14, 9}, {14, 10}, {13, 10}, {12, 10}, {11, 10}, {10, 10}, {9, 10}, {8, 10}};
@@ -27,7 +27,7 @@ protected:
             worm.y[i] = cells[i][1];
         }
     }
-    int vaikeus = 9;
+    int& vaikeus = game.vaikeus;
 };
 
 struct LevelCase {
@@ -76,8 +76,8 @@ TEST_F(Difficulty, EnterResetsTheWormAndWipesThePlayField) {
     EXPECT_EQ(run(), 1);
     kiruluokka start;
     nollaakiru(start);
-    EXPECT_TRUE(std::equal(worm.x, worm.x + kiruluokka::kSegments, start.x));
-    EXPECT_TRUE(std::equal(worm.y, worm.y + kiruluokka::kSegments, start.y));
+    EXPECT_TRUE(std::equal(worm.x, worm.x + kiruluokka::kEntries, start.x));
+    EXPECT_TRUE(std::equal(worm.y, worm.y + kiruluokka::kEntries, start.y));
     EXPECT_EQ(testing_support::countIndex(dblbuf, 79, 54, 160, 88, kBackground), 160 * 88);
 }
 

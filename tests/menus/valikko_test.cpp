@@ -5,6 +5,7 @@
 
 #include "menus/screen_test.h"
 #include "menus/valikko.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -16,14 +17,17 @@ using testing_support::pressUp;
 
 class MainMenu : public ScreenTest {
 protected:
-    int run(int peliloppu) { return valikko(peliloppu, worm, ruokax, ruokay); }
+    MenuChoice run(bool peliloppu) {
+        game.peliloppu = peliloppu;
+        return valikko(game);
+    }
 };
 
 struct MenuCase {
     const char* name;
-    int peliloppu;
+    bool peliloppu;
     std::vector<Key> keys;
-    int choice;
+    MenuChoice choice;
 };
 
 void PrintTo(const MenuCase& c, std::ostream* out) { *out << c.name; }
@@ -43,25 +47,27 @@ const Key kX = [] { character('x'); };
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MenuKeys,
-    ::testing::Values(MenuCase{"JatkaWhenAGameWaits", 0, {pressEnter}, 1},
-                      MenuCase{"JatkaRefusedWithoutAGame", 1, {pressEnter, pressDown, pressEnter}, 2},
-                      MenuCase{"UpFromTheTopWrapsToLopeta", 1, {pressUp, pressEnter}, 7},
-                      MenuCase{"UpTwice", 1, {pressUp, pressUp, pressEnter}, 6},
-                      MenuCase{"DownFromLopetaWrapsToJatka", 0,
-                               {pressUp, pressDown, pressEnter}, 1},
-                      MenuCase{"DownSevenTimesIsBackAtJatka", 0,
+    ::testing::Values(MenuCase{"JatkaWhenAGameWaits", false, {pressEnter}, MenuChoice::Jatka},
+                      MenuCase{"JatkaRefusedWithoutAGame", true, {pressEnter, pressDown, pressEnter},
+                               MenuChoice::UusiPeli},
+                      MenuCase{"UpFromTheTopWrapsToLopeta", true, {pressUp, pressEnter}, MenuChoice::Lopeta},
+                      MenuCase{"UpTwice", true, {pressUp, pressUp, pressEnter}, MenuChoice::Kuoret},
+                      MenuCase{"DownFromLopetaWrapsToJatka", false,
+                               {pressUp, pressDown, pressEnter}, MenuChoice::Jatka},
+                      MenuCase{"DownSevenTimesIsBackAtJatka", false,
                                {pressDown, pressDown, pressDown, pressDown, pressDown, pressDown, pressDown, pressEnter},
-                               1},
-                      MenuCase{"Asetukset", 1, {pressDown, pressDown, pressDown, pressDown, pressEnter}, 5},
-                      MenuCase{"CapitalPIsDown", 1, {kP, kP, pressEnter}, 3},
-                      MenuCase{"CapitalHIsUp", 1, {kH, pressEnter}, 7},
-                      MenuCase{"OtherKeysDoNothing", 0, {kX, pressEnter}, 1},
-                      MenuCase{"EscFromAnyItem", 0, {pressDown, pressDown, pressEsc}, 99}),
+                               MenuChoice::Jatka},
+                      MenuCase{"Asetukset", true, {pressDown, pressDown, pressDown, pressDown, pressEnter},
+                               MenuChoice::Asetukset},
+                      MenuCase{"CapitalPIsDown", true, {kP, kP, pressEnter}, MenuChoice::Vaikeusaste},
+                      MenuCase{"CapitalHIsUp", true, {kH, pressEnter}, MenuChoice::Lopeta},
+                      MenuCase{"OtherKeysDoNothing", false, {kX, pressEnter}, MenuChoice::Jatka},
+                      MenuCase{"EscFromAnyItem", false, {pressDown, pressDown, pressEsc}, MenuChoice::Esc}),
     [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainMenu, SlidesInOverTwentyFramesTwoTicksApart) {
     press({pressEsc});
-    run(1);
+    run(true);
     const std::vector<Shown> entry = animationFrames(0, firstKeyWaitFrame().number);
     ASSERT_EQ(entry.size(), 20u);
     for (int k = 0; k < 20; ++k) {
@@ -99,7 +105,7 @@ TEST_F(MainMenu, SlidesOutOverTwentyTwoFramesAndLeavesThePlayField) {
     }
     for (int i = 5; i < 8; ++i) worm.x[i] = worm.y[i] = 0;
     press({pressDown, pressEnter});
-    EXPECT_EQ(run(1), 2);
+    EXPECT_EQ(run(true), MenuChoice::UusiPeli);
     const std::vector<Shown> exit = animationFrames(framesAtLastKey, 1000);
     ASSERT_EQ(exit.size(), 22u);
     for (int k = 0; k < 22; ++k) {
@@ -119,14 +125,14 @@ TEST_F(MainMenu, SlidesOutOverTwentyTwoFramesAndLeavesThePlayField) {
 
 TEST_F(MainMenu, JatkaIsDrawnInTheTextColourWhenAGameWaits) {
     press({pressEsc});
-    run(0);
+    run(false);
     EXPECT_EQ(firstKeyWaitFrame().at(10, 90), kText);
     EXPECT_EQ(firstKeyWaitFrame().at(10, 105), kText);
 }
 
 TEST_F(MainMenu, TheCursorBarMarksTheItem) {
     press({pressUp, pressEsc});
-    run(1);
+    run(true);
     // After Up the bar is on "Lopeta", 177 to 191, from 8, 88 wide.
     const Shown& s = shown[shown.size() - 23];
     ASSERT_TRUE(s.atKeyWait);
@@ -145,7 +151,7 @@ TEST_F(MainMenu, KeysTypedWhileThePanelSlidesInAreLost) {
     duringFrame[5] = pressDown;
     duringFrame[12] = pressEsc;
     press({pressEnter});
-    EXPECT_EQ(run(0), 1);
+    EXPECT_EQ(run(false), MenuChoice::Jatka);
 }
 
 TEST_F(MainMenu, WithoutSlidingItAppearsAndVanishesAtOnce) {
@@ -157,7 +163,7 @@ TEST_F(MainMenu, WithoutSlidingItAppearsAndVanishesAtOnce) {
     }
     for (int i = 3; i < 8; ++i) worm.x[i] = worm.y[i] = 0;
     press({pressDown, pressEnter});
-    EXPECT_EQ(run(1), 2);
+    EXPECT_EQ(run(true), MenuChoice::UusiPeli);
     // A frame for each key, the first at once, and one more as it leaves.
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].number, 1);

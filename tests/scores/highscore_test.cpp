@@ -6,10 +6,10 @@
 #include <set>
 #include <string>
 
-#include "menus/valikko.h"
 #include "scores/highscore.h"
 #include "scores/nimi.h"
 #include "scores_fixture.h"
+#include "settings/settings.h"
 #include "timing/keys.h"
 
 using namespace scores_test;
@@ -338,16 +338,16 @@ TEST_F(ScoreFileTest, BonusResultEnteredInAGameSurvivesTheNextStart) {
     for (int level = 1; level <= 9; ++level) {
         std::filesystem::remove("data01.dat");
         highScore table = defaultTable();
-        kiruluokka worm;
-        int ruokax = 12, ruokay = 7;
-        int pisteet = level * 215 + 100;
+        GameState game;
+        game.pisteet = level * 215 + 100;
+        game.vaikeus = level;
         menuscroll = 0;
         keys({ch('V'), ch(13)});
-        ASSERT_EQ(paasikolistalle(table, pisteet, level, worm, ruokax, ruokay), 1);
+        ASSERT_EQ(paasikolistalle(table, game), 1);
         tallenna(table);
         highScore read = defaultTable();
         EXPECT_TRUE(loadsSilently(&read)) << "level " << level;
-        EXPECT_EQ(read.tulokset[0], pisteet);
+        EXPECT_EQ(read.tulokset[0], game.pisteet);
     }
 }
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "game/worm.h"
-#include "menus/valikko.h"
 #include "scores/lista.h"
 #include "scores/paraskiru.h"
 #include "scores_fixture.h"
+#include "settings/settings.h"
 
 using namespace scores_test;
 using testing_support::countIndex;
@@ -28,18 +28,18 @@ protected:
         nollaakiru(worm);
         ruokax = 15;
         ruokay = 3;
-        piirrakiru(worm, ruokax, ruokay);
+        piirrakiru(game);
         start = backBuffer();
         framesBefore = headless::framesPresented();
     }
 
     void run(const std::vector<Key>& typed) {
         keys(typed);
-        enkkalista(*table, vaikeus, worm, ruokax, ruokay);
+        enkkalista(*table, game);
     }
 
     // The worm of the game under the screen, as every exit redraws it.
-    void gameWorm() { piirrakiru(worm, ruokax, ruokay); }
+    void gameWorm() { piirrakiru(game); }
 
     void theList(int top) {
         laatikko(90, top, 180, 180, kMenu);
@@ -47,21 +47,23 @@ protected:
     }
 
     void bestWorm() {
-        kiruluokka best;
+        // Drawn with the food on its head.
+        GameState best;
         for (int i = 0; i < 5; ++i) {
-            best.x[i] = 2 + i;
-            best.y[i] = 9;
+            best.worm.x[i] = 2 + i;
+            best.worm.y[i] = 9;
         }
-        tallennakiru(best);
-        int headX = best.x[0];
-        drawBest = [best, headX]() mutable { piirrakiru(best, headX, best.y[0]); };
+        best.ruokax = 2;
+        best.ruokay = 9;
+        tallennakiru(best.worm);
+        drawBest = [best] { piirrakiru(best); };
     }
 
     std::optional<highScore> table;
-    kiruluokka worm;
-    int vaikeus = 4;
-    int ruokax = 0;
-    int ruokay = 0;
+    GameState game;
+    kiruluokka& worm = game.worm;
+    int& ruokax = game.ruokax;
+    int& ruokay = game.ruokay;
     Frame start;
     int framesBefore = 0;
     std::function<void()> drawBest;

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "game/worm.h"
-#include "menus/valikko.h"
 #include "scores/nimi.h"
 #include "scores_fixture.h"
+#include "settings/settings.h"
 
 using namespace scores_test;
 using testing_support::readFile;
@@ -30,7 +30,7 @@ protected:
     int finish(int score, const std::vector<Key>& typed) {
         pisteet = score;
         keys(typed);
-        return paasikolistalle(*table, pisteet, vaikeus, worm, ruokax, ruokay);
+        return paasikolistalle(*table, game);
     }
 
     // A worm of three segments and the food lying under the name box.
@@ -56,11 +56,11 @@ protected:
     std::optional<highScore> table;
     std::optional<highScore> before;
     int framesBefore = 0;
-    kiruluokka worm;
-    int pisteet = 0;
-    int vaikeus = 9;
-    int ruokax = 12;
-    int ruokay = 7;
+    GameState game;
+    kiruluokka& worm = game.worm;
+    int& pisteet = game.pisteet;
+    int& ruokax = game.ruokax;
+    int& ruokay = game.ruokay;
 };
 
 struct PlaceCase {
@@ -198,7 +198,7 @@ TEST_F(NameEntryTest, BoxSlidesOpenFromTheRightAndClosesTheSameWay) {
     const Frame base = shell();
     auto frameWith = [&](int coverX, int coverW) {
         return drawn(base, [&] {
-            piirrakiru(worm, ruokax, ruokay);
+            piirrakiru(game);
             laatikko(100, 50, 100, 50, kMenu);
             text("Anna nimesi:", 105, 55, kText);
             piirrakuva(coverX, 50, coverX, 50, coverW, 50);
@@ -224,7 +224,7 @@ TEST_F(NameEntryTest, WithoutSlidingTheBoxComesAndGoesAtOnce) {
     ASSERT_EQ(finish(500, chars("A\r")), 1);
     EXPECT_EQ(headless::tick(), 0);
     EXPECT_EQ(headless::framesPresented() - framesBefore, 3) << "the box, then once a key";
-    EXPECT_EQ(differences(backBuffer(), drawn(shell(), [&] { piirrakiru(worm, ruokax, ruokay); })), 0)
+    EXPECT_EQ(differences(backBuffer(), drawn(shell(), [&] { piirrakiru(game); })), 0)
         << "the worm is back where the box was, not yet shown";
     EXPECT_EQ(platform::timerDivisor(), 0);
 }

@@ -41,9 +41,11 @@ protected:
     // What the player sees: the worm drawn over what was there, the food
     // mark on its head.
     Frame shownWorm(const Frame& base, const Segments& segments) {
-        kiruluokka worm = wormOf(segments);
-        int headX = worm.x[0];
-        return drawn(base, [&] { piirrakiru(worm, headX, worm.y[0]); });
+        GameState shown;
+        shown.worm = wormOf(segments);
+        shown.ruokax = shown.worm.x[0];
+        shown.ruokay = shown.worm.y[0];
+        return drawn(base, [&] { piirrakiru(shown); });
     }
 };
 

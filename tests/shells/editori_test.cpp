@@ -8,10 +8,10 @@
 
 #include "display/font.h"
 #include "display/screen.h"
+#include "game/state.h"
 #include "game/worm.h"
-#include "frame/kiru.h"
-#include "menus/valikko.h"
 #include "screen_driver.h"
+#include "settings/settings.h"
 #include "shells/editori.h"
 #include "support/game_test.h"
 #include "timing/timer.h"
@@ -41,7 +41,7 @@ protected:
         driveKeys(keys, [this](std::size_t) {
             frames.emplace_back(headless::presentedFrame(), headless::presentedFrame() + 64000);
         });
-        editoipaletti(shell, worm, ruokax, ruokay);
+        editoipaletti(shell, game);
     }
 
     // The panel row the cursor bar stands on, from its top edge.
@@ -54,9 +54,9 @@ protected:
         return -1;
     }
 
-    kiruluokka worm;
-    int ruokax = 12;
-    int ruokay = 7;
+    GameState game;
+    kiruluokka& worm = game.worm;
+    int& ruokax = game.ruokax;
     std::vector<std::vector<std::uint8_t>> frames;
 };
 
@@ -203,7 +203,7 @@ TEST_F(EditorTest, AnimationsShowOneFrameEveryTwoTicks) {
     driveKeys({key::Esc}, {}, [&shown] {
         shown.emplace_back(headless::presentedFrame(), headless::presentedFrame() + 64000);
     });
-    editoipaletti("kuori.pcx", worm, ruokax, ruokay);
+    editoipaletti("kuori.pcx", game);
     DeinitTimer();
     // 20 + 43 entry frames, the editor, 22 + 43 exit frames.
     EXPECT_EQ(headless::framesPresented() - before, 129);
@@ -238,15 +238,14 @@ TEST_F(EditorTest, AnimationsShowOneFrameEveryTwoTicks) {
 // onto the frame before it, as the editor draws into the back buffer.
 class EditorFrameModel {
 public:
-    EditorFrameModel(const Frame& start, kiruluokka& worm, int ruokax, int ruokay)
-        : worm_(worm), ruokax_(ruokax), ruokay_(ruokay) {
+    EditorFrameModel(const Frame& start, const GameState& game) : game_(game) {
         std::memcpy(dblbuf, start.data(), sizeof dblbuf);
     }
 
     int c[5] = {1, 10, 20, 30, 40};
 
     void restore(int x, int y, int w, int h) { piirrakuva(x, y, x, y, w, h); }
-    void wormAndFood() { piirrakiru(worm_, ruokax_, ruokay_); }
+    void wormAndFood() { piirrakiru(game_); }
     void menu(int x) {
         laatikko(x, 83, 100, 113, c[1]);
         text("Jatka", x, 88, c[3]);
@@ -291,9 +290,7 @@ public:
 private:
     static constexpr const char* kMenuItems[] = {"Uusi peli", "Vaikeusaste", "Enn\x84tykset",
                                                  "Asetukset", "Kuoret",      "Lopeta"};
-    kiruluokka& worm_;
-    int ruokax_;
-    int ruokay_;
+    GameState game_;
 };
 
 TEST_F(EditorTest, EveryFrameShowsTheMenuAndThePanelWhereTheirPlacesSay) {
@@ -304,13 +301,13 @@ TEST_F(EditorTest, EveryFrameShowsTheMenuAndThePanelWhereTheirPlacesSay) {
     const Frame start(dblbuf, dblbuf + sizeof dblbuf);
     asennaTikki();
     FrameKeeper keeper({key::Down, key::Right, key::Esc});
-    editoipaletti("kuori.pcx", worm, ruokax, ruokay);
+    editoipaletti("kuori.pcx", game);
     DeinitTimer();
     const std::vector<Frame>& shown = keeper.frames();
     EXPECT_EQ(keeper.framesMissed(), 0);
 
     std::memset(kuva, kFill, sizeof kuva);
-    EditorFrameModel m(start, worm, ruokax, ruokay);
+    EditorFrameModel m(start, game);
     for (int x = -90; x <= 5; x += 5) {
         m.restore(0, 83, 6, 113);
         m.menu(x);

@@ -9,11 +9,11 @@
 
 #include "display/font.h"
 #include "display/screen.h"
-#include "frame/kiru.h"
+#include "game/state.h"
 #include "game/worm.h"
-#include "menus/valikko.h"
 #include "platform/platform.h"
 #include "screen_driver.h"
+#include "settings/settings.h"
 #include "shells/kuoret.h"
 #include "shells/kuoriluokka.h"
 #include "support/game_test.h"
@@ -76,13 +76,11 @@ protected:
             if (before) before(i);
             sights.push_back(look(headless::presentedFrame()));
         });
-        kuoret(worm, ruokax, ruokay, pisteet);
+        kuoret(game);
     }
 
-    kiruluokka worm;
-    int ruokax = 12;
-    int ruokay = 7;
-    int pisteet = 0;
+    GameState game;
+    kiruluokka& worm = game.worm;
     std::vector<Sight> sights;
 };
 
@@ -331,7 +329,7 @@ TEST_F(ShellScreenTest, AnimationsShowOneFrameATick) {
         const std::uint8_t* f = headless::presentedFrame();
         frames.emplace_back(f, f + 64000);
     });
-    kuoret(worm, ruokax, ruokay, pisteet);
+    kuoret(game);
     // 41 + 21 entry frames, the screen, 41 + 21 exit frames and the last one.
     EXPECT_EQ(headless::framesPresented() - before, 126);
     EXPECT_EQ(headless::tick() - start, 124);
@@ -376,13 +374,12 @@ void loadShellPicture(int i) {
 // before it, as the screen draws into the back buffer.
 class ShellFrameModel {
 public:
-    ShellFrameModel(const Frame& start, kiruluokka& worm, int ruokax, int ruokay)
-        : worm_(worm), ruokax_(ruokax), ruokay_(ruokay) {
+    ShellFrameModel(const Frame& start, const GameState& game) : game_(game) {
         std::memcpy(dblbuf, start.data(), sizeof dblbuf);
     }
 
     void restore(int x, int y, int w, int h) { piirrakuva(x, y, x, y, w, h); }
-    void wormAndFood() { piirrakiru(worm_, ruokax_, ruokay_); }
+    void wormAndFood() { piirrakiru(game_); }
     void listPanel(int t, int first) {
         laatikko(160, t - 5, 155, 190, 10);
         for (int row = 0; row < 10; ++row) {
@@ -425,9 +422,7 @@ public:
     std::vector<Frame> frames;
 
 private:
-    kiruluokka& worm_;
-    int ruokax_;
-    int ruokay_;
+    GameState game_;
 };
 
 TEST_F(ShellScreenTest, EveryFrameShowsThePanelsWhereTheirPlacesSay) {
@@ -442,14 +437,14 @@ TEST_F(ShellScreenTest, EveryFrameShowsThePanelsWhereTheirPlacesSay) {
     const Frame start(dblbuf, dblbuf + sizeof dblbuf);
 
     FrameKeeper keeper({key::Down, key::Esc});
-    kuoret(worm, ruokax, ruokay, pisteet);
+    kuoret(game);
     const std::vector<Frame>& shown = keeper.frames();
     EXPECT_EQ(keeper.framesMissed(), 0);
 
     // The list opens on s02 under the cursor, with s01 above and s12 below
     // the ten rows; Down selects s03, which stays on show while the panels
     // slide out.
-    ShellFrameModel m(start, worm, ruokax, ruokay);
+    ShellFrameModel m(start, game);
     loadShellPicture(2);
     for (int t = -190; t <= 10; t += 5) {
         m.restore(160, 0, 155, 10);

@@ -1,3 +1,4 @@
+#include "settings/settings.h"
 #include "support/game_test.h"
 
 #include <unistd.h>
@@ -17,7 +18,6 @@
 #include "platform/keycodes.h"
 
 // Globals of subsystems that a test program may not link: reset when present.
-extern int menuscroll __attribute__((weak));
 extern int alku __attribute__((weak));
 
 namespace testing_support {
@@ -32,10 +32,9 @@ void resetGameGlobals() {
     TicksPerCall = 0;
     OriginalTicks = 0;
     OldTimerHandler = nullptr;
-    sounds = 1;
     lineTab.lineCount = 0;
     std::memset(lineTab.lineBuf, 0, sizeof lineTab.lineBuf);
-    if (&menuscroll != nullptr) menuscroll = 1;
+    resetSettings();
     if (&alku != nullptr) alku = 0;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
+#include "settings/settings.h"
 #include "support/game_test.h"
 #include "timing/keys.h"
 

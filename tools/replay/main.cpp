@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "frame/main.h"
+#include "mainloop/main.h"
 #include "platform/common/png.h"
 #include "platform/headless/headless.h"
 #include "script.h"

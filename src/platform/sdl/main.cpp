@@ -1,4 +1,4 @@
-#include "frame/main.h"
+#include "mainloop/main.h"
 #include "platform/sdl/machine.h"
 
 int main() {

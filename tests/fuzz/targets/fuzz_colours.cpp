@@ -3,10 +3,10 @@
 // them back, and loading them again gives the same five.
 #include <string>
 
-#include "frame/kiru.h"
 #include "fuzz_support.h"
+#include "game/state.h"
 #include "game/worm.h"
-#include "menus/valikko.h"
+#include "settings/settings.h"
 #include "shells/editori.h"
 #include "shells/varit.h"
 #include "text_reference.h"
@@ -40,12 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(!table.tooManyLines, "lataapaletti took more lines than the table holds");
     fuzz::check(std::memcmp(expected, paletti, sizeof paletti) == 0, "lataapaletti gave other colours than the file holds");
 
-    kiruluokka worm;
-    nollaakiru(worm);
-    int ruokax = 12, ruokay = 7;
+    GameState game;
+    nollaakiru(game.worm);
     // The editor runs under the shell screen's tick.
     asennaTikki();
-    editoipaletti("A.pcx        ", worm, ruokax, ruokay);
+    editoipaletti("A.pcx        ", game);
     DeinitTimer();
     fuzz::check(fuzz::keysHanded() == 1, "Esc did not leave the palette editor");
 

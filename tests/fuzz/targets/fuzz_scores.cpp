@@ -3,13 +3,13 @@
 // list screen and used by the qualifying step, as a run of the game does.
 #include <string>
 
-#include "frame/kiru.h"
 #include "fuzz_support.h"
+#include "game/state.h"
 #include "game/worm.h"
-#include "menus/valikko.h"
 #include "scores/highscore.h"
 #include "scores/lista.h"
 #include "scores/nimi.h"
+#include "settings/settings.h"
 #include "text_reference.h"
 
 namespace {
@@ -81,10 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // driver's Esc and Enter keys give the name). The screens do not slide:
     // their animations read nothing and would only slow the fuzzing down.
     menuscroll = 0;
-    kiruluokka worm;
-    nollaakiru(worm);
-    int vaikeus = 7, ruokax = 12, ruokay = 7, pisteet = 2147483647;
-    enkkalista(table, vaikeus, worm, ruokax, ruokay);
-    paasikolistalle(table, pisteet, vaikeus, worm, ruokax, ruokay);
+    GameState game;
+    game.pisteet = 2147483647;
+    game.vaikeus = 7;
+    nollaakiru(game.worm);
+    enkkalista(table, game);
+    paasikolistalle(table, game);
     return 0;
 }

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "frame/kiru.h"
 #include "fuzz_support.h"
+#include "game/state.h"
 #include "game/worm.h"
-#include "menus/valikko.h"
+#include "settings/settings.h"
 #include "shells/kuoret.h"
 #include "shells/kuoriluokka.h"
 #include "shells/tiedostonimet.h"
@@ -101,11 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz::resetMachine();
     fuzz::scriptedKeys().assign(keys.begin(), keys.end());
-    kiruluokka worm;
-    nollaakiru(worm);
-    int ruokax = 12, ruokay = 7, pisteet = 0;
+    GameState game;
+    nollaakiru(game.worm);
     try {
-        kuoret(worm, ruokax, ruokay, pisteet);
+        kuoret(game);
     } catch (const headless::ProgramEnded& ended) {
         // With no shell to show, the screen's picture is missing.
         fuzz::check(ended.status == 1 && k.maara == 1, "the shell screen ended the program");

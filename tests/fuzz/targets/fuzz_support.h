@@ -19,6 +19,7 @@
 #include "common/pcx_writer.h"
 #include "display/screen.h"
 #include "platform/headless/headless.h"
+#include "settings/settings.h"
 #include "textfile/linetab.h"
 #include "timing/keys.h"
 

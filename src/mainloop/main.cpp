@@ -1,10 +1,10 @@
-#include "frame/main.h"
+#include "mainloop/main.h"
 
 #include "display/font.h"
 #include "display/screen.h"
-#include "frame/kiru.h"
 #include "game/food.h"
 #include "game/peli.h"
+#include "game/state.h"
 #include "game/worm.h"
 #include "menus/asetukset.h"
 #include "menus/vaikeusaste.h"
@@ -40,10 +40,14 @@ struct KeptTable {
 
 // Runs when a game has ended: a result that beats the table is entered and
 // the list shows it.
-void qualify(highScore& table, int& pisteet, int& vaikeus, kiruluokka& worm, int& ruokax, int& ruokay) {
-    if (paasikolistalle(table, pisteet, vaikeus, worm, ruokax, ruokay) == 1) {
-        enkkalista(table, vaikeus, worm, ruokax, ruokay);
-    }
+void qualify(highScore& table, const GameState& game) {
+    if (paasikolistalle(table, game) == 1) enkkalista(table, game);
+}
+
+// Runs a stretch of the game; a game that ended takes the qualifying path.
+void play(highScore& table, GameState& game) {
+    game.peliloppu = peli(game) == 1;
+    if (game.peliloppu) qualify(table, game);
 }
 
 }  // namespace
@@ -55,67 +59,54 @@ int dodirudaMain() {
     lataakuva();
     piirrakuva(0, 0, 0, 0, 320, 200);
 
-    int peliloppu = 1;
-    int lopetus = 0;
+    bool lopetus = false;
 
-    kiruluokka worm;
+    GameState game;
     highScore table;
     KeptTable kept(table);
     lataaasetukset();
 
-    int ruokax = 12;
-    int ruokay = 7;
-    int pisteet = 0;
-    int suunta = kRight;
-    int vanhasuunta = kRight;
-    int vaikeus = 9;
-
     piirraPistelaatikko("0");
     presentFrame();
 
-    while (lopetus != 1) {
+    while (!lopetus) {
         presentFrame();
-        const int valinta = valikko(peliloppu, worm, ruokax, ruokay);
-        switch (valinta) {
-            case 1:
-                if (peliloppu == 1) break;
-                suunta = 0;
-                peliloppu = peli(worm, ruokax, ruokay, pisteet, suunta, vanhasuunta, vaikeus);
-                if (peliloppu == 1) qualify(table, pisteet, vaikeus, worm, ruokax, ruokay);
+        switch (valikko(game)) {
+            case MenuChoice::Jatka:
+                if (game.peliloppu) break;
+                game.suunta = 0;
+                play(table, game);
                 break;
-            case 2:
+            case MenuChoice::UusiPeli:
                 piirrakuva(79, 54, 79, 54, 160, 88);
-                ruokax = 12;
-                ruokay = 7;
-                pisteet = 0;
-                nollaakiru(worm);
-                suunta = kRight;
-                vanhasuunta = kRight;
-                peliloppu = peli(worm, ruokax, ruokay, pisteet, suunta, vanhasuunta, vaikeus);
-                if (peliloppu == 1) qualify(table, pisteet, vaikeus, worm, ruokax, ruokay);
+                game.ruokax = 12;
+                game.ruokay = 7;
+                game.pisteet = 0;
+                nollaakiru(game.worm);
+                game.suunta = kRight;
+                game.vanhasuunta = kRight;
+                play(table, game);
                 break;
-            case 3:
-                peliloppu += vaikeusaste(vaikeus, worm, ruokax, ruokay);
-                if (peliloppu > 1) peliloppu = 1;
+            case MenuChoice::Vaikeusaste:
+                // Confirming a level ends the game in progress; Esc keeps it.
+                if (vaikeusaste(game) == 1) game.peliloppu = true;
                 break;
-            case 4:
-                enkkalista(table, vaikeus, worm, ruokax, ruokay);
+            case MenuChoice::Ennatykset:
+                enkkalista(table, game);
                 break;
-            case 5:
-                asetukset(worm, ruokax, ruokay);
+            case MenuChoice::Asetukset:
+                asetukset(game);
                 break;
-            case 6:
-                kuoret(worm, ruokax, ruokay, pisteet);
+            case MenuChoice::Kuoret:
+                kuoret(game);
                 // In the colours of the shell now in use; the number comes back
                 // with the next food.
                 piirraPistelaatikko("");
                 presentFrame();
                 break;
-            case 7:
-            case 99:
-                lopetus = 1;
-                break;
-            default:
+            case MenuChoice::Lopeta:
+            case MenuChoice::Esc:
+                lopetus = true;
                 break;
         }
     }

@@ -1,3 +1,3 @@
-#include "frame/kiru.h"
+#include "game/kiru.h"
 
 kiruluokka::kiruluokka() : x{}, y{} {}

@@ -1,4 +1,4 @@
-// The worm record and the play-field grid.
+// The worm record, the play-field grid and the direction codes.
 #pragma once
 
 #include <cstdint>
@@ -6,15 +6,20 @@
 #include "platform/keycodes.h"
 
 // Segment i is x[i], y[i]; segment 0 is the head. A segment at 0, 0 is empty
-// and ends the worm. At most 219 segments are in use, so segment 219 always
-// ends it.
+// and ends the worm. At most kMaxLength segments are in use, so segment
+// kMaxLength always ends it.
 class kiruluokka {
 public:
-    static constexpr int kSegments = 230;
+    // The length of each array; the entries past segment kMaxLength take no
+    // part in play.
+    static constexpr int kEntries = 230;
+    // The longest worm: growth stops here.
     static constexpr int kMaxLength = 219;
+    // The longest worm with the empty segment that ends it.
+    static constexpr int kWithEnd = kMaxLength + 1;
 
-    std::int32_t x[kSegments];
-    std::int32_t y[kSegments];
+    std::int32_t x[kEntries];
+    std::int32_t y[kEntries];
 
     kiruluokka();
     ~kiruluokka() = default;
@@ -26,6 +31,10 @@ constexpr int kFirstColumn = 2;
 constexpr int kLastColumn = 21;
 constexpr int kFirstRow = 2;
 constexpr int kLastRow = 12;
+constexpr int kColumns = kLastColumn - kFirstColumn + 1;
+constexpr int kFieldCells = kColumns * (kLastRow - kFirstRow + 1);
+// Food always finds a cell the worm leaves free.
+static_assert(kiruluokka::kMaxLength < kFieldCells);
 constexpr int cellX(int column) { return 8 * column + 64; }
 constexpr int cellY(int row) { return 8 * row + 40; }
 

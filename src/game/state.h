@@ -1,0 +1,19 @@
+// The state of a game: what the main loop keeps for the whole run and every
+// screen that slides over the play field draws again beneath it.
+#pragma once
+
+#include "game/kiru.h"
+
+struct GameState {
+    kiruluokka worm;
+    int ruokax = 12;
+    int ruokay = 7;
+    int pisteet = 0;
+    // The direction of the next step; 0 while a resumed game waits for a key.
+    int suunta = kRight;
+    // The direction of the last step taken.
+    int vanhasuunta = kRight;
+    int vaikeus = 9;
+    // True while there is no interrupted game that "Jatka" could continue.
+    bool peliloppu = true;
+};

@@ -1,0 +1,20 @@
+#include "settings/settings.h"
+
+int sounds = kSoundsDefault;
+int menuscroll = kMenuscrollDefault;
+
+namespace {
+
+int stored(int value, int fallback) { return value == 0 || value == 1 ? value : fallback; }
+
+}  // namespace
+
+void resetSettings() {
+    sounds = kSoundsDefault;
+    menuscroll = kMenuscrollDefault;
+}
+
+void restoreSettings(int storedSounds, int storedMenuscroll) {
+    sounds = stored(storedSounds, kSoundsDefault);
+    menuscroll = stored(storedMenuscroll, kMenuscrollDefault);
+}
