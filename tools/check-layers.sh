@@ -87,18 +87,27 @@ for source in "${sources[@]}"; do
             esac
             continue
         fi
-        [[ $text =~ \#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]] || continue
-        name=${BASH_REMATCH[1]}
-        # Looked up as the compiler does: beside the file, then in src/ and tools/.
+        # Looked up as the compiler does: a quoted name beside the file first,
+        # then in src/ and tools/. An angle-bracket name found there is ours
+        # too; any other is the system's.
+        if [[ $text =~ \#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]]; then
+            name=${BASH_REMATCH[1]}
+            candidates=("$(dirname "$source")/$name" "src/$name" "tools/$name")
+        elif [[ $text =~ \#[[:space:]]*include[[:space:]]*\<([^\>]+)\> ]]; then
+            name=${BASH_REMATCH[1]}
+            candidates=("src/$name" "tools/$name")
+        else
+            continue
+        fi
         target=
-        for candidate in "$(dirname "$source")/$name" "src/$name" "tools/$name"; do
+        for candidate in "${candidates[@]}"; do
             if [ -f "$candidate" ]; then
                 target=$(realpath -m --relative-to=. "$candidate")
                 break
             fi
         done
         if [ -z "$target" ]; then
-            fail "$source:$line" "includes \"$name\", which is no file"
+            [[ $text == *\"* ]] && fail "$source:$line" "includes \"$name\", which is no file"
             continue
         fi
         # Data such as the glyph drawings in assets/ belongs to no layer.
