@@ -1,4 +1,3 @@
-#include "settings/settings.h"
 #include "support/game_test.h"
 
 #include <unistd.h>
@@ -12,6 +11,7 @@
 
 #include "common/pcx_writer.h"
 #include "display/screen.h"
+#include "settings/settings.h"
 #include "textfile/linetab.h"
 #include "timing/keys.h"
 #include "timing/timer.h"
