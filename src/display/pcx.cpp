@@ -7,6 +7,7 @@
 
 #include "display/screen.h"
 #include "platform/platform.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ File openPicture(const char* name) {
     return File(std::fopen(name, "rb"));
 }
 
-[[noreturn]] void fail(const char* message) {
-    std::fputs(message, stdout);
+[[noreturn]] void fail(std::string_view message) {
+    std::fwrite(message.data(), 1, message.size(), stdout);
     std::fputs("\n", stdout);
     std::fflush(stdout);
     platform::exitProgram(1);
@@ -40,7 +41,7 @@ int nextByte(std::FILE* f) {
 
 void loadpcx(const char* name, std::uint8_t* dest) {
     File file = openPicture(name);
-    if (!file) fail("Virhe PCX-tiedoston avauksessa: Tiedostoa ei löydy!");
+    if (!file) fail(texts::get(texts::ViestiPcxAvaus));
     std::FILE* f = file.get();
     std::fseek(f, 8, SEEK_SET);
     const int b0 = nextByte(f), b1 = nextByte(f), b2 = nextByte(f), b3 = nextByte(f);
@@ -66,7 +67,7 @@ void loadpcx(const char* name, std::uint8_t* dest) {
 
 void loadpal(const char* name, std::uint8_t* pal) {
     File file = openPicture(name);
-    if (!file) fail("Virhe PCX-tiedoston palettia luettaessa: Tiedostoa ei löydy!");
+    if (!file) fail(texts::get(texts::ViestiPcxPaletti));
     std::FILE* f = file.get();
     // A file shorter than a palette is read from its start, as far as it goes.
     if (std::fseek(f, -768, SEEK_END) != 0) std::fseek(f, 0, SEEK_SET);

@@ -6,6 +6,7 @@
 #include "display/font.h"
 #include "display/screen.h"
 #include "platform/platform.h"
+#include "texts/texts.h"
 #include "timing/keys.h"
 
 namespace {
@@ -108,6 +109,6 @@ void osuikoruokaan(GameState& game) {
 
 void piirraPistelaatikko(std::string_view luku) {
     laatikko(4, 4, 70, 35, paletti[1]);
-    text("pisteet:", 10, 6, paletti[2]);
+    text(texts::get(texts::Pisteet), 10, 6, paletti[2]);
     if (!luku.empty()) text(luku, 10, 22, paletti[2]);
 }

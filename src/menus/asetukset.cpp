@@ -5,6 +5,7 @@
 #include "game/worm.h"
 #include "menus/siirtyma.h"
 #include "settings/settings.h"
+#include "texts/texts.h"
 #include "timing/keys.h"
 #include "timing/timer.h"
 
@@ -14,13 +15,13 @@ constexpr int kItems = 3;
 constexpr int kPanelTop = 100;
 constexpr int kLabelRows[kItems] = {110, 125, 140};
 
-const char* arvo(int setting) { return setting == 1 ? "P\x84\x84ll\x84" : "Poissa"; }
+std::string_view arvo(int setting) { return texts::get(setting == 1 ? texts::AsetusPaalla : texts::AsetusPoissa); }
 
 // The labels and values, 5 and 140 pixels from the panel's left edge.
 void piirraTekstit(int x) {
-    text("\x84\x84net", x + 5, kLabelRows[0], paletti[2]);
-    text("Valikkojen vieritys", x + 5, kLabelRows[1], paletti[2]);
-    text("Lopeta", x + 5, kLabelRows[2], paletti[2]);
+    text(texts::get(texts::AsetusAanet), x + 5, kLabelRows[0], paletti[2]);
+    text(texts::get(texts::AsetusVieritys), x + 5, kLabelRows[1], paletti[2]);
+    text(texts::get(texts::AsetusLopeta), x + 5, kLabelRows[2], paletti[2]);
     text(arvo(sounds), x + 140, kLabelRows[0], paletti[2]);
     text(arvo(menuscroll), x + 140, kLabelRows[1], paletti[2]);
 }

@@ -7,6 +7,7 @@
 #include "game/worm.h"
 #include "menus/siirtyma.h"
 #include "settings/settings.h"
+#include "texts/texts.h"
 #include "timing/keys.h"
 #include "timing/timer.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 // What stands on the box: the title, the level and the slider.
 void piirraSisalto(int vaikeus) {
-    text("Vaikeusaste", 114, 83, paletti[2]);
+    text(texts::get(texts::Vaikeusaste), 114, 83, paletti[2]);
     text(std::to_string(vaikeus), 183, 97, paletti[2]);
     laatikko(112, 103, 61, 4, paletti[2]);
     laatikko(113, 104, 59, 2, paletti[1]);

@@ -7,21 +7,23 @@
 #include "game/worm.h"
 #include "menus/siirtyma.h"
 #include "settings/settings.h"
+#include "texts/texts.h"
 #include "timing/keys.h"
 #include "timing/timer.h"
 
 namespace {
 
 struct Item {
-    const char* label;
+    texts::Id label;
     int textY;
     int barY;
 };
 
 constexpr int kItems = 7;
 constexpr Item kMenu[kItems] = {
-    {"Jatka", 88, 87},       {"Uusi peli", 103, 103}, {"Vaikeusaste", 118, 117}, {"Enn\x84tykset", 133, 132},
-    {"Asetukset", 148, 147}, {"Kuoret", 163, 162},    {"Lopeta", 178, 177},
+    {texts::Jatka, 88, 87},        {texts::UusiPeli, 103, 103},  {texts::Vaikeusaste, 118, 117},
+    {texts::Ennatykset, 133, 132}, {texts::Asetukset, 148, 147}, {texts::Kuoret, 163, 162},
+    {texts::Lopeta, 178, 177},
 };
 constexpr int kPanelTop = 83;
 constexpr int kPanelWidth = 100;
@@ -29,7 +31,9 @@ constexpr int kPanelHeight = 113;
 
 // The seven texts, "Jatka" in its own colour.
 void piirraTekstit(int textX, int jatkaColour) {
-    for (int i = 0; i < kItems; ++i) text(kMenu[i].label, textX, kMenu[i].textY, i == 0 ? jatkaColour : paletti[2]);
+    for (int i = 0; i < kItems; ++i) {
+        text(texts::get(kMenu[i].label), textX, kMenu[i].textY, i == 0 ? jatkaColour : paletti[2]);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "settings/settings.h"
 #include "textfile/linetab.h"
 #include "textfile/replace.h"
+#include "texts/texts.h"
 #include "timing/keys.h"
 
 namespace {
@@ -86,17 +87,17 @@ void oletustaulukko(highScore& table) {
     }
 }
 
-void ilmoitus(const char* toinenRivi) {
+void ilmoitus(std::string_view toinenRivi) {
     laatikko(76, 16, 171, 73, paletti[1]);
-    text("Tiedostoa data01.dat", 80, 20, paletti[0]);
+    text(texts::get(texts::IlmoitusTiedosto), 80, 20, paletti[0]);
     text(toinenRivi, 80, 35, paletti[0]);
-    text("uudestaan. Enn\x84" "tykset", 80, 50, paletti[0]);
-    text("nollautuvat!", 80, 65, paletti[0]);
+    text(texts::get(texts::IlmoitusUudestaan), 80, 50, paletti[0]);
+    text(texts::get(texts::IlmoitusNollautuvat), 80, 65, paletti[0]);
     presentFrame();
 }
 
 // The notice stays until a key; the back buffer then shows the shell again.
-void nollaaIlmoittaen(highScore& table, const char* toinenRivi) {
+void nollaaIlmoittaen(highScore& table, std::string_view toinenRivi) {
     ilmoitus(toinenRivi);
     oletustaulukko(table);
     nappis();
@@ -121,7 +122,7 @@ std::int32_t laskeRuoat(std::int32_t tulos, std::int32_t vaikeus, std::int32_t e
 
 highScore::highScore() {
     if (!voiAvataLuettavaksi(kTiedosto)) {
-        nollaaIlmoittaen(*this, "ei l\x94" "ydy. Se luodaan");
+        nollaaIlmoittaen(*this, texts::get(texts::IlmoitusEiLoydy));
         return;
     }
     for (int s = 0; s < kArvot; ++s) {
@@ -139,7 +140,7 @@ highScore::highScore() {
     for (auto& nimi : nimet) nimi[8] = '\0';
     for (int i = 0; i < 10; ++i) {
         if (!kelpaakoTulos(tulokset[i], vaikeudet[i], ruoat[i])) {
-            nollaaIlmoittaen(*this, "on muuteltu Se luodaan");
+            nollaaIlmoittaen(*this, texts::get(texts::IlmoitusMuuteltu));
             return;
         }
     }

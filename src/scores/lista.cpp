@@ -8,6 +8,7 @@
 #include "menus/siirtyma.h"
 #include "scores/paraskiru.h"
 #include "settings/settings.h"
+#include "texts/texts.h"
 #include "timing/keys.h"
 #include "timing/timer.h"
 
@@ -35,7 +36,7 @@ void palautaAlue() { piirrakuva(kBoxX, 0, kBoxX, 0, kBoxW, 195); }
 }  // namespace
 
 void kirjoitalista(const highScore& table, int y) {
-    text("Enn\x84" "tykset:", 100, y, paletti[2]);
+    text(texts::get(texts::ListaOtsikko), 100, y, paletti[2]);
     for (int k = 0; k < 10; ++k) {
         const int rivi = y + 15 * (k + 1);
         text(std::string_view(table.nimet[k], 8), 100, rivi, paletti[2]);

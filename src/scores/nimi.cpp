@@ -8,6 +8,7 @@
 #include "menus/siirtyma.h"
 #include "scores/paraskiru.h"
 #include "settings/settings.h"
+#include "texts/texts.h"
 #include "timing/keys.h"
 #include "timing/timer.h"
 
@@ -26,7 +27,7 @@ constexpr int kLastPosition = 8;
 
 void laatikkoJaKehote() {
     laatikko(kBoxX, kBoxY, kBoxW, kBoxH, paletti[1]);
-    text("Anna nimesi:", 105, 55, paletti[2]);
+    text(texts::get(texts::NimiKehote), 105, 55, paletti[2]);
 }
 
 // One frame of an animation: the box with its prompt, the shell picture over

@@ -10,6 +10,7 @@
 #include "settings/settings.h"
 #include "shells/tiedostonimet.h"
 #include "shells/varit.h"
+#include "texts/texts.h"
 #include "timing/keys.h"
 
 namespace {
@@ -18,34 +19,36 @@ constexpr int kVareja = 5;
 constexpr int kLopetaRivi = kVareja;
 
 struct Rivi {
-    const char* nimi;
+    texts::Id nimi;
     int nimenYla;
     int naytteenYla;  // unused for "Lopeta", which has no sample
     int kursorinYla;
 };
 
 constexpr Rivi kRivit[] = {
-    {"Kiru", 30, 34, 27},        {"Valikko", 45, 49, 42}, {"Teksti", 60, 64, 57},
-    {"Pass.Teksti", 75, 79, 72}, {"Kursori", 90, 94, 87}, {"Lopeta", 120, 0, 117},
+    {texts::EditoriKiru, 30, 34, 27},        {texts::EditoriValikko, 45, 49, 42},
+    {texts::EditoriTeksti, 60, 64, 57},      {texts::EditoriPassiivinen, 75, 79, 72},
+    {texts::EditoriKursori, 90, 94, 87},     {texts::EditoriLopeta, 120, 0, 117},
 };
 
-constexpr const char* kValikonRivit[] = {"Uusi peli", "Vaikeusaste", "Enn\x84tykset",
-                                         "Asetukset", "Kuoret",      "Lopeta"};
+constexpr texts::Id kValikonRivit[] = {texts::UusiPeli,  texts::Vaikeusaste, texts::Ennatykset,
+                                       texts::Asetukset, texts::Kuoret,      texts::Lopeta};
 
 // The main menu as it slides, without its cursor bar.
 void liukuvaValikko(int x) {
     laatikko(x, 83, 100, 113, paletti[1]);
-    text("Jatka", x, 88, paletti[3]);
-    for (int i = 0; i < 6; ++i) text(kValikonRivit[i], x, 103 + 15 * i, paletti[2]);
+    text(texts::get(texts::Jatka), x, 88, paletti[3]);
+    for (int i = 0; i < 6; ++i) text(texts::get(kValikonRivit[i]), x, 103 + 15 * i, paletti[2]);
 }
 
 // The panel as it slides: seven labels, and the samples one row apart from
 // the labels, the menu colour shown twice.
 void liukuvaPaneeli(int p) {
     laatikko(p, 10, 200, 180, paletti[1]);
-    constexpr const char* kNimet[] = {"Kiru", "Pelialue", "Valikko", "Teksti", "Pass.Teksti", "Kursori"};
-    for (int i = 0; i < 6; ++i) text(kNimet[i], p + 5, 15 + 15 * i, paletti[2]);
-    text("Lopeta", p + 5, 120, paletti[2]);
+    constexpr texts::Id kNimet[] = {texts::EditoriKiru,   texts::EditoriPelialue,    texts::EditoriValikko,
+                                    texts::EditoriTeksti, texts::EditoriPassiivinen, texts::EditoriKursori};
+    for (int i = 0; i < 6; ++i) text(texts::get(kNimet[i]), p + 5, 15 + 15 * i, paletti[2]);
+    text(texts::get(texts::EditoriLopeta), p + 5, 120, paletti[2]);
     constexpr int kNaytteet[] = {0, 1, 1, 2, 3, 4};
     for (int i = 0; i < 6; ++i) laatikko(p + 160, 19 + 15 * i, 25, 7, paletti[kNaytteet[i]]);
 }
@@ -59,14 +62,14 @@ void piirraEditori(int rivi) {
     laatikko(4, 83, 100, 113, paletti[1]);
     laatikko(85, 57, 40, 8, paletti[0]);
     laatikko(8, 103, 88, 15, paletti[4]);
-    text("Jatka", 10, 88, paletti[3]);
-    for (int i = 0; i < 6; ++i) text(kValikonRivit[i], 10, 103 + 15 * i, paletti[2]);
-    text("pisteet:", 10, 6, paletti[2]);
+    text(texts::get(texts::Jatka), 10, 88, paletti[3]);
+    for (int i = 0; i < 6; ++i) text(texts::get(kValikonRivit[i]), 10, 103 + 15 * i, paletti[2]);
+    text(texts::get(texts::Pisteet), 10, 6, paletti[2]);
     text("0", 10, 22, paletti[2]);
     laatikko(110, 10, 200, 180, paletti[1]);
     laatikko(112, kRivit[rivi].kursorinYla, 194, 21, paletti[4]);
     for (int i = 0; i < kVareja; ++i) laatikko(270, kRivit[i].naytteenYla, 25, 7, paletti[i]);
-    for (const Rivi& r : kRivit) text(r.nimi, 115, r.nimenYla, paletti[2]);
+    for (const Rivi& r : kRivit) text(texts::get(r.nimi), 115, r.nimenYla, paletti[2]);
 }
 
 // The values have no bounds; past the largest int they go on from the

@@ -13,6 +13,7 @@
 #include "shells/editori.h"
 #include "shells/tiedostonimet.h"
 #include "shells/varit.h"
+#include "texts/texts.h"
 #include "timing/keys.h"
 #include "timing/timer.h"
 
@@ -22,8 +23,7 @@ constexpr int kRiveja = 10;
 constexpr int kViimeinenRivi = kRiveja - 1;
 constexpr int kKehys = 1;  // this screen's frames are one tick long
 
-constexpr const char* kMuokkaa = "F12 Muokkaa palettia";
-constexpr const char* kOhje[] = {"Valitse kuori", "numero- tai nuoli", "n\x84pp\x84imill\x84."};
+constexpr texts::Id kOhje[] = {texts::KuoretOhje1, texts::KuoretOhje2, texts::KuoretOhje3};
 
 // The visible part of the list: the entry in the top row and the cursor row.
 struct Lista {
@@ -84,13 +84,13 @@ void valitseJaLataa(kuoriluokka& k, int i) {
 
 void ohjelaatikko(int h) {
     laatikko(5, h, 150, 95, paletti[1]);
-    for (int i = 0; i < 3; ++i) text(kOhje[i], 10, h + 5 + 15 * i, paletti[2]);
+    for (int i = 0; i < 3; ++i) text(texts::get(kOhje[i]), 10, h + 5 + 15 * i, paletti[2]);
 }
 
 void listapaneeli(const kuoriluokka& k, int t, int first) {
     laatikko(160, t - 5, 155, 190, paletti[1]);
     kirjoitakuoret(k, t, first);
-    text(kMuokkaa, 165, t + 165, paletti[2]);
+    text(texts::get(texts::KuoretMuokkaa), 165, t + 165, paletti[2]);
 }
 
 void piirraNaytto(const kuoriluokka& k, const Lista& l, const GameState& game) {
@@ -99,7 +99,7 @@ void piirraNaytto(const kuoriluokka& k, const Lista& l, const GameState& game) {
     laatikko(160, 5, 155, 190, paletti[1]);
     laatikko(163, 7 + 15 * l.rivi, 149, 20, paletti[4]);
     kirjoitakuoret(k, 10, l.eka);
-    text(kMuokkaa, 165, 175, paletti[2]);
+    text(texts::get(texts::KuoretMuokkaa), 165, 175, paletti[2]);
     if (!tyhjaKuori(k, l.eka - 1)) nuoliylos();
     if (!tyhjaKuori(k, l.eka + kRiveja)) nuolialas();
     ohjelaatikko(100);

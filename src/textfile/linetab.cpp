@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/platform.h"
+#include "texts/texts.h"
 
 LineTab lineTab;
 
@@ -26,7 +27,9 @@ int readTextCharacter(std::FILE* file) {
 }  // namespace
 
 void liianVahanRiveja() {
-    std::fputs("Liian vähän rivejä\n", stdout);
+    const std::string_view message = texts::get(texts::ViestiLiianVahanRiveja);
+    std::fwrite(message.data(), 1, message.size(), stdout);
+    std::fputs("\n", stdout);
     std::fflush(stdout);
 }
 

@@ -1,47 +1,46 @@
 #include "titles/titles.h"
 
 #include <string>
-#include <string_view>
 
 #include "display/font.h"
 #include "display/pcx.h"
 #include "display/screen.h"
 #include "platform/platform.h"
+#include "texts/texts.h"
 #include "timing/keys.h"
 #include "timing/timer.h"
 
 namespace {
 
 // A line of the credits: its place below the scroll position, and its text
-// after the spaces that centre it.
+// with the spaces that centre it.
 struct CreditLine {
     int offset;
-    int leadingSpaces;
-    std::string_view text;
+    texts::Id text;
 };
 
 constexpr CreditLine kCredits[] = {
-    {-60, 9, "Dodiruda 1.11"},
-    {-45, 2, ""},
-    {-30, 0, ""},
-    {0, 8, "Ohjelmointi:"},
-    {15, 6, "Dodiruda-tiimi"},
-    {45, 8, "Grafiikka:"},
-    {60, 6, "Dodiruda-tiimi"},
-    {90, 40, ""},
-    {105, 10, "\x84\x84" "net:"},
-    {120, 6, "Dodiruda-tiimi"},
-    {150, 8, "Suunnittelu:"},
-    {165, 6, "Ei me semmosta..."},
-    {195, 3, "Virallinen testiryhm\x84:"},
-    {210, 7, "Dodiruda-tiimi"},
-    {225, 4, "automaattiset testit"},
-    {240, 6, "nauhoitetut pelit"},
-    {270, 7, "Muut testaajat:"},
-    {285, 7, "kaikki pelaajat"},
-    {300, 6, "kaikki kokeilijat"},
-    {315, 10, "ja sin\x84!"},
-    {330, 10, "jne..."},
+    {-60, texts::TekijatVersio},
+    {-45, texts::Tyhja},
+    {-30, texts::Tyhja},
+    {0, texts::TekijatOhjelmointi},
+    {15, texts::TekijatTiimi},
+    {45, texts::TekijatGrafiikka},
+    {60, texts::TekijatTiimi},
+    {90, texts::Tyhja},
+    {105, texts::TekijatAanet},
+    {120, texts::TekijatTiimi},
+    {150, texts::TekijatSuunnittelu},
+    {165, texts::TekijatEiSemmosta},
+    {195, texts::TekijatTestiryhma},
+    {210, texts::TekijatTestiTiimi},
+    {225, texts::TekijatTestit},
+    {240, texts::TekijatPelit},
+    {270, texts::TekijatMuut},
+    {285, texts::TekijatPelaajat},
+    {300, texts::TekijatKokeilijat},
+    {315, texts::TekijatSina},
+    {330, texts::TekijatJne},
 };
 
 constexpr int kCreditsX = 60;
@@ -58,49 +57,47 @@ constexpr int kUnchanged = -1;
 // Light red with the blink bit; the console keeps only those.
 constexpr int kBlinkingLightRed = 1228;
 
-// One piece of the closing text page, written in one go; the colour is set
-// only where it changes.
+// One piece of the closing text page, with its spaces, written in one go;
+// the colour is set only where it changes.
 struct PageRow {
     int colour;
-    int leadingSpaces;
-    std::string_view text;
-    int trailingSpaces;
+    texts::Id text;
     bool lineBreak;
 };
 
 constexpr PageRow kPage[] = {
-    {kUnchanged, 0, "", 0, true},
-    {kUnchanged, 0, "", 0, true},
-    {2, 28, "Made by:", 1, false},
-    {9, 0, "Dodiruda-tiimi", 11, true},
-    {9, 36, "dodiruda@example.org", 13, true},
-    {9, 0, "", 0, true},
-    {2, 26, "Osallistu", 0, false},
-    {kBlinkingLightRed, 1, "Netti-Highscoreen!", 17, true},
-    {2, 21, "L\x84het\x84", 1, false},
-    {6, 0, "data01.dat", 1, false},
-    {2, 0, "ja", 1, false},
-    {6, 0, "kiru.dat", 1, false},
-    {2, 0, "osoitteeseen", 8, true},
-    {2, 19, "dodiruda@example.org . Jos pisteesi riitt\x84v\x84t, p\x84\x84set", 6, true},
-    {2, 22, "nettilistoille todellisten kiru-gurujen", 10, true},
-    {2, 36, "joukkoon!", 26, true},
-    {2, 14, "", 0, true},
-    {2, 21, "Alkavatko k\x84nnyk\x84n kuoret kyll\x84stytt\x84\x84?", 9, true},
-    {2, 22, "Ei h\x84t\x84\x84! Nyt vain sekoilet dodirudan", 9, true},
-    {2, 21, "nettisivuille ja imuroit lis\x84\x84 kuoria.", 9, true},
-    {2, 17, "Voit my\x94s piirt\x84\x84 lis\x84\x84 kuoria ja l\x84hett\x84\x84 niit\x84", 4, true},
-    {2, 18, "E-maililla. Parhaat l\x84p\x84isev\x84t tiens\x84 nettiin", 3, true},
-    {2, 25, "koko kansan imuroitavaksi!", 0, true},
-    {2, 0, "", 0, true},
-    {2, 24, "Dodirudan viralliset kotisivut:", 0, true},
-    {9, 28, "https://dodiruda.example.org/", 3, true},
+    {kUnchanged, texts::Tyhja, true},
+    {kUnchanged, texts::Tyhja, true},
+    {2, texts::LoppuTekija, false},
+    {9, texts::LoppuNimi, true},
+    {9, texts::LoppuOsoite, true},
+    {9, texts::Tyhja, true},
+    {2, texts::LoppuOsallistu, false},
+    {kBlinkingLightRed, texts::LoppuHighscore, true},
+    {2, texts::LoppuLaheta, false},
+    {6, texts::LoppuPistetiedosto, false},
+    {2, texts::LoppuJa, false},
+    {6, texts::LoppuKirutiedosto, false},
+    {2, texts::LoppuOsoitteeseen, true},
+    {2, texts::LoppuJosPisteesi, true},
+    {2, texts::LoppuNettilistoille, true},
+    {2, texts::LoppuJoukkoon, true},
+    {2, texts::LoppuVali, true},
+    {2, texts::LoppuKyllastyttaa, true},
+    {2, texts::LoppuEiHataa, true},
+    {2, texts::LoppuNettisivuille, true},
+    {2, texts::LoppuPiirtaa, true},
+    {2, texts::LoppuEmaililla, true},
+    {2, texts::LoppuImuroitavaksi, true},
+    {2, texts::Tyhja, true},
+    {2, texts::LoppuKotisivut, true},
+    {9, texts::LoppuKotisivu, true},
 };
 
 // The 40 characters of a credit line.
 std::string rivi(const CreditLine& line) {
-    std::string characters(kTextLength, ' ');
-    characters.replace(line.leadingSpaces, line.text.size(), line.text);
+    std::string characters(texts::get(line.text).substr(0, kTextLength));
+    characters.resize(kTextLength, ' ');
     return characters;
 }
 
@@ -146,9 +143,7 @@ void loppusivu() {
             platform::textColor(row.colour);
             colour = row.colour;
         }
-        std::string piece(row.leadingSpaces, ' ');
-        piece += row.text;
-        piece.append(row.trailingSpaces, ' ');
+        std::string piece(texts::get(row.text));
         if (row.lineBreak) piece += "\r\n";
         platform::consoleWrite(piece);
     }

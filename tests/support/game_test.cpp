@@ -13,6 +13,7 @@
 #include "display/screen.h"
 #include "settings/settings.h"
 #include "textfile/linetab.h"
+#include "texts/texts.h"
 #include "timing/keys.h"
 #include "timing/timer.h"
 #include "platform/keycodes.h"
@@ -34,6 +35,7 @@ void resetGameGlobals() {
     OldTimerHandler = nullptr;
     lineTab.lineCount = 0;
     std::memset(lineTab.lineBuf, 0, sizeof lineTab.lineBuf);
+    texts::setLanguage(texts::Language::Finnish);
     resetSettings();
     if (&alku != nullptr) alku = 0;
 }

@@ -79,14 +79,14 @@ inline std::vector<char32_t> codePoints(const std::string& utf8) {
 }
 
 // Lays the pieces out on a cleared 80 x 25 screen.
-inline Page expected() {
+inline Page expected(const std::vector<Piece>& written = pieces()) {
     std::vector<char32_t> cells(kColumns * kRows, U' ');
     Page page;
     page.attributes.fill(0x07);
     std::uint8_t attribute = 0x07;
     int row = 0;
     int column = 0;
-    for (const Piece& piece : pieces()) {
+    for (const Piece& piece : written) {
         if (piece.colour != kUnchanged) attribute = static_cast<std::uint8_t>(piece.colour & 0x8F);
         std::vector<char32_t> written(piece.leadingSpaces, U' ');
         for (char32_t c : codePoints(piece.utf8)) written.push_back(c);

@@ -11,6 +11,7 @@
 #include "platform/common/png.h"
 #include "platform/headless/headless.h"
 #include "script.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ private:
 };
 
 int usage() {
-    std::fprintf(stderr, "usage: dodiruda-replay [--epoch SECONDS] [--speaker-log FILE] SCRIPT\n");
+    std::fprintf(stderr, "usage: dodiruda-replay [--epoch SECONDS] [--speaker-log FILE] [--lang LANG] SCRIPT\n");
     return 2;
 }
 
@@ -122,6 +123,8 @@ int main(int argc, char** argv) {
             if (end == argv[i] || *end != '\0') return usage();
         } else if (argument == "--speaker-log" && i + 1 < argc) {
             speakerLogPath = argv[++i];
+        } else if (argument == "--lang" && i + 1 < argc) {
+            if (!texts::chooseLanguage("dodiruda-replay", argv[++i])) return 2;
         } else if (scriptPath.empty() && !argument.empty() && argument[0] != '-') {
             scriptPath = argument;
         } else {
