@@ -1,27 +1,22 @@
 #include "display/pcx.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
-#include <memory>
+#include <optional>
+#include <string>
 
 #include "display/screen.h"
+#include "files/files.h"
 #include "platform/platform.h"
 #include "texts/texts.h"
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// Only a plain file holds a picture: a directory opens here but holds none,
-// and opening a FIFO would wait for a writer for ever. Both count as missing.
-File openPicture(const char* name) {
-    struct stat status;
-    if (::stat(name, &status) != 0 || !S_ISREG(status.st_mode)) return File();
-    return File(std::fopen(name, "rb"));
+// The picture whatever the letter case of its file's name, as the shells
+// are found.
+OpenFile openPicture(const char* name) {
+    if (isPlainFile(name)) return openPlainFile(name);
+    const std::optional<std::string> found = etsiTiedosto(name);
+    return found ? openPlainFile(found->c_str()) : OpenFile();
 }
 
 [[noreturn]] void fail(std::string_view message) {
@@ -40,7 +35,7 @@ int nextByte(std::FILE* f) {
 }  // namespace
 
 void loadpcx(const char* name, std::uint8_t* dest) {
-    File file = openPicture(name);
+    OpenFile file = openPicture(name);
     if (!file) fail(texts::get(texts::ViestiPcxAvaus));
     std::FILE* f = file.get();
     std::fseek(f, 8, SEEK_SET);
@@ -66,7 +61,7 @@ void loadpcx(const char* name, std::uint8_t* dest) {
 }
 
 void loadpal(const char* name, std::uint8_t* pal) {
-    File file = openPicture(name);
+    OpenFile file = openPicture(name);
     if (!file) fail(texts::get(texts::ViestiPcxPaletti));
     std::FILE* f = file.get();
     // A file shorter than a palette is read from its start, as far as it goes.

@@ -1,4 +1,5 @@
-// Reader of the game's 256-colour PCX pictures.
+// Reader of the game's 256-colour PCX pictures. A picture's file is found
+// whatever the letter case of its name; one of exactly that name wins.
 #pragma once
 
 #include <cstdint>

@@ -24,7 +24,7 @@ namespace {
 highScore* tableToKeep = nullptr;
 
 void keepTable() {
-    if (tableToKeep != nullptr) tallenna(*tableToKeep);
+    if (tableToKeep != nullptr) saveAtQuit(*tableToKeep);
 }
 
 struct KeptTable {

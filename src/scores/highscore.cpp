@@ -6,9 +6,10 @@
 
 #include "display/font.h"
 #include "display/screen.h"
+#include "files/files.h"
+#include "files/replace.h"
 #include "settings/settings.h"
 #include "textfile/linetab.h"
-#include "textfile/replace.h"
 #include "texts/texts.h"
 #include "timing/keys.h"
 
@@ -125,16 +126,20 @@ highScore::highScore() {
         nollaaIlmoittaen(*this, texts::get(texts::IlmoitusEiLoydy));
         return;
     }
-    for (int s = 0; s < kArvot; ++s) {
-        const int arvo = luerivi(riviPaikalle(s));
-        if (s < 80) {
-            nimet[s / 8][s % 8] = static_cast<char>(static_cast<unsigned>(arvo) & 0xFF);
-        } else if (s < 90) {
-            tulokset[s - 80] = arvo;
-        } else if (s < 100) {
-            vaikeudet[s - 90] = arvo;
-        } else {
-            ruoat[s - 100] = arvo;
+    {
+        // One read of the file for all the values.
+        LineReader tiedosto(kTiedosto);
+        for (int s = 0; s < kArvot; ++s) {
+            const int arvo = luerivi(tiedosto, riviPaikalle(s));
+            if (s < 80) {
+                nimet[s / 8][s % 8] = static_cast<char>(static_cast<unsigned>(arvo) & 0xFF);
+            } else if (s < 90) {
+                tulokset[s - 80] = arvo;
+            } else if (s < 100) {
+                vaikeudet[s - 90] = arvo;
+            } else {
+                ruoat[s - 100] = arvo;
+            }
         }
     }
     for (auto& nimi : nimet) nimi[8] = '\0';
@@ -151,8 +156,9 @@ void lataaasetukset() {
         resetSettings();
         return;
     }
-    const int aanet = luerivi(kAanetRivi);
-    const int liuku = luerivi(kLiukuRivi);
+    LineReader tiedosto(kTiedosto);
+    const int aanet = luerivi(tiedosto, kAanetRivi);
+    const int liuku = luerivi(tiedosto, kLiukuRivi);
     restoreSettings(aanet, liuku);
 }
 

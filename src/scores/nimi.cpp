@@ -40,6 +40,56 @@ void kehys(const GameState& game, int peitonX, int peitonW) {
     });
 }
 
+// A result and the name typed for it so far.
+struct Result {
+    int place;
+    highScore& table;
+    const char* nimi;
+    const GameState& game;
+};
+
+// Puts the result into the table and saves it at once, so that a crash or a
+// killed run afterwards loses nothing. Each entry from the place down takes
+// the one above it; the last drops off.
+void enter(const Result& result) {
+    highScore& table = result.table;
+    const GameState& game = result.game;
+    char nimiEdella[9];
+    std::int32_t tulosEdella = 0, vaikeusEdella = 0, ruoatEdella = 0;
+    for (int k = result.place; k < 10; ++k) {
+        char nimiNyt[9];
+        std::memcpy(nimiNyt, table.nimet[k], 9);
+        const std::int32_t tulosNyt = table.tulokset[k];
+        const std::int32_t vaikeusNyt = table.vaikeudet[k];
+        const std::int32_t ruoatNyt = table.ruoat[k];
+        if (k == result.place) {
+            std::memcpy(table.nimet[k], result.nimi, 9);
+            table.tulokset[k] = game.pisteet;
+            table.vaikeudet[k] = game.vaikeus;
+            table.ruoat[k] = laskeRuoat(game.pisteet, game.vaikeus, 0);
+            if (k == 0) tallennakiru(game.worm);
+        } else {
+            std::memcpy(table.nimet[k], nimiEdella, 9);
+            table.tulokset[k] = tulosEdella;
+            table.vaikeudet[k] = vaikeusEdella;
+            table.ruoat[k] = laskeRuoat(tulosEdella, vaikeusEdella, ruoatEdella);
+        }
+        std::memcpy(nimiEdella, nimiNyt, 9);
+        tulosEdella = tulosNyt;
+        vaikeusEdella = vaikeusNyt;
+        ruoatEdella = ruoatNyt;
+    }
+    tallenna(table);
+}
+
+// The result of the name box while it is open, which a quit then enters.
+const Result* openNameBox = nullptr;
+
+struct NameBoxOpen {
+    explicit NameBoxOpen(const Result& result) { openNameBox = &result; }
+    ~NameBoxOpen() { openNameBox = nullptr; }
+};
+
 }  // namespace
 
 int paasikolistalle(highScore& table, const GameState& game) {
@@ -61,53 +111,41 @@ void lisaalistalle(int place, highScore& table, const GameState& game) {
     std::memset(rivi, ' ', kTextLength);
     rivi[kTextLength] = '\0';
 
-    asennaTikki();
-    nimiboxiTULO(game);
-    laatikkoJaKehote();
-    presentFrame();
-    int koodi = 0;
-    while (koodi != kEnter) {
-        koodi = nappis();
-        if (koodi == kBackspace) {
-            if (paikka > 0) --paikka;
-            nimi[paikka] = ' ';
-        } else if (koodi != kEnter) {
-            nimi[paikka] = static_cast<char>(koodi);
-            if (paikka < kLastPosition) ++paikka;
-        }
-        std::memcpy(rivi, nimi, 8);
+    const Result result{place, table, nimi, game};
+    {
+        const NameBoxOpen open(result);
+        asennaTikki();
+        nimiboxiTULO(game);
         laatikkoJaKehote();
-        text(rivi, 105, 70, paletti[2]);
         presentFrame();
+        int koodi = 0;
+        while (koodi != kEnter) {
+            koodi = nappis();
+            if (koodi == kBackspace) {
+                if (paikka > 0) --paikka;
+                nimi[paikka] = ' ';
+            } else if (koodi != kEnter) {
+                nimi[paikka] = static_cast<char>(koodi);
+                if (paikka < kLastPosition) ++paikka;
+            }
+            std::memcpy(rivi, nimi, 8);
+            laatikkoJaKehote();
+            text(rivi, 105, 70, paletti[2]);
+            presentFrame();
+        }
     }
+    enter(result);
     nimiboxiMENO(game);
     DeinitTimer();
+}
 
-    // Each entry from the place down takes the one above it; the last drops off.
-    char nimiEdella[9];
-    std::int32_t tulosEdella = 0, vaikeusEdella = 0, ruoatEdella = 0;
-    for (int k = place; k < 10; ++k) {
-        char nimiNyt[9];
-        std::memcpy(nimiNyt, table.nimet[k], 9);
-        const std::int32_t tulosNyt = table.tulokset[k];
-        const std::int32_t vaikeusNyt = table.vaikeudet[k];
-        const std::int32_t ruoatNyt = table.ruoat[k];
-        if (k == place) {
-            std::memcpy(table.nimet[k], nimi, 9);
-            table.tulokset[k] = game.pisteet;
-            table.vaikeudet[k] = game.vaikeus;
-            table.ruoat[k] = laskeRuoat(game.pisteet, game.vaikeus, 0);
-            if (k == 0) tallennakiru(game.worm);
-        } else {
-            std::memcpy(table.nimet[k], nimiEdella, 9);
-            table.tulokset[k] = tulosEdella;
-            table.vaikeudet[k] = vaikeusEdella;
-            table.ruoat[k] = laskeRuoat(tulosEdella, vaikeusEdella, ruoatEdella);
-        }
-        std::memcpy(nimiEdella, nimiNyt, 9);
-        tulosEdella = tulosNyt;
-        vaikeusEdella = vaikeusNyt;
-        ruoatEdella = ruoatNyt;
+void saveAtQuit(highScore& table) {
+    if (openNameBox != nullptr) {
+        const Result& result = *openNameBox;
+        openNameBox = nullptr;
+        enter(result);
+    } else {
+        tallenna(table);
     }
 }
 

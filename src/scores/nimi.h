@@ -7,5 +7,8 @@
 // 1 when the score entered the table.
 int paasikolistalle(highScore& table, const GameState& game);
 void lisaalistalle(int place, highScore& table, const GameState& game);
+// What a quit saves (the window closed, a stop signal): the table, with the
+// result of a name box still open entered under the name typed so far.
+void saveAtQuit(highScore& table);
 void nimiboxiTULO(const GameState& game);
 void nimiboxiMENO(const GameState& game);

@@ -1,14 +1,11 @@
 #include "scores/paraskiru.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "display/screen.h"
+#include "files/replace.h"
 #include "game/worm.h"
 #include "textfile/linetab.h"
-#include "textfile/replace.h"
 #include "timing/keys.h"
 
 namespace {
@@ -16,26 +13,6 @@ namespace {
 constexpr const char* kTiedosto = "kiru.dat";
 // The file keeps the longest worm and the empty segment that ends it.
 constexpr int kSegmentit = kiruluokka::kWithEnd;
-
-struct Sulkija {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-// The standard text-to-integer reading, held within the range of an int.
-std::int32_t luku(const char* s) {
-    const long long arvo = std::strtoll(s, nullptr, 10);
-    if (arvo > INT32_MAX) return INT32_MAX;
-    if (arvo < INT32_MIN) return INT32_MIN;
-    return static_cast<std::int32_t>(arvo);
-}
-
-void lueRivi(std::FILE* file, int n, std::int32_t& kohde) {
-    if (lineTab.seekToWantedLine(file, n) == 1) {
-        kohde = luku(lineTab.lineBuf);
-    } else {
-        liianVahanRiveja();
-    }
-}
 
 // A cell that does not lie wholly in the frame can only come from an edited
 // file; far out, its pixel position would not even fit in an int.
@@ -59,14 +36,12 @@ void naytaparaskiru() {
     // The best worm is drawn with its food on its head.
     GameState paras;
     kiruluokka& kiru = paras.worm;
-    if (!voiAvataLuettavaksi(kTiedosto)) return;
     {
-        std::unique_ptr<std::FILE, Sulkija> file(std::fopen(kTiedosto, "rb"));
-        if (!file) return;
-        lineTab.doLineTab(file.get());
+        LineReader tiedosto(kTiedosto);
+        if (!tiedosto.opened()) return;
         for (int i = 0; i < kSegmentit; ++i) {
-            lueRivi(file.get(), 2 * i + 1, kiru.x[i]);
-            lueRivi(file.get(), 2 * i + 2, kiru.y[i]);
+            tiedosto.readNumber(2 * i + 1, kiru.x[i]);
+            tiedosto.readNumber(2 * i + 2, kiru.y[i]);
         }
     }
     // The worm ends at its first segment outside the frame, as it would at an

@@ -6,6 +6,7 @@
 #include "display/font.h"
 #include "display/pcx.h"
 #include "display/screen.h"
+#include "files/files.h"
 #include "game/food.h"
 #include "game/worm.h"
 #include "menus/siirtyma.h"

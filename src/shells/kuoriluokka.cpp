@@ -1,20 +1,18 @@
 #include "shells/kuoriluokka.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "display/pcx.h"
 #include "display/screen.h"
+#include "files/files.h"
+#include "files/replace.h"
 #include "platform/platform.h"
 #include "shells/tiedostonimet.h"
 #include "shells/varit.h"
 #include "textfile/linetab.h"
-#include "textfile/replace.h"
 
 namespace {
 
@@ -51,10 +49,7 @@ std::string kuoretDatinNimi(const char* line) {
 std::optional<std::string> avattavaKuori(const std::string& name) {
     if (!sopiiKuorenimeksi(name)) return std::nullopt;
     std::optional<std::string> tiedosto = etsiTiedosto(name);
-    if (!tiedosto) return std::nullopt;
-    std::FILE* file = std::fopen(tiedosto->c_str(), "rb");
-    if (!file) return std::nullopt;
-    std::fclose(file);
+    if (!tiedosto || !voiAvataLuettavaksi(tiedosto->c_str())) return std::nullopt;
     return tiedosto;
 }
 
@@ -89,17 +84,8 @@ void luekuori(kuoriluokka& k) {
     asetaKuorinimi(k, seuraava, "");
 
     // Only a plain file is read: anything else in its place names no shell.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(kKuoretDat, error)) return;
-    std::FILE* file = std::fopen(kKuoretDat, "r");
-    if (!file) return;
-    lineTab.doLineTab(file);
-    if (lineTab.seekToWantedLine(file, 1)) {
-        asetaKentta(k.nykyinen, kuoretDatinNimi(lineTab.lineBuf));
-    } else {
-        liianVahanRiveja();
-    }
-    std::fclose(file);
+    LineReader tiedosto(kKuoretDat);
+    if (tiedosto.opened() && tiedosto.readLine(1)) asetaKentta(k.nykyinen, kuoretDatinNimi(lineTab.lineBuf));
 }
 
 void tallennakuoret(kuoriluokka& k) {

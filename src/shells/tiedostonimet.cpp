@@ -1,13 +1,9 @@
 #include "shells/tiedostonimet.h"
 
-#include <filesystem>
-#include <system_error>
-
+#include "files/files.h"
 #include "shells/kuoriluokka.h"
 
 namespace {
-
-char pieneksi(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool kelpaaVartaloon(char c) {
     const auto u = static_cast<unsigned char>(c);
@@ -15,14 +11,6 @@ bool kelpaaVartaloon(char c) {
 }
 
 }  // namespace
-
-bool samatNimet(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (pieneksi(a[i]) != pieneksi(b[i])) return false;
-    }
-    return true;
-}
 
 std::string kentanNimi(const char* field, int length) {
     std::string name;
@@ -38,22 +26,6 @@ bool sopiiKuorenimeksi(std::string_view name) {
         if (!kelpaaVartaloon(c)) return false;
     }
     return samatNimet(name.substr(stem.size()), kPaate);
-}
-
-std::optional<std::string> etsiTiedosto(std::string_view name) {
-    std::optional<std::string> found;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(".", error), end; !error && it != end;
-         it.increment(error)) {
-        const std::string candidate = it->path().filename().string();
-        if (!samatNimet(candidate, name)) continue;
-        std::error_code statusError;
-        if (!it->is_regular_file(statusError)) continue;
-        if (candidate == name) return candidate;
-        // Of several names that differ only in case, take the same one every time.
-        if (!found || candidate < *found) found = candidate;
-    }
-    return found;
 }
 
 std::optional<std::string> varikaavionNimi(const char* shellField) {

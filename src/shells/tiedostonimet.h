@@ -1,14 +1,12 @@
 // File names of the shells and their colour schemes. The names are kept in
 // fixed fields filled up with spaces, as on the 8.3 file system the game was
-// made for; here a stored name finds its file whatever the file's letter case.
+// made for; a stored name finds its file whatever the file's letter case
+// (etsiTiedosto).
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
-
-// True when the names are the same, letter case ignored.
-bool samatNimet(std::string_view a, std::string_view b);
 
 // The name held in a field: its characters up to the first space or
 // terminator, at most length of them.
@@ -18,11 +16,6 @@ std::string kentanNimi(const char* field, int length);
 // eight characters without dots, blanks or path separators, then ".pcx" in
 // any letter case. No other name can denote a shell.
 bool sopiiKuorenimeksi(std::string_view name);
-
-// The real name of the plain file of the current directory whose name equals
-// name, letter case ignored; a file of exactly that name wins. Nothing when
-// there is none.
-std::optional<std::string> etsiTiedosto(std::string_view name);
 
 // The colour-scheme file of a shell: the shell's name up to and including its
 // first dot, then "pal". Nothing for a name that is no shell name.

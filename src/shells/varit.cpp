@@ -1,14 +1,12 @@
 #include "shells/varit.h"
 
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "display/screen.h"
+#include "files/files.h"
+#include "files/replace.h"
 #include "shells/tiedostonimet.h"
 #include "textfile/linetab.h"
-#include "textfile/replace.h"
 
 namespace {
 
@@ -17,15 +15,6 @@ constexpr int kOletukset[kVareja] = {1, 10, 20, 30, 40};
 
 void oletusvarit() {
     for (int i = 0; i < kVareja; ++i) paletti[i] = kOletukset[i];
-}
-
-// Decimal text as the standard conversion reads it; a number too large for
-// an int is taken as the nearest one that fits.
-int luku(const char* s) {
-    const long value = std::strtol(s, nullptr, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
 }
 
 }  // namespace
@@ -38,22 +27,14 @@ void lataapaletti(const char* shellName) {
         if (nimi) tallennapaletti(nimi->c_str());
         return;
     }
-    std::FILE* file = std::fopen(tiedosto->c_str(), "r");
-    if (!file) {
+    LineReader lukija(tiedosto->c_str());
+    if (!lukija.opened()) {
         // The file is there but cannot be read: it may still hold the
         // player's colours, so it is not replaced by the defaults.
         oletusvarit();
         return;
     }
-    lineTab.doLineTab(file);
-    for (int rivi = 1; rivi <= kVareja; ++rivi) {
-        if (lineTab.seekToWantedLine(file, rivi)) {
-            paletti[rivi - 1] = luku(lineTab.lineBuf);
-        } else {
-            liianVahanRiveja();
-        }
-    }
-    std::fclose(file);
+    for (int rivi = 1; rivi <= kVareja; ++rivi) lukija.readNumber(rivi, paletti[rivi - 1]);
 }
 
 void tallennapaletti(const char* schemeFileName) {

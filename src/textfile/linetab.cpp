@@ -1,10 +1,5 @@
 #include "textfile/linetab.h"
 
-#include <sys/stat.h>
-
-#include <cstdlib>
-#include <memory>
-
 #include "platform/platform.h"
 #include "texts/texts.h"
 
@@ -36,13 +31,17 @@ void liianVahanRiveja() {
 void LineTab::doLineTab(std::FILE* file) {
     lineCount = 1;
     lineStart[0] = 0;
-    // The first character is taken unseen, so a line end there is not counted.
-    readTextCharacter(file);
+    // The file is read in blocks; a CR LF pair is one newline, as a single
+    // character is read, and a CR whose follower is in the next block waits.
+    bool first = true;
+    bool carriage = false;
     std::int64_t position = 1;
-    // A read error (a directory opened as a file, say) ends the scan like the
-    // end of the file does.
-    while (!std::feof(file) && !std::ferror(file)) {
-        const int c = readTextCharacter(file);
+    auto take = [&](int c) {
+        // The first character is taken unseen, so a line end there is not counted.
+        if (first) {
+            first = false;
+            return;
+        }
         if (c == '\n' || c == '\r') {
             // Every line end counts two bytes.
             ++position;
@@ -55,7 +54,29 @@ void LineTab::doLineTab(std::FILE* file) {
             }
         }
         ++position;
+    };
+    unsigned char block[1 << 16];
+    // A read error (a directory opened as a file, say) ends the scan like the
+    // end of the file does.
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
+        for (std::size_t i = 0; i < got; ++i) {
+            const int c = block[i];
+            if (carriage) {
+                carriage = false;
+                if (c == '\n') {
+                    take('\n');
+                    continue;
+                }
+                take('\r');
+            }
+            if (c == '\r') {
+                carriage = true;
+            } else {
+                take(c);
+            }
+        }
     }
+    if (carriage) take('\r');
 }
 
 int LineTab::seekToWantedLine(std::FILE* file, int n) {
@@ -78,38 +99,27 @@ int LineTab::seekToWantedLine(std::FILE* file, int n) {
     return 1;
 }
 
-namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-// The standard text-to-integer reading (blanks, a sign, digits), kept within
-// the range of an int where the text holds a larger number.
-int toInt(const char* s) {
-    const long long value = std::strtoll(s, nullptr, 10);
-    if (value > 2147483647LL) return 2147483647;
-    if (value < -2147483648LL) return -2147483647 - 1;
-    return static_cast<int>(value);
+LineReader::LineReader(const char* name) : file_(openPlainFile(name)) {
+    if (file_) lineTab.doLineTab(file_.get());
 }
 
-}  // namespace
+bool LineReader::readLine(int n) {
+    if (file_ && lineTab.seekToWantedLine(file_.get(), n) == 1) return true;
+    liianVahanRiveja();
+    return false;
+}
 
-bool voiAvataLuettavaksi(const char* name) {
-    // Looked at before it is opened: opening a FIFO would wait for a writer.
-    struct stat status;
-    if (::stat(name, &status) != 0 || !S_ISREG(status.st_mode)) return false;
-    return std::unique_ptr<std::FILE, FileCloser>(std::fopen(name, "rb")) != nullptr;
+void LineReader::readNumber(int n, std::int32_t& value) {
+    if (readLine(n)) value = textToInt(lineTab.lineBuf);
+}
+
+int luerivi(LineReader& scoreFile, int n) {
+    std::int32_t value = -1;
+    scoreFile.readNumber(n, value);
+    return value;
 }
 
 int luerivi(int n) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen("data01.dat", "rb"));
-    if (!file) {
-        liianVahanRiveja();
-        return -1;
-    }
-    lineTab.doLineTab(file.get());
-    if (lineTab.seekToWantedLine(file.get(), n) == 1) return toInt(lineTab.lineBuf);
-    liianVahanRiveja();
-    return -1;
+    LineReader scoreFile("data01.dat");
+    return luerivi(scoreFile, n);
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "files/files.h"
+
 class LineTab {
 public:
     static constexpr int kMaxLineStarts = 64000;
@@ -24,13 +26,28 @@ public:
 
 extern LineTab lineTab;
 
+// One read of a text file: opened once (a plain file only), the line table
+// built for it once, then its lines by number. The table and the line buffer
+// are the shared ones, so a reader is used up before the next one is made.
+class LineReader {
+public:
+    explicit LineReader(const char* name);
+
+    bool opened() const { return file_ != nullptr; }
+    // Reads line n into lineTab.lineBuf; false, after the notice for a
+    // missing line, where the file has no line n or did not open.
+    bool readLine(int n);
+    // The integer on line n; where the line is missing, value keeps what it held.
+    void readNumber(int n, std::int32_t& value);
+
+private:
+    OpenFile file_;
+};
+
 // The integer on line n of data01.dat; -1 when the line is missing.
 int luerivi(int n);
-
-// Whether a reader that must cope with a missing file finds it: a plain file
-// that opens for reading. A directory opens here but holds no lines, and a
-// FIFO would keep the open waiting for a writer; both count as missing.
-bool voiAvataLuettavaksi(const char* name);
+// The same, from a reader of data01.dat already open.
+int luerivi(LineReader& scoreFile, int n);
 
 // The notice for a line that is not there.
 void liianVahanRiveja();

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "game/state.h"
 #include "game/worm.h"
 #include "scores/highscore.h"
+#include "scores/nimi.h"
 #include "scores/paraskiru.h"
 #include "settings/settings.h"
 #include "shells/kuoriluokka.h"
@@ -267,5 +269,78 @@ TEST_P(KilledWhileWriting, LeavesTheOldFileOrTheNewOne) {
 
 INSTANTIATE_TEST_SUITE_P(EveryFileTheGameWrites, KilledWhileWriting, ::testing::ValuesIn(kFiles),
                          [](const ::testing::TestParamInfo<GameFile>& info) { return info.param.name; });
+
+// --- a result killed after its name box closed -------------------------------
+
+constexpr int kFirstPlaceScore = 99;
+
+// In a child: a game ends at first place, the name is typed, Enter closes
+// the box, and at the first tick of its closing the parent is told. The
+// child then runs on as the game would, until it is killed.
+[[noreturn]] void enterAResultAndRunOn(int tellParent) {
+    answerKeys();
+    highScore table;
+    GameState game;
+    wormVersion(game.worm, 1);
+    game.pisteet = kFirstPlaceScore;
+    const std::string typed = "Kill\r";
+    std::size_t given = 0;
+    bool told = false;
+    headless::setDriver([&](headless::Wait wait) {
+        if (wait == headless::Wait::Key) {
+            if (given < typed.size()) {
+                headless::queueCharacter(typed[given++]);
+                return;
+            }
+            for (;;) ::pause();
+        }
+        if (given == typed.size() && !told) {
+            told = true;
+            const char byte = 1;
+            [[maybe_unused]] const ssize_t sent = ::write(tellParent, &byte, 1);
+        }
+        headless::advanceTick();
+    });
+    paasikolistalle(table, game);
+    for (;;) ::pause();
+}
+
+using KilledAfterTheNameBox = GameTest;
+
+TEST_F(KilledAfterTheNameBox, LosesNothing) {
+    std::mt19937 random(54321);
+    std::uniform_int_distribution<int> delayUs(0, 3000);
+    const int kills = std::max(10, rounds() / 4);
+    for (int round = 0; round < kills; ++round) {
+        std::filesystem::remove("data01.dat");
+        std::filesystem::remove("kiru.dat");
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeFds[0]);
+            enterAResultAndRunOn(pipeFds[1]);
+        }
+        ::close(pipeFds[1]);
+        char byte = 0;
+        const bool closing = ::read(pipeFds[0], &byte, 1) == 1;
+        ::close(pipeFds[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(closing) << "the child never closed the name box";
+
+        answerKeys();
+        highScore saved;
+        ASSERT_EQ(keysHanded, 0) << "round " << round << ": the table was not saved";
+        EXPECT_EQ(std::string(saved.nimet[0], 8), "Kill    ") << "round " << round;
+        EXPECT_EQ(saved.tulokset[0], kFirstPlaceScore) << "round " << round;
+        EXPECT_EQ(readWorm(), "1") << "round " << round << ": the best worm was not saved";
+    }
+}
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/pcx_writer.h"
+#include "display/font.h"
 #include "display/pcx.h"
 #include "display/screen.h"
 #include "platform/headless/headless.h"
@@ -215,6 +216,64 @@ TEST_P(PcxMissingFile, ADirectoryOfThatNameCountsAsMissing) {
 
 INSTANTIATE_TEST_SUITE_P(Readers, PcxMissingFile, ::testing::ValuesIn(kMissingCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The font and the title picture are found whatever the letter case of
+// their files' names, as the shells are.
+struct CaseCase {
+    const char* onDisk;
+    const char* asked;
+};
+
+const CaseCase kCaseCases[] = {
+    {"font3.pcx", "FONT3.PCX"},
+    {"Font3.Pcx", "FONT3.PCX"},
+    {"ALKUKUVA.PCX", "alkukuva.pcx"},
+    {"alkukuva.PCX", "alkukuva.pcx"},
+};
+
+void PrintTo(const CaseCase& c, std::ostream* os) { *os << c.onDisk; }
+
+// A one-pixel picture of colour pixel, its palette all pixel.
+std::string onePixel(std::uint8_t pixel) {
+    return pcxFile(0, 0, {0xC1, pixel}) + std::string(768, static_cast<char>(pixel * 4));
+}
+
+class PcxLetterCase : public PcxReader, public ::testing::WithParamInterface<CaseCase> {};
+
+TEST_P(PcxLetterCase, ThePictureAndItsPaletteAreFoundWhateverTheCase) {
+    writeFile(GetParam().onDisk, onePixel(7));
+    std::vector<std::uint8_t> dest(kScreenBytes, kUntouched);
+    std::vector<std::uint8_t> pal(768, kUntouched);
+    loadpcx(GetParam().asked, dest.data());
+    loadpal(GetParam().asked, pal.data());
+    EXPECT_EQ(dest[0], 7);
+    EXPECT_EQ(dest[1], kUntouched);
+    EXPECT_EQ(pal, std::vector<std::uint8_t>(768, 7));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PcxLetterCase, ::testing::ValuesIn(kCaseCases),
+                         [](const auto& info) {
+                             std::string name = info.param.onDisk;
+                             for (char& c : name) c = c == '.' ? '_' : c;
+                             return name;
+                         });
+
+TEST_F(PcxReader, AFileOfExactlyTheNameWins) {
+    writeFile("font3.pcx", onePixel(2));
+    writeFile("FONT3.PCX", onePixel(1));
+    writeFile("Font3.pcx", onePixel(3));
+    std::vector<std::uint8_t> dest(kScreenBytes);
+    loadpcx("FONT3.PCX", dest.data());
+    EXPECT_EQ(dest[0], 1);
+    loadpcx("fONT3.pcx", dest.data());
+    EXPECT_EQ(dest[0], 1) << "of names that differ only in case, the same one every time";
+}
+
+TEST_F(PcxReader, TheFontLoadsFromALowerCaseFile) {
+    writeFile("font3.pcx", onePixel(5));
+    lataafontti();
+    EXPECT_EQ(font[0], 5);
+}
 
 // Pictures the game never has: whatever they claim, the reader stays inside
 // its 64000 bytes. The destination is allocated at exactly that size, so the

@@ -347,6 +347,9 @@ std::string showBestWorm() {
     paletti[0] = kWorm;
     for (int i = 0; i < kScreenBytes; ++i) kuva[i] = static_cast<std::uint8_t>(100 + i % 7);
     std::memcpy(dblbuf, kuva, kScreenBytes);
+    // The line buffer as the start leaves it for the list screen: the last
+    // line read is data01.dat's sliding setting, on.
+    std::strcpy(lineTab.lineBuf, "1\n");
     Keys keys;
     keys.answer();
     naytaparaskiru();
@@ -364,7 +367,7 @@ TEST_P(BestWormFile, OnTheListScreensF1) {
 const Case kBestWormCases[] = {
     {"Valid", fixed(bytes(crlf(wormLines(5)))), "shown until a key: a worm of 5 cells"},
     {"Missing", fixed(kMissing), "nothing shown, no key awaited"},
-    {"Empty", fixed(bytes("")), "shown until a key: a worm of 0 cells" + kNotice + " x439"},
+    {"Empty", fixed(bytes("")), "shown until a key: a worm of 1 cells" + kNotice + " x439"},
     {"CutAfter10Segments",
      [] {
          const std::vector<std::string> lines = wormLines(12);
@@ -624,5 +627,15 @@ const PictureCase kFixedPictureCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(BadInputs, FixedPicture, ::testing::ValuesIn(kFixedPictureCases), pictureCaseName);
+
+// Found as the shells are, whatever the letter case of the name.
+using FixedPictureName = GameTest;
+
+TEST_F(FixedPictureName, AnyLetterCase) {
+    place("font3.pcx", bytes(""));
+    place("ALKUKUVA.PCX", bytes(""));
+    EXPECT_EQ(inChild(loadFont), "the font picture is index 255");
+    EXPECT_EQ(inChild(showTitle), "the title shows until a key");
+}
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -367,6 +368,39 @@ TEST_F(ScoreFileTest, FailedWriteLeavesWhatWasThereAndShowsNothing) {
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++entries;
     EXPECT_EQ(entries, 1) << "no half-written file is left behind";
+}
+
+// Bytes this process has read from files so far.
+long long bytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string field;
+    long long value = 0;
+    while (io >> field >> value) {
+        if (field == "rchar:") return value;
+    }
+    return -1;
+}
+
+// The start reads the file once for the table and once for the settings,
+// however long it is: a file padded out to megabytes costs no more than
+// two reads of it (not one for each of the 112 values).
+TEST_F(ScoreFileTest, TheStartReadsTheFileOnceForTheTableAndOnceForTheSettings) {
+    writeFilledFile(0, 1);
+    std::string padded = readFile("data01.dat") + std::string(4 << 20, ' ');
+    writeFile("data01.dat", padded);
+    const long long before = bytesRead();
+    ASSERT_GE(before, 0) << "no /proc/self/io";
+    highScore read = defaultTable();
+    ASSERT_TRUE(loadsSilently(&read));
+    lataaasetukset();
+    const long long bytes = bytesRead() - before;
+    EXPECT_GE(bytes, 2 * static_cast<long long>(padded.size()));
+    EXPECT_LT(bytes, 3 * static_cast<long long>(padded.size()));
+    highScore written = defaultTable();
+    fillTable(written);
+    expectSameTable(read, written);
+    EXPECT_EQ(sounds, 0);
+    EXPECT_EQ(menuscroll, 1);
 }
 
 }  // namespace

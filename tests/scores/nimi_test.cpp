@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstring>
@@ -7,6 +9,7 @@
 #include <string>
 
 #include "game/worm.h"
+#include "platform/headless/headless.h"
 #include "scores/nimi.h"
 #include "scores_fixture.h"
 #include "settings/settings.h"
@@ -227,6 +230,114 @@ TEST_F(NameEntryTest, WithoutSlidingTheBoxComesAndGoesAtOnce) {
     EXPECT_EQ(differences(backBuffer(), drawn(shell(), [&] { piirrakiru(game); })), 0)
         << "the worm is back where the box was, not yet shown";
     EXPECT_EQ(platform::timerDivisor(), 0);
+}
+
+// --- saving ------------------------------------------------------------------
+
+// The table as the next start reads it from data01.dat.
+highScore savedTable() {
+    EXPECT_TRUE(std::filesystem::exists("data01.dat"));
+    headless::setDriver([](headless::Wait) { throw headless::OutOfInput{}; });
+    return highScore();
+}
+
+TEST_F(NameEntryTest, TheResultIsSavedAsSoonAsTheNameIsEntered) {
+    menuscroll = 0;
+    sounds = 0;
+    nollaakiru(worm);
+    ASSERT_EQ(finish(99, chars("Ab\r")), 1);
+    expectSameTable(savedTable(), *table);
+    EXPECT_EQ(std::string(table->nimet[0], 8), "Ab      ");
+    const std::vector<std::string> lines = crlfLines(readFile("data01.dat"));
+    ASSERT_EQ(lines.size(), 121u);
+    EXPECT_EQ(lines[119], "0") << "the settings go with it";
+    EXPECT_EQ(lines[120], "0");
+    EXPECT_EQ(crlfLines(readFile("kiru.dat")).size(), 440u) << "a new first place saves the worm";
+}
+
+// FIFOs at the temporary names would keep a writer that opened them waiting
+// for a reader for ever; the alarm turns such a hang into a failure.
+TEST_F(NameEntryTest, FifosAtTheTemporaryNamesNeitherHangNorStopTheSave) {
+    menuscroll = 0;
+    nollaakiru(worm);
+    ASSERT_EQ(::mkfifo("kiru.dat.tmp", 0644), 0);
+    ASSERT_EQ(::mkfifo("data01.dat.tmp", 0644), 0);
+    ::alarm(30);
+    ASSERT_EQ(finish(99, chars("A\r")), 1);
+    ::alarm(0);
+    EXPECT_EQ(crlfLines(readFile("kiru.dat")).size(), 440u);
+    expectSameTable(savedTable(), *table);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("kiru.dat.tmp")));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("data01.dat.tmp")));
+}
+
+// The window closed, or a stop signal, while the name box is open: the
+// quit hook enters the result with the name typed so far. The scores are
+// ones the next start accepts: multiples of the level.
+struct QuitCase {
+    const char* what;
+    int score;
+    std::string typed;  // before the quit
+    int ticksIntoTheBox;  // the quit comes at this tick, or at the key after typed
+    int place;
+    std::string name;
+};
+
+const QuitCase kQuits[] = {
+    {"AfterTwoLetters", 90, "Ab", -1, 1, "Ab      "},
+    {"AtOnceAtFirstPlace", 99, "", -1, 0, "        "},
+    {"WhileTheBoxSlidesOpen", 90, "", 10, 1, "        "},
+    {"AfterBackspace", 27, "Xyz\b", -1, 8, "Xy      "},
+};
+
+void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.what; }
+
+class QuitInTheNameBox : public NameEntryTest, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(QuitInTheNameBox, EntersTheNameTypedSoFarAndSaves) {
+    const QuitCase& c = GetParam();
+    nollaakiru(worm);
+    writeFile("kiru.dat", "earlier");
+    std::size_t given = 0;
+    auto quit = [&] {
+        saveAtQuit(*table);
+        throw headless::ProgramEnded{0};
+    };
+    headless::setDriver([&](headless::Wait wait) {
+        if (wait != headless::Wait::Key) {
+            if (c.ticksIntoTheBox >= 0 && headless::tick() == c.ticksIntoTheBox) quit();
+            headless::advanceTick();
+            return;
+        }
+        if (given == c.typed.size()) quit();
+        headless::queueCharacter(static_cast<unsigned char>(c.typed[given++]));
+    });
+    pisteet = c.score;
+    EXPECT_THROW(paasikolistalle(*table, game), headless::ProgramEnded);
+
+    const highScore saved = savedTable();
+    expectSameTable(saved, *table);
+    EXPECT_EQ(std::string(saved.nimet[c.place], 8), c.name);
+    EXPECT_EQ(saved.tulokset[c.place], c.score);
+    EXPECT_EQ(saved.vaikeudet[c.place], 9);
+    for (int i = 0; i < c.place; ++i) EXPECT_EQ(saved.tulokset[i], before->tulokset[i]) << "entry " << i;
+    for (int i = c.place + 1; i < 10; ++i) EXPECT_EQ(saved.tulokset[i], before->tulokset[i - 1]) << "entry " << i;
+    EXPECT_EQ(readFile("kiru.dat") != "earlier", c.place == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Quits, QuitInTheNameBox, ::testing::ValuesIn(kQuits),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// After the box a quit saves the table as it stands, the result in it once.
+TEST_F(NameEntryTest, AQuitAfterTheBoxSavesTheTableOnce) {
+    menuscroll = 0;
+    ASSERT_EQ(finish(90, chars("Ab\r")), 1);
+    std::filesystem::remove("data01.dat");
+    saveAtQuit(*table);
+    const highScore saved = savedTable();
+    expectSameTable(saved, *table);
+    EXPECT_EQ(saved.tulokset[1], 90);
+    EXPECT_EQ(saved.tulokset[2], 81);
 }
 
 }  // namespace

@@ -19,10 +19,7 @@ namespace {
 using testing_support::GameTest;
 using testing_support::writeFile;
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+using File = OpenFile;
 
 constexpr const char* kSentinel = "vanha";
 
@@ -71,6 +68,11 @@ const TableCase kTableCases[] = {
     {"lone_lf", "12\n34\n5\n", {0, 4, 8, 11}},
     {"lone_cr", "a\rb\r", {0, 3, 6}},
     {"score_file_like", "777\r\n0\r\n1\r\n", {0, 5, 8, 11}},
+    // The file is read in blocks of 65536 bytes: a pair split between two
+    // blocks is still one line end, a lone CR at a block's end still one.
+    {"cr_lf_split_between_blocks", std::string(65535, 'x') + "\r\n12\r\n", {0, 65537, 65541}},
+    {"lone_cr_at_the_end_of_a_block", std::string(65535, 'x') + "\rb", {0, 65537}},
+    {"cr_lf_after_a_full_block", std::string(65536, 'x') + "\r\n", {0, 65538}},
 };
 
 class LineTableScan : public LineTable, public ::testing::WithParamInterface<TableCase> {};
@@ -210,29 +212,6 @@ TEST_F(LineTable, OneMoreLineEndEndsTheProgramWithStatus0) {
     EXPECT_EQ(platform::timerHandler(), platform::systemClock);
 }
 
-struct FindCase {
-    const char* name;
-    void (*make)();
-    bool found;
-};
-
-const FindCase kFindCases[] = {
-    {"plain_file", [] { writeFile("kiru.dat", "1\r\n"); }, true},
-    {"empty_file", [] { writeFile("kiru.dat", ""); }, true},
-    {"missing", [] {}, false},
-    {"directory", [] { std::filesystem::create_directory("kiru.dat"); }, false},
-};
-
-class FileToRead : public GameTest, public ::testing::WithParamInterface<FindCase> {};
-
-TEST_P(FileToRead, IsFoundOnlyWhenItOpensAsAFile) {
-    GetParam().make();
-    EXPECT_EQ(voiAvataLuettavaksi("kiru.dat"), GetParam().found);
-}
-
-INSTANTIATE_TEST_SUITE_P(Names, FileToRead, ::testing::ValuesIn(kFindCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 class Luerivi : public GameTest {
 protected:
     // luerivi's result and what it printed.
@@ -272,6 +251,43 @@ TEST_F(Luerivi, HugeNumbersAreClampedToAnInt) {
     EXPECT_EQ(luerivi(2).first, INT_MIN);
     EXPECT_EQ(luerivi(3).first, INT_MAX);
     EXPECT_EQ(luerivi(4).first, INT_MIN);
+}
+
+// One read of a file: the table built once, then any lines of it.
+using Reader = LineTable;
+
+TEST_F(Reader, ReadsLinesAndNumbersOfTheFileItOpened) {
+    writeFile("A.pal", "5\r\n-3\r\n99999999999\r\n");
+    LineReader reader("A.pal");
+    ASSERT_TRUE(reader.opened());
+    EXPECT_EQ(lineTab.lineCount, 4);
+    std::int32_t values[3] = {7, 7, 7};
+    for (int i = 0; i < 3; ++i) reader.readNumber(3 - i, values[i]);
+    EXPECT_EQ(values[0], INT_MAX);
+    EXPECT_EQ(values[1], -3);
+    EXPECT_EQ(values[2], 5);
+    ASSERT_TRUE(reader.readLine(2));
+    EXPECT_EQ(buffer(), "-3\n");
+}
+
+TEST_F(Reader, AMissingLineLeavesTheValueAndGivesTheNotice) {
+    writeFile("A.pal", "5\r\n");
+    LineReader reader("A.pal");
+    std::int32_t value = 7;
+    ::testing::internal::CaptureStdout();
+    reader.readNumber(3, value);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Liian vähän rivejä\n");
+    EXPECT_EQ(value, 7);
+}
+
+TEST_F(Reader, NoPlainFileOpensNothingAndEveryLineIsMissing) {
+    std::filesystem::create_directory("A.pal");
+    LineReader reader("A.pal");
+    EXPECT_FALSE(reader.opened());
+    EXPECT_EQ(lineTab.lineCount, 0) << "no table is built";
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(reader.readLine(1));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Liian vähän rivejä\n");
 }
 
 TEST_F(Luerivi, RebuildsTheTableForEachCall) {

@@ -1,0 +1,54 @@
+#include "files/files.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+char lowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool isPlainFile(const char* name) {
+    struct stat status;
+    return ::stat(name, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+OpenFile openPlainFile(const char* name) {
+    // Looked at before it is opened, so that a FIFO is never opened.
+    if (!isPlainFile(name)) return OpenFile();
+    return OpenFile(std::fopen(name, "rb"));
+}
+
+bool voiAvataLuettavaksi(const char* name) { return openPlainFile(name) != nullptr; }
+
+bool samatNimet(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lowerCase(a[i]) != lowerCase(b[i])) return false;
+    }
+    return true;
+}
+
+std::optional<std::string> etsiTiedosto(std::string_view name) {
+    std::optional<std::string> found;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(".", error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string candidate = it->path().filename().string();
+        if (!samatNimet(candidate, name) || !isPlainFile(candidate.c_str())) continue;
+        if (candidate == name) return candidate;
+        if (!found || candidate < *found) found = candidate;
+    }
+    return found;
+}
+
+std::int32_t textToInt(const char* text) {
+    const long long value = std::strtoll(text, nullptr, 10);
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return static_cast<std::int32_t>(value);
+}

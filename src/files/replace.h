@@ -1,0 +1,20 @@
+// Writing a file that replaces an earlier one.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Writes bytes as the whole content of name, so that a crash or a full disk
+// never leaves half a file: into a new temporary file (name + ".tmp") in the
+// same directory, renamed over name. Whatever already lies at the temporary
+// name is removed, never opened. A name that is a symbolic link is written
+// where the link leads and stays a link; a file that is there keeps its
+// permissions. A file the player may not write is not replaced. Where no
+// temporary file can be made but the file itself may be written, it is
+// written in place. On failure the old file stays, one line naming the file
+// and the reason goes to standard error, and false is returned.
+bool korvaaTiedosto(const std::string& name, std::string_view bytes);
+
+// Whether the player may write the file at path, as the writer decides it:
+// as the system would let the player write it, so root may write anything.
+bool mayWrite(const std::string& path);
