@@ -228,6 +228,11 @@ def play(game, steps, xvfb_pid, level):
     game.press("Down")
     base = len(game.frames)
     game.send("Return")
+    try:
+        game.wait_frames(base + 1, timeout=3.0)
+    except RuntimeError:
+        # Dropped as the menu still moved (a slow renderer): pressed again.
+        game.send("Return")
     # The menu slides out in frames 20 ms apart; the first gap of a step's
     # length ends at step 2.
     index = base + 1
@@ -316,6 +321,35 @@ def game_session(build, config, xvfb_pid):
         result["gl"] = game.uses_gl()
     finally:
         result["exit_status"] = game.stop()
+    return result
+
+
+def disk_audio_session(build):
+    """The bytes SDL's disk audio driver wrote while the game's speaker was
+    silent: the title, the menu, a level 9 game that eats nothing."""
+    samples = Path(tempfile.mkdtemp(prefix="dodiruda-audio-")) / "samples.raw"
+    game = Game(build, {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": str(samples)})
+
+    def written():
+        return samples.stat().st_size if samples.exists() else 0
+
+    result = {}
+    try:
+        game.first_frame_ms()
+        game.settle(0.3)
+        for key, action in (("title", lambda: time.sleep(SHORT_IDLE_SECONDS)),
+                            ("menu", lambda: time.sleep(SHORT_IDLE_SECONDS)),
+                            ("level9", lambda: play(game, SHORT_LEVEL9_STEPS, None, 9))):
+            if key == "menu":
+                game.press("Return")
+                game.press("Return", quiet=0.3)
+            before, started = written(), time.monotonic()
+            action()
+            result[key] = written() - before
+            result[key + "_seconds"] = time.monotonic() - started
+    finally:
+        game.stop()
+        shutil.rmtree(samples.parent, ignore_errors=True)
     return result
 
 
@@ -527,7 +561,7 @@ def within(value, goal):
     return "within" if value <= goal else "over"
 
 
-def write_report(path, machine, games, launches, snake, minutes):
+def write_report(path, machine, games, launches, snake, disk, minutes):
     main = games["choice"]
     chosen = "OpenGL" if main["gl"] else "SDL's software renderer"
     lines = []
@@ -584,11 +618,14 @@ def write_report(path, machine, games, launches, snake, minutes):
         window = window_of(snake[key])
         return f"{pct(window.percent['nsnake'])} ({window.seconds:.0f} s{note})"
 
+    half_snake = window_of(snake["fast"]).percent["nsnake"] / 2
+    twice_menu = snake["menu"].percent["nsnake"] * 2
     rows = [
         ("title picture, waiting for a key", "≤ 0.1", "title", None, ""),
         ("main menu, waiting for a key", "≤ 0.1", "menu", "menu", ""),
-        ("level 9 game", "≤ 0.5", "level9", "fast", ", speed 8"),
-        ("menu slides, per second of sliding", "≤ 2", "slides", None, ""),
+        ("level 9 game", f"≤ {pct(half_snake)} (half of nsnake's)", "level9", "fast", ", speed 8"),
+        ("menu slides, per second of sliding", f"≤ 2 and ≤ {pct(twice_menu)} (twice nsnake's menu)", "slides",
+         "menu", ", its animated menu"),
         ("level 1 game", "—", "level1", "slow", ", speed 1"),
     ]
     for name, goal, key, nsnake_key, note in rows:
@@ -610,11 +647,25 @@ def write_report(path, machine, games, launches, snake, minutes):
     add("")
     add("Wakeups a second of the main thread, in the game with its own choice of renderer and in nsnake:")
     add("")
-    add("| state | game | nsnake |")
-    add("|---|---|---|")
+    add("| state | goal | game | nsnake |")
+    add("|---|---|---|---|")
+    wakeup_goals = {"title": "≤ 1", "menu": "≤ 1", "level9": "≤ 20"}
     for name, _, key, nsnake_key, _ in rows:
         theirs = f"{window_of(snake[nsnake_key]).wakeups:.1f}" if nsnake_key else "—"
-        add(f"| {name} | {window_of(main[key]).wakeups:.1f} | {theirs} |")
+        add(f"| {name} | {wakeup_goals.get(key, '—')} | {window_of(main[key]).wakeups:.1f} | {theirs} |")
+    add("")
+
+    add("## The speaker while silent")
+    add("")
+    add("The game with SDL's disk audio driver (`SDL_AUDIODRIVER=disk`), which writes every sample the")
+    add("audio device plays into a file: the bytes written while the speaker was silent. The game opens")
+    add("the device only while a tone plays.")
+    add("")
+    add("| state | goal | bytes written |")
+    add("|---|---|---|")
+    for name, key in (("title picture, waiting for a key", "title"), ("main menu, waiting for a key", "menu"),
+                      ("level 9 game without food eaten", "level9")):
+        add(f"| {name} ({disk[key + '_seconds']:.0f} s) | 0 | {disk[key]} |")
     add("")
 
     add("## Start-up: time to the first presented frame")
@@ -695,65 +746,54 @@ def meaning(games, launches, snake, chosen):
     title = main["title"].percent["game"]
     menu = main["menu"].percent["game"]
     level9 = main["level9"][0].percent["game"]
-    level1 = main["level1"][0].percent["game"]
     slides = main["slides"].percent["game"]
-    # The two games do the same work at different frame rates: the
-    # difference is the frames' cost, the rest the tick's.
-    rate9, rate1 = 1000 / STEP_MS[9], 1000 / STEP_MS[1]
-    per_frame = (level9 - level1) / (rate9 - rate1)
-    tick = level1 - rate1 * per_frame
-    per_frame_small = (small["level9"][0].percent["game"] - tick) / rate9
-    wakeups = main["level1"][0].wakeups
+    snake_fast = snake["fast"][0].percent["nsnake"]
+    snake_menu = snake["menu"].percent["nsnake"]
+    wakeups9 = main["level9"][0].wakeups
+    wakeups1 = main["level1"][0].wakeups
+    idle_wakeups = max(main["title"].wakeups, main["menu"].wakeups)
     first = statistics.median(launches["choice"])
     no_audio = statistics.median(launches["no_audio"])
     no_display = statistics.median(launches["no_display"])
     steps_off = max(abs(statistics.fmean(main[f"level{level}"][1]) - STEP_MS[level]) / STEP_MS[level] * 100
                     for level in (9, 1))
     return [
-        f"**Waiting for a key** the game sleeps in SDL until an event comes (and once a second for a "
-        f"controller being plugged in), so the title ({pct(title)} %) and the menu ({pct(menu)} %) are "
-        f"{within(max(title, menu), 0.1)} the 0.1 % goal; nsnake, whose menu animates, uses "
-        f"{pct(snake['menu'].percent['nsnake'])} % there.",
-        f"**In a game and while a menu slides** the game is {within(max(level9 / 0.5, slides / 2), 1)} its goals: {pct(level9)} % "
-        f"at level 9 (goal 0.5 %) and {pct(slides)} % while sliding (goal 2 %). Two costs add up. The level 9 "
-        f"and level 1 games do the same work at {rate9:.1f} and {rate1:.1f} frames a second; taken together "
-        f"they put each frame at about {per_frame * 10:.1f} ms of processor time in the {main['window']} "
-        f"window, and the 100 Hz tick at about {pct(tick)} % of a core.",
-        "**The frames** cost that much because this machine has no GPU, so every frame is drawn by the "
-        "processor whatever the renderer: the game turns 64000 palette indices into colours and, with "
-        "SDL's software renderer, scales them itself in one pass to the 4:3 area of the window (each "
-        "source pixel a block of a whole multiple, blended only at the blocks' edges), SDL copies that "
-        "into the window, and the X server copies the picture (the Xvfb column). The cost "
-        "follows the window's size: in the 320 x 240 window the level 9 game takes "
-        f"{pct(small['level9'][0].percent['game'])} % and the slides {pct(small['slides'].percent['game'])} %, "
-        f"about {per_frame_small * 10:.1f} ms a frame. With a GPU the enlarging and smoothing are the GPU's "
-        "work. Forcing OpenGL here puts them on Mesa's software rasteriser, which is dearer still "
-        f"({pct(gl['slides'].percent['game'])} % while sliding, on several threads).",
-        f"**The tick**: while a game or a slide waits for its next step, the game's timer handler runs at "
-        f"every tick of 10 ms, each tick waking the main thread ({wakeups:.0f} wakeups a second in the level 1 "
-        f"game), about {tick * 10 * 1000 / wakeups:.0f} µs of processor time a wakeup. That alone is "
-        f"{within(tick, 0.5)} the 0.5 % goal of a game. nsnake, which wakes as often in a game, uses "
-        f"{pct(snake['slow'][0].percent['nsnake'])} % in all at speed 1. The title and the menu wait for a "
-        "key with no tick delivered.",
+        f"**Waiting for a key** the game sleeps in SDL until an event comes, waking once a second to look "
+        f"for a game controller being plugged in ({idle_wakeups:.1f} wakeups a second, goal at most 1); the "
+        "timer interrupts that fell due meanwhile are delivered then, all at once, and none of them is "
+        f"drawn. The title takes {pct(title)} % and the menu {pct(menu)} %, {within(max(title, menu), 0.1)} "
+        f"the 0.1 % goal; nsnake, whose menu animates, uses {pct(snake_menu)} % there.",
+        f"**In a game** the game sleeps until the interrupt that ends the step, so its main thread wakes "
+        f"{wakeups9:.1f} times a second at level 9 ({within(wakeups9, 20)} the goal of 20: the 9 steps, the "
+        f"key presses and SDL's own) and {wakeups1:.1f} at level 1. It takes {pct(level9)} % of a core at "
+        f"level 9, {within(level9, snake_fast / 2)} half of nsnake's {pct(snake_fast)} % at speed 8.",
+        f"**While a menu slides** every frame changes, and the game takes {pct(slides)} % of a core per "
+        f"second of sliding in its {main['window']} window, {within(slides, 2)} the 2 % goal and "
+        f"{within(slides, 2 * snake_menu)} twice nsnake's menu animation ({pct(2 * snake_menu)} %). The "
+        "core compares each presented frame with the one on screen and hands the backend only the changed "
+        "rectangles: without a GPU (as here) the game turns just those palette indices into colours, "
+        "scales just those blocks to the 4:3 area on the window's own surface, and sends the X server "
+        "just those parts (the Xvfb column); with a renderer it uploads just those rectangles. A palette "
+        "change repaints everything. In the 320 x 240 window the slides take "
+        f"{pct(small['slides'].percent['game'])} %. Forcing OpenGL here puts the scaling on Mesa's "
+        f"software rasteriser, which is far dearer ({pct(gl['slides'].percent['game'])} % while sliding); "
+        f"`SDL_RENDER_DRIVER=software` draws as the game's own choice does ({pct(soft['slides'].percent['game'])} %).",
         f"**Start-up**: the first frame comes {first:.1f} ms after the start with {chosen} (median), "
         f"{within(first, 40)} the 40 ms goal. The process and its libraries take about {no_display:.0f} ms "
-        "(the no-display row). The game starts SDL's audio only after the first frame: this machine has "
-        "no sound device, and SDL's ALSA backend gives up on it only once its device-watching thread has "
-        "ended a pause of 100 ms, which would otherwise come before the window; without audio "
+        "(the no-display row). The game starts SDL's audio only after the first frame, and opens the "
+        "audio device only while a tone plays; without audio "
         f"(`SDL_AUDIODRIVER=dummy`) the first frame comes after {no_audio:.1f} ms. The rest is SDL's X11 "
         "video start, the window and the title picture. nsnake writes to a terminal and needs none of that.",
         f"**Memory**: {mib(main['hwm_kib'])} at the peak with the renderer the game chooses here, "
         f"{within(main['hwm_kib'] / 1024, 35)} the 35 MiB goal; {mib(gl['hwm_kib'])} with OpenGL on Mesa "
         f"({within(gl['hwm_kib'] / 1024, 70)} the 70 MiB goal), Mesa's software GL being most of it. "
-        f"`SDL_RENDER_DRIVER=software` gives {mib(soft['hwm_kib'])}: asked for its software renderer by "
-        "name, SDL first opens a hidden OpenGL window to decide whether to put that renderer's picture on "
-        "a GL texture, which loads Mesa (and costs the processor use in its column). The game's own choice "
-        "turns that off (`SDL_HINT_FRAMEBUFFER_ACCELERATION=0`). Where there is no GPU render node, as "
-        "here, the game chooses SDL's software renderer itself; with a GPU it uses OpenGL on the GPU's "
-        "driver, which this machine cannot measure.",
-        f"**Step timing**: the ticks are scheduled by the monotonic clock without drift, so the mean step "
-        f"is off the nominal one by at most {steps_off:.3f} %, {within(steps_off, 0.2)} the 0.2 % goal; "
-        "single steps vary by the time the system takes to wake the game, which the 99th percentile shows.",
+        "Where there is no GPU render node, as here, the game draws on the window's surface itself "
+        "(`SDL_HINT_FRAMEBUFFER_ACCELERATION=0`, so SDL loads no GL for it); with a GPU it uses OpenGL "
+        "on the GPU's driver, which this machine cannot measure.",
+        f"**Step timing**: the interrupts are scheduled by the monotonic clock without drift and a wait "
+        f"sleeps until its last interrupt falls due, so the mean step is off the nominal one by at most "
+        f"{steps_off:.3f} %, {within(steps_off, 0.2)} the 0.2 % goal; single steps vary by the time the "
+        "system takes to wake the game, which the 99th percentile shows.",
     ]
 
 
@@ -776,6 +816,8 @@ def main():
     for config in CONFIGS:
         print(f"game, {CONFIGS[config][0]}: a session", flush=True)
         games[config] = game_session(args.build, config, args.xvfb_pid)
+    print("game with the disk audio driver: a session", flush=True)
+    disk = disk_audio_session(args.build)
     print("nsnake", flush=True)
     snake = nsnake_session()
 
@@ -792,7 +834,7 @@ def main():
         ("the game's first window", games["choice"]["window"]),
         ("renderer the game chose", "OpenGL" if games["choice"]["gl"] else "SDL's software renderer"),
     ]
-    write_report(args.out, machine, games, launches, snake, (time.monotonic() - began) / 60)
+    write_report(args.out, machine, games, launches, snake, disk, (time.monotonic() - began) / 60)
     print(f"written: {args.out}")
 
 

@@ -13,7 +13,7 @@ need_xvfb() {
 
 build_release() {
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DDODIRUDA_TESTS=OFF -DDODIRUDA_BENCH="${1:-OFF}" >/dev/null
-    cmake --build "$build" -j"$(nproc)" --target "${@:2}" >/dev/null
+    cmake --build "$build" -j"${DODIRUDA_JOBS:-$(nproc)}" --target "${@:2}" >/dev/null
 }
 
 # Starts Xvfb on a free display number and sets DISPLAY.

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     std::int32_t seen = 0;
     auto now = start;
     while (seconds(now - start) < runSeconds) {
-        platform::waitForEvent();
+        platform::waitInterrupts(1);
         now = std::chrono::steady_clock::now();
         if (Counter != seen) {
             seen = Counter;

@@ -1,8 +1,9 @@
 // The machine the game runs on, in the game's own terms: a 320 x 200 display
 // of palette indices, the palette registers, the interval timer and its
 // interrupt, the keyboard, the speaker, the directory, the text console and
-// the wall clock. Two backends implement it: sdl/ for players, headless/ for
-// tests and replays. Nothing else in the game knows which one runs.
+// the wall clock. The machine core (machine/) implements it once on top of a
+// backend: sdl/ for players, headless/ for tests and replays. Nothing else in
+// the game knows which one runs.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +26,7 @@ constexpr int kRetraceHz = 70;
 // mode shows the 80 x 25 console (and clears it when entered).
 void setGraphicsMode();
 void setTextMode();
-// Shows a 320 x 200 frame of palette indices; the backend keeps a copy.
+// Shows a 320 x 200 frame of palette indices; the machine keeps a copy.
 void present(const std::uint8_t* frame);
 // Palette registers, 6-bit components (0-63). A change shows at once, also on
 // the frame that is already on screen.
@@ -49,16 +50,15 @@ std::int64_t systemClockTicks();
 // End of interrupt, written by a handler that does not chain to the system clock.
 void acknowledgeInterrupt();
 
-// The call every wait loop makes: returns after the next timer interrupt or
-// input event, sleeping meanwhile. Interrupts that fell due are delivered
-// before it returns.
-void waitForEvent();
+// Sleeps until `count` more timer interrupts have been delivered to the
+// handler, each in its turn; keys that arrive meanwhile are queued. Returns
+// at once when count is 0 or less.
+void waitInterrupts(int count);
 
 // Keyboard. Characters arrive in code page 437; an extended key arrives as
-// 0 followed by its scan code (Up 72, Left 75, Right 77, Down 80, Page Up 73,
-// Page Down 81, F1 59, F12 134).
+// 0 followed by its scan code. The codes are those of keycodes.h.
 bool keyWaiting();
-int readKey();  // blocking
+int readKey();  // blocking: sleeps until a key comes
 
 // Speaker: a tone of hz hertz until the next call; 0 is silence.
 void sound(int hz);

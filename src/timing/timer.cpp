@@ -43,5 +43,5 @@ void asennaTikki() {
 }
 
 void odotaTikit(int ticks) {
-    while (Counter < ticks) platform::waitForEvent();
+    while (Counter < ticks) platform::waitInterrupts(ticks - Counter);
 }

@@ -128,7 +128,7 @@ void tekijat() {
         presentFrame();
         while (Counter < kFrameTicks) {
             laatikko(0, 0, kScreenWidth, kScreenHeight, kBackground);
-            platform::waitForEvent();
+            platform::waitInterrupts(kFrameTicks - Counter);
         }
         if (--s < kScrollEnd) s = kScrollStart;
     }

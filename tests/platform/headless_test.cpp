@@ -109,15 +109,22 @@ TEST_F(Headless, RetraceWaitsTellTheDriver) {
         headless::advanceTick();
     });
     platform::waitRetrace();
-    platform::waitForEvent();
+    platform::setTimerDivisor(static_cast<std::uint16_t>(headless::kClocksPerTick));
+    platform::waitInterrupts(1);
     EXPECT_EQ(waits, (std::vector<headless::Wait>{headless::Wait::Retrace, headless::Wait::Retrace,
                                                    headless::Wait::Tick}));
 }
 
-TEST_F(Headless, WaitForEventReturnsAfterOneTick) {
-    platform::waitForEvent();
-    platform::waitForEvent();
-    EXPECT_EQ(headless::tick(), 2);
+TEST_F(Headless, InterruptWaitsLastUntilThatManyInterruptsCame) {
+    // The system clock's 18.2 a second: the first interrupt falls in tick 6.
+    platform::waitInterrupts(1);
+    EXPECT_EQ(headless::tick(), 6);
+    EXPECT_EQ(platform::systemClockTicks(), 1);
+    platform::setTimerDivisor(static_cast<std::uint16_t>(headless::kClocksPerTick));
+    platform::waitInterrupts(3);
+    EXPECT_EQ(headless::tick(), 9);
+    platform::waitInterrupts(0);
+    EXPECT_EQ(headless::tick(), 9);
 }
 
 std::int64_t handlerRuns = 0;

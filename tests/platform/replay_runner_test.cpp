@@ -93,12 +93,14 @@ TEST_F(ReplayRunner, EveryCommandAndKeyNameParses) {
         "idle\n"
         "  idle\n"
         "key Enter Esc Up Down Left Right PgUp PgDn F1 F12 Backspace Tab Space\n"
+        "key F2 F3 F4 F5 F6 F7 F8 F9 F10 F11 Home End Insert Delete Ctrl+A Alt+Z\n"
         "key a Z 5 ä ö å Ä Ö Å # ?\n"
         "type Hei maailma! äö\n"
         "snap kuva.png\n"
         "dump kuva.dump\n"
         "text teksti.txt\r\n"
-        "snap nimi jossa on välejä.png\n");
+        "snap nimi jossa on välejä.png\n"
+        "quit\n");
     EXPECT_EQ(result.exitStatus, 1) << result.output;
     EXPECT_NE(result.output.find("Virhe PCX-tiedoston avauksessa: Tiedostoa ei löydy!\n"), std::string::npos)
         << result.output;
@@ -209,6 +211,23 @@ TEST_F(ReplayRunner, AGameThatEndsReportsItsStatusAndTick) {
     ASSERT_EQ(lines.size(), 25u);
     EXPECT_NE(lines[2].find("Made by:"), std::string::npos) << lines[2];
     for (const std::string& line : lines) EXPECT_EQ(characters(line), 80u) << line;
+}
+
+TEST_F(ReplayRunner, ClosingTheWindowEndsTheRunAndKeepsTheTableAsTheOrderlyQuitDoes) {
+    testing_support::writeMinimalGameFiles();
+    const auto orderly = runReplay(std::string(kToTheMenu) + "idle\nkey Up\nkey Enter\nwait 300\nkey Enter\nidle\nkey Enter\n");
+    ASSERT_EQ(orderly.exitStatus, 0) << orderly.output;
+    const std::string table = readFile("data01.dat");
+    ASSERT_FALSE(table.empty());
+    std::filesystem::remove("data01.dat");
+
+    // Closed in the menu, with no animation or end page after.
+    const auto closed = runReplay(std::string(kToTheMenu) + "idle\nquit\nwait 1000\n");
+    EXPECT_EQ(closed.exitStatus, 0) << closed.output;
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(closed.output, match, std::regex("ended: status 0 at tick ([0-9]+)\n")))
+        << closed.output;
+    EXPECT_EQ(readFile("data01.dat"), table);
 }
 
 TEST_F(ReplayRunner, TheSpeakerLogHasATickAndAFrequencyALine) {

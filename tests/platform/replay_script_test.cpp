@@ -69,7 +69,13 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyNameCase{"F12", {0, 134}}, KeyNameCase{"Backspace", {8}}, KeyNameCase{"Tab", {9}},
                       KeyNameCase{"Space", {32}}, KeyNameCase{"a", {'a'}}, KeyNameCase{"H", {'H'}},
                       KeyNameCase{"ä", {0x84}}, KeyNameCase{"ö", {0x94}}, KeyNameCase{"å", {0x86}},
-                      KeyNameCase{"Ä", {0x8E}}, KeyNameCase{"Ö", {0x99}}, KeyNameCase{"Å", {0x8F}}),
+                      KeyNameCase{"Ä", {0x8E}}, KeyNameCase{"Ö", {0x99}}, KeyNameCase{"Å", {0x8F}},
+                      // Every key of a PC keyboard by its name; F11 is the window's.
+                      KeyNameCase{"F2", {0, 60}}, KeyNameCase{"F5", {0, 63}}, KeyNameCase{"F10", {0, 68}},
+                      KeyNameCase{"F11", {}}, KeyNameCase{"Home", {0, 71}}, KeyNameCase{"End", {0, 79}},
+                      KeyNameCase{"Insert", {0, 82}}, KeyNameCase{"Delete", {0, 83}},
+                      KeyNameCase{"Ctrl+A", {1}}, KeyNameCase{"Ctrl+z", {26}}, KeyNameCase{"Alt+Q", {0, 16}},
+                      KeyNameCase{"Alt+m", {0, 50}}),
     [](const auto& info) { return "case_" + std::to_string(info.index); });
 
 TEST(ReplayScript, OneKeyLineQueuesSeveralKeysInOrder) {
@@ -132,14 +138,17 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLineCase{"type_bad_utf8", "type a\xC3\n", 1, "type needs UTF-8 text"},
                       BadLineCase{"snap_empty", "snap\n", 1, "snap needs a file name"},
                       BadLineCase{"dump_empty", "dump\n", 1, "dump needs a file name"},
-                      BadLineCase{"text_empty", "text\n", 1, "text needs a file name"}),
+                      BadLineCase{"text_empty", "text\n", 1, "text needs a file name"},
+                      BadLineCase{"ctrl_digit", "key Ctrl+1\n", 1, "unknown key: Ctrl+1"},
+                      BadLineCase{"quit_argument", "quit now\n", 1, "quit takes nothing"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 
 TEST(ReplayScript, TrailingBlanksAndTabsAfterTheCommandAreHarmless) {
-    const std::vector<Command> commands = parsed("wait\t5  \nidle \t\nsnap a.png \nkey Enter \n");
-    ASSERT_EQ(commands.size(), 4u);
+    const std::vector<Command> commands = parsed("wait\t5  \nidle \t\nsnap a.png \nkey Enter \nquit \n");
+    ASSERT_EQ(commands.size(), 5u);
+    EXPECT_EQ(commands[4].kind, Command::Kind::Quit);
     EXPECT_EQ(commands[0].ticks, 5);
     EXPECT_EQ(commands[1].kind, Command::Kind::Idle);
     EXPECT_EQ(commands[2].file, "a.png");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,92 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"Letter", SDLK_a, KMOD_NONE, KeyCodes{}},
                       KeyCase{"Space", SDLK_SPACE, KMOD_NONE, KeyCodes{}},
                       KeyCase{"Shift", SDLK_LSHIFT, KMOD_NONE, KeyCodes{}},
-                      KeyCase{"F5", SDLK_F5, KMOD_NONE, KeyCodes{}}),
+                      // Every other key of a PC keyboard gives its DOS code.
+                      KeyCase{"F2", SDLK_F2, KMOD_NONE, extended(60)},
+                      KeyCase{"F5", SDLK_F5, KMOD_NONE, extended(63)},
+                      KeyCase{"F10", SDLK_F10, KMOD_NONE, extended(68)},
+                      KeyCase{"Home", SDLK_HOME, KMOD_NONE, extended(71)},
+                      KeyCase{"End", SDLK_END, KMOD_NONE, extended(79)},
+                      KeyCase{"Insert", SDLK_INSERT, KMOD_NONE, extended(82)},
+                      KeyCase{"Delete", SDLK_DELETE, KMOD_NONE, extended(83)},
+                      KeyCase{"KeypadHome", SDLK_KP_7, KMOD_NONE, extended(71)},
+                      KeyCase{"KeypadEnd", SDLK_KP_1, KMOD_NONE, extended(79)},
+                      KeyCase{"KeypadInsert", SDLK_KP_0, KMOD_NONE, extended(82)},
+                      KeyCase{"KeypadDelete", SDLK_KP_PERIOD, KMOD_NONE, extended(83)},
+                      KeyCase{"KeypadPoint", SDLK_KP_PERIOD, KMOD_NUM, KeyCodes{}},
+                      KeyCase{"CtrlA", SDLK_a, KMOD_LCTRL, character(1)},
+                      KeyCase{"CtrlZ", SDLK_z, KMOD_RCTRL, character(26)},
+                      KeyCase{"AltQ", SDLK_q, KMOD_LALT, extended(16)},
+                      KeyCase{"AltM", SDLK_m, KMOD_LALT, extended(50)},
+                      // The right Alt types characters on many layouts, with Ctrl on some.
+                      KeyCase{"AltGrE", SDLK_e, KMOD_RALT, KeyCodes{}},
+                      KeyCase{"CtrlAltGrE", SDLK_e, KMOD_LCTRL | KMOD_RALT, KeyCodes{}},
+                      // F11 belongs to the window.
+                      KeyCase{"F11", SDLK_F11, KMOD_NONE, KeyCodes{}}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+TEST(WindowKeys, FullScreenAndScreenshotNeverReachTheGame) {
+    const struct {
+        SDL_Keycode key;
+        std::uint16_t modifiers;
+        sdl::WindowKey action;
+    } cases[] = {
+        {SDLK_F11, KMOD_NONE, sdl::WindowKey::ToggleFullScreen},
+        {SDLK_RETURN, KMOD_LALT, sdl::WindowKey::ToggleFullScreen},
+        {SDLK_KP_ENTER, KMOD_RALT, sdl::WindowKey::ToggleFullScreen},
+        {SDLK_PRINTSCREEN, KMOD_NONE, sdl::WindowKey::Screenshot},
+        {SDLK_RETURN, KMOD_NONE, sdl::WindowKey::None},
+        {SDLK_F12, KMOD_NONE, sdl::WindowKey::None},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sdl::windowKey(c.key, c.modifiers), c.action) << c.key;
+}
+
+TEST(KeyPress, AnAltOrCtrlLettersTextIsNotTypedToo) {
+    EXPECT_TRUE(sdl::dropsItsText(SDLK_a, KMOD_LALT));
+    EXPECT_TRUE(sdl::dropsItsText(SDLK_a, KMOD_LCTRL));
+    EXPECT_FALSE(sdl::dropsItsText(SDLK_a, KMOD_NONE));
+    EXPECT_FALSE(sdl::dropsItsText(SDLK_a, KMOD_LSHIFT));
+    EXPECT_FALSE(sdl::dropsItsText(SDLK_e, KMOD_RALT));
+    EXPECT_FALSE(sdl::dropsItsText(SDLK_1, KMOD_LALT));
+}
+
+TEST(ControllerStick, PointsWhereItIsPushedFurthestPastHalfWay) {
+    const struct {
+        int x;
+        int y;
+        int direction;
+    } cases[] = {
+        {0, 0, 0},          {16000, 0, 0},       {-16000, 16000, 0}, {16384, 0, 77},  {-32768, 0, 75},
+        {0, 32767, 80},     {0, -20000, 72},     {30000, -20000, 77}, {20000, -30000, 72},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sdl::stickDirection(c.x, c.y), c.direction) << c.x << ", " << c.y;
+}
+
+TEST(DirectionRepeat, AHeldDirectionRepeatsLikeAHeldArrowKey) {
+    constexpr std::int64_t kDelay = sdl::DirectionRepeat::kDelayNs;
+    constexpr std::int64_t kInterval = sdl::DirectionRepeat::kIntervalNs;
+    sdl::DirectionRepeat repeat;
+    EXPECT_EQ(repeat.nextNs(), std::nullopt);
+    repeat.hold(72, 1000);
+    EXPECT_EQ(repeat.nextNs(), 1000 + kDelay);
+    EXPECT_EQ(repeat.repeatDue(1000 + kDelay - 1), 0) << "not before the delay";
+    EXPECT_EQ(repeat.repeatDue(1000 + kDelay), 72);
+    EXPECT_EQ(repeat.repeatDue(1000 + kDelay + kInterval - 1), 0);
+    EXPECT_EQ(repeat.repeatDue(1000 + kDelay + kInterval), 72);
+    // A late wake-up gives one repeat, not a burst, and the rate goes on from then.
+    const std::int64_t late = 1000 + kDelay + 10 * kInterval;
+    EXPECT_EQ(repeat.repeatDue(late), 72);
+    EXPECT_EQ(repeat.repeatDue(late), 0);
+    EXPECT_EQ(repeat.nextNs(), late + kInterval);
+    // Another direction takes over and waits the delay again; letting go of
+    // the one no longer held changes nothing.
+    repeat.hold(75, late);
+    repeat.release(72);
+    EXPECT_EQ(repeat.repeatDue(late + kDelay), 75);
+    repeat.release(75);
+    EXPECT_EQ(repeat.repeatDue(late + 2 * kDelay), 0);
+    EXPECT_EQ(repeat.nextNs(), std::nullopt);
+}
 
 TEST(ControllerButtons, GiveArrowsEnterAndEsc) {
     const struct {

@@ -93,7 +93,7 @@ TEST(Mix, WeighsTheSecondColourOutOf256) {
     EXPECT_EQ(sdl::mix(0xFF204060u, 0xFF402000u, 64), 0xFF283848u);
 }
 
-TEST(ScaleInto, EnlargesSharplyAndBlendsAtTheBlocksEdges) {
+TEST(ScaleRegion, EnlargesSharplyAndBlendsAtTheBlocksEdges) {
     const std::uint32_t source[] = {0xFF000000u, 0xFFFFFFFFu,  //
                                     0xFF0000FFu, 0xFFFF0000u};
     const std::vector<Blend> columns = sdl::blendPlan(2, 4);
@@ -101,7 +101,7 @@ TEST(ScaleInto, EnlargesSharplyAndBlendsAtTheBlocksEdges) {
     std::uint32_t spread[2 * 4];
     // A pitch wider than the area: the padding is left alone.
     std::vector<std::uint32_t> out(5 * 6, 0x12345678u);
-    sdl::scaleInto(source, 2, 2, columns, rows, spread, out.data(), 6);
+    EXPECT_EQ(sdl::scaleRegion(source, 2, columns, rows, spread, out.data(), 6, {0, 0, 2, 2}), (sdl::Area{0, 0, 4, 5}));
     const std::uint32_t middleLeft = sdl::mix(0xFF000000u, 0xFF0000FFu, 128);
     const std::uint32_t middleRight = sdl::mix(0xFFFFFFFFu, 0xFFFF0000u, 128);
     const std::vector<std::uint32_t> expected{
@@ -129,6 +129,43 @@ TEST(FirstWindow, IsTheLargestWholeMultipleOf320By240WithRoomToSpare) {
         {0, 0, 1},
     };
     for (const auto& c : cases) EXPECT_EQ(sdl::firstWindowScale(c.width, c.height), c.scale) << c.width << "x" << c.height;
+}
+
+TEST(ScaleRegion, DrawingOnlyWhatChangedGivesWhatDrawingAllGives) {
+    // 320 x 200 to 4:3 areas of the first window sizes and an odd one.
+    const struct {
+        int width;
+        int height;
+    } areas[] = {{320, 240}, {960, 720}, {1003, 752}, {200, 150}};
+    const sdl::Area changes[] = {{0, 0, 1, 1}, {319, 199, 1, 1}, {100, 40, 17, 9}, {0, 100, 320, 1}, {160, 0, 1, 200}};
+    for (const auto& size : areas) {
+        std::vector<std::uint32_t> frame(320 * 200);
+        std::uint32_t seed = 12345;
+        for (std::uint32_t& pixel : frame) {
+            seed = seed * 1103515245u + 12345u;
+            pixel = 0xFF000000u | (seed >> 8);
+        }
+        const std::vector<Blend> columns = sdl::blendPlan(320, size.width);
+        const std::vector<Blend> rows = sdl::blendPlan(200, size.height);
+        std::vector<std::uint32_t> spread(static_cast<std::size_t>(200) * size.width);
+        std::vector<std::uint32_t> partial(static_cast<std::size_t>(size.width) * size.height);
+        sdl::scaleRegion(frame.data(), 320, columns, rows, spread.data(), partial.data(), size.width, {0, 0, 320, 200});
+        for (const sdl::Area& change : changes) {
+            for (int y = change.y; y < change.y + change.height; ++y) {
+                for (int x = change.x; x < change.x + change.width; ++x) frame[y * 320 + x] ^= 0x00FFFFFFu;
+            }
+            const sdl::Area touched =
+                sdl::scaleRegion(frame.data(), 320, columns, rows, spread.data(), partial.data(), size.width, change);
+            EXPECT_GT(touched.width, 0);
+            EXPECT_LE(touched.width * touched.height, (change.width + 2) * (change.height + 2) * 16);
+            std::vector<std::uint32_t> wholeSpread(spread.size());
+            std::vector<std::uint32_t> whole(partial.size());
+            sdl::scaleRegion(frame.data(), 320, columns, rows, wholeSpread.data(), whole.data(), size.width,
+                             {0, 0, 320, 200});
+            ASSERT_EQ(partial, whole) << size.width << " x " << size.height << ", change at " << change.x << ", "
+                                      << change.y;
+        }
+    }
 }
 
 }  // namespace

@@ -58,6 +58,11 @@ public:
                     }
                     finish();
                     return;
+                case replay::Command::Kind::Quit:
+                    // The player closes the window: the run ends as the game's quit hook has it.
+                    finish();
+                    headless::requestQuit();
+                    return;
                 case replay::Command::Kind::Snap:
                 case replay::Command::Kind::Dump:
                 case replay::Command::Kind::Text:

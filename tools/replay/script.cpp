@@ -1,10 +1,10 @@
 #include "script.h"
 
 #include <charconv>
-#include <map>
 #include <sstream>
 
 #include "platform/common/console.h"
+#include "platform/keycodes.h"
 
 namespace replay {
 namespace {
@@ -45,20 +45,11 @@ std::optional<std::vector<char32_t>> decodeUtf8(const std::string& s) {
 // The code page 437 code of one character, 0 when it has none.
 int characterCode(char32_t c) { return platform::unicodeToCp437(c); }
 
-const std::map<std::string, std::vector<int>>& namedKeys() {
-    static const std::map<std::string, std::vector<int>> keys = {
-        {"Enter", {13}},     {"Esc", {27}},       {"Up", {0, 72}},   {"Down", {0, 80}},
-        {"Left", {0, 75}},   {"Right", {0, 77}},  {"PgUp", {0, 73}}, {"PgDn", {0, 81}},
-        {"F1", {0, 59}},     {"F12", {0, 134}},   {"Backspace", {8}}, {"Tab", {9}},
-        {"Space", {32}},
-    };
-    return keys;
-}
-
+// A key by its name in the machine's key table, or one character. F11 is
+// a name that gives nothing: the window keeps it.
 bool parseKey(const std::string& word, std::vector<int>& codes) {
-    const auto named = namedKeys().find(word);
-    if (named != namedKeys().end()) {
-        codes.insert(codes.end(), named->second.begin(), named->second.end());
+    if (const std::optional<platform::key::KeyCodes> named = platform::key::keyNamed(word)) {
+        codes.insert(codes.end(), named->codes, named->codes + named->count);
         return true;
     }
     const auto decoded = decodeUtf8(word);
@@ -109,10 +100,12 @@ std::vector<Command> parseScript(const std::string& text, std::optional<ParseErr
             command.kind = Command::Kind::Keys;
             std::istringstream words(rest);
             std::string word;
+            int count = 0;
             while (words >> word) {
                 if (!parseKey(word, command.keys)) return fail("unknown key: " + word);
+                ++count;
             }
-            if (command.keys.empty()) return fail("key needs at least one key");
+            if (count == 0) return fail("key needs at least one key");
         } else if (verb == "type") {
             command.kind = Command::Kind::Keys;
             const auto decoded = decodeUtf8(rest);
@@ -123,6 +116,9 @@ std::vector<Command> parseScript(const std::string& text, std::optional<ParseErr
                 command.keys.push_back(code);
             }
             if (command.keys.empty()) return fail("type needs text");
+        } else if (verb == "quit") {
+            if (!rest.empty()) return fail("quit takes nothing");
+            command.kind = Command::Kind::Quit;
         } else if (verb == "snap" || verb == "dump" || verb == "text") {
             if (rest.empty()) return fail(verb + " needs a file name");
             command.kind = verb == "snap"   ? Command::Kind::Snap

@@ -9,7 +9,7 @@
 namespace replay {
 
 struct Command {
-    enum class Kind { Wait, Idle, Keys, Snap, Dump, Text };
+    enum class Kind { Wait, Idle, Keys, Snap, Dump, Text, Quit };
     Kind kind = Kind::Idle;
     int line = 0;
     std::int64_t ticks = 0;   // Wait

@@ -1,7 +1,7 @@
-// The headless machine: frame, palette and text screen in memory, virtual
-// time that passes only while the game waits, keys from a queue, and a record
-// of the speaker. What drives it (a replay script, a test) decides what
-// happens whenever the game waits.
+// The headless machine: the machine core on a backend whose time is virtual
+// and passes only while the game waits, whose keys come from a queue, whose
+// pictures stay in memory and whose speaker is a record. What drives it (a
+// replay script, a test) decides what happens whenever the game waits.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/common/console.h"
+#include "platform/machine/backend.h"
 #include "platform/platform.h"
 
 namespace headless {
@@ -20,7 +21,7 @@ constexpr std::int64_t kClocksPerTick = 11931;
 constexpr std::int64_t kDefaultEpoch = 1767225600;
 
 // What the game is waiting for when it hands control to the driver.
-enum class Wait { Tick, Retrace, Key };
+using Wait = platform::Wait;
 
 // Called each time the game must wait. The driver lets time pass
 // (advanceTick), queues keys, or throws to stop the run. A driver that does
@@ -51,6 +52,10 @@ void queueCharacter(int code);
 void queueExtended(int scanCode);
 std::size_t queuedKeyCodes();
 bool waitingForKey();  // true while the game is blocked in readKey
+
+// The player closes the window now: the quit hook runs and the run ends
+// with status 0 (ProgramEnded). Called by a driver, during a wait.
+void requestQuit();
 
 bool graphicsMode();
 const std::uint8_t* presentedFrame();  // 64000 indices

@@ -57,9 +57,10 @@ public:
     virtual ~Video() = default;
     // Graphics mode: shows the frame (kFrameBytes palette indices) through
     // the palette (kPaletteBytes 6-bit components, shown as (c << 2) | (c >> 4)).
-    // Only the pixels inside `changed` differ from the frame shown last; an
-    // empty list with a changed palette, after a mode change or on the first
-    // show, `changed` covers the whole frame. The pointers are valid only
+    // Only the pixels inside `changed` differ from the frame shown last
+    // (an empty list: the game presented the same frame again). With a
+    // changed palette, after a mode change, a repaintAll or on the first
+    // show, `changed` is the whole frame. The pointers are valid only
     // during the call.
     virtual void showFrame(const std::uint8_t* frame, const std::uint8_t* palette, std::span<const Rect> changed) = 0;
     // Text mode: shows the 80 x 25 console, its blinking characters shown or
@@ -86,8 +87,10 @@ public:
     // Queues the codes of one key press.
     virtual void pressKey(key::KeyCodes codes) = 0;
     // The player closes the window or a signal asks the program to stop: the
-    // quit hook runs and the run ends with status 0. Does not return.
-    [[noreturn]] virtual void requestQuit() = 0;
+    // quit hook runs and the run ends with status 0. Returns only when a
+    // stop is already under way (a quit hook that waits and sees another
+    // request).
+    virtual void requestQuit() = 0;
     // What the backend showed was lost (a reset renderer, a new window):
     // the next show covers the whole frame.
     virtual void repaintAll() = 0;

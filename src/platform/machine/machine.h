@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/common/console.h"
 #include "platform/machine/backend.h"
@@ -33,6 +34,23 @@ int framesPresented();
 const std::uint8_t* palette();         // kPaletteBytes components, 0-63
 const TextConsole& console();
 int speakerHz();
+// The screen as a player sees it now: the last presented frame through the
+// palette (320 x 200) in graphics mode, the text screen with its blinking
+// characters shown (640 x 400) in text mode; red, green, blue per pixel.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+Picture screenPicture();
+
+// A 6-bit palette component as the VGA's digital-to-analogue converter put
+// it out: 63 is full brightness.
+constexpr std::uint8_t expandComponent(std::uint8_t component) {
+    const auto c = static_cast<std::uint8_t>(component & 63);
+    return static_cast<std::uint8_t>((c << 2) | (c >> 4));
+}
+
 // The key codes queued and not read yet; true while the game blocks in readKey.
 std::size_t queuedKeyCodes();
 bool waitingForKey();

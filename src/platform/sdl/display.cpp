@@ -46,13 +46,6 @@ bool drawsWithSoftwareGl(SDL_Renderer* renderer) {
     return false;
 }
 
-SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
-    // Without this SDL would put the software renderer's surface on a GL
-    // texture, which is what the software renderer is chosen to avoid.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-}
-
 }  // namespace
 
 bool Display::open(std::string& error) {
@@ -85,29 +78,34 @@ bool Display::createWindow(std::string& error) {
 }
 
 bool Display::createRenderer(std::string& error) {
-    if (std::getenv("SDL_RENDER_DRIVER") != nullptr) {
+    const char* chosen = std::getenv("SDL_RENDER_DRIVER");
+    if (chosen != nullptr && std::string_view(chosen) != "software") {
         // A maintainer's choice of renderer, which SDL reads itself.
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    } else if (!gpuAvailable()) {
-        renderer_ = createSoftwareRenderer(window_);
-    } else {
+    } else if (chosen == nullptr && gpuAvailable()) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-        if (renderer_ != nullptr && drawsWithSoftwareGl(renderer_)) {
-            // The window now belongs to GL; a fresh one takes the software renderer.
+        SDL_RendererInfo info;
+        const bool software = renderer_ != nullptr && (drawsWithSoftwareGl(renderer_) ||
+                                                       (SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                                                        (info.flags & SDL_RENDERER_SOFTWARE) != 0));
+        if (software) {
+            // The window now belongs to the renderer; a fresh one is drawn on directly.
             SDL_DestroyRenderer(renderer_);
             renderer_ = nullptr;
             SDL_DestroyWindow(window_);
             window_ = nullptr;
             if (!createWindow(error)) return false;
         }
-        if (renderer_ == nullptr) renderer_ = createSoftwareRenderer(window_);
     }
-    if (renderer_ == nullptr) {
+    if (renderer_ != nullptr) return true;
+    // Without a GPU the game draws on the window's own surface and sends the
+    // display only the parts that changed. Without this hint SDL would put
+    // that surface on a GL texture, which is what drawing directly avoids.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_GetWindowSurface(window_) == nullptr) {
         error = SDL_GetError();
         return false;
     }
-    SDL_RendererInfo info;
-    scalesOnCpu_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     return true;
 }
 
@@ -121,10 +119,10 @@ void Display::close() {
     renderer_ = nullptr;
     window_ = nullptr;
     sourceWidth_ = sourceHeight_ = enlargedWidth_ = enlargedHeight_ = 0;
-    scalesOnCpu_ = false;
     plannedWidth_ = plannedHeight_ = 0;
     columns_.clear();
     rows_.clear();
+    surface_ = nullptr;
 }
 
 bool Display::fitTexture(SDL_Texture*& texture, int& width, int& height, int wantedWidth, int wantedHeight,
@@ -139,19 +137,49 @@ bool Display::fitTexture(SDL_Texture*& texture, int& width, int& height, int wan
     return true;
 }
 
-void Display::show(const std::uint32_t* pixels, int width, int height) {
-    if (renderer_ == nullptr) return;
+void Display::show(const std::uint32_t* pixels, int width, int height, std::span<const platform::Rect> changed) {
+    if (window_ == nullptr) return;
     // Drawn before it is mapped, the window would open blank: it is shown
     // first, and the expose event that follows draws it again.
     if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) == 0) SDL_ShowWindow(window_);
+    if (renderer_ != nullptr) {
+        showWithRenderer(pixels, width, height, changed);
+    } else {
+        showOnSurface(pixels, width, height, changed);
+    }
+}
+
+void Display::showWithRenderer(const std::uint32_t* pixels, int width, int height,
+                               std::span<const platform::Rect> changed) {
     int outputWidth = 0;
     int outputHeight = 0;
     SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
     const Area area = fitFourByThree(outputWidth, outputHeight);
     if (area.width <= 0 || area.height <= 0) return;
-    SDL_Texture* picture =
-        scalesOnCpu_ ? scaledOnCpu(pixels, width, height, area) : scaledOnGpu(pixels, width, height, area);
-    if (picture == nullptr) return;
+    const bool fresh = source_ == nullptr || sourceWidth_ != width || sourceHeight_ != height;
+    if (!fresh && changed.empty()) return;
+    if (!fitTexture(source_, sourceWidth_, sourceHeight_, width, height, SDL_TEXTUREACCESS_STREAMING)) return;
+    if (fresh) {
+        SDL_UpdateTexture(source_, nullptr, pixels, width * 4);
+    } else {
+        for (const platform::Rect& rect : changed) {
+            const SDL_Rect part{rect.x, rect.y, rect.width, rect.height};
+            SDL_UpdateTexture(source_, &part, pixels + static_cast<std::size_t>(rect.y) * width + rect.x, width * 4);
+        }
+    }
+    const int enlargedWidth = width * wholeMultiple(width, area.width);
+    const int enlargedHeight = height * wholeMultiple(height, area.height);
+    SDL_Texture* picture = source_;
+    if ((enlargedWidth != width || enlargedHeight != height) &&
+        fitTexture(enlarged_, enlargedWidth_, enlargedHeight_, enlargedWidth, enlargedHeight,
+                   SDL_TEXTUREACCESS_TARGET) &&
+        SDL_SetRenderTarget(renderer_, enlarged_) == 0) {
+        SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
+        SDL_RenderCopy(renderer_, source_, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        picture = enlarged_;
+    }
+    SDL_SetTextureScaleMode(picture, SDL_ScaleModeLinear);
     // An area that fills the window leaves no bar to clear.
     if (area.width != outputWidth || area.height != outputHeight) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -162,47 +190,59 @@ void Display::show(const std::uint32_t* pixels, int width, int height) {
     SDL_RenderPresent(renderer_);
 }
 
-SDL_Texture* Display::scaledOnGpu(const std::uint32_t* pixels, int width, int height, const Area& area) {
-    if (!fitTexture(source_, sourceWidth_, sourceHeight_, width, height, SDL_TEXTUREACCESS_STREAMING)) return nullptr;
-    SDL_UpdateTexture(source_, nullptr, pixels, width * 4);
-    const int enlargedWidth = width * wholeMultiple(width, area.width);
-    const int enlargedHeight = height * wholeMultiple(height, area.height);
-    SDL_Texture* smoothed = source_;
-    if ((enlargedWidth != width || enlargedHeight != height) &&
-        fitTexture(enlarged_, enlargedWidth_, enlargedHeight_, enlargedWidth, enlargedHeight,
-                   SDL_TEXTUREACCESS_TARGET) &&
-        SDL_SetRenderTarget(renderer_, enlarged_) == 0) {
-        SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
-        SDL_RenderCopy(renderer_, source_, nullptr, nullptr);
-        SDL_SetRenderTarget(renderer_, nullptr);
-        smoothed = enlarged_;
-    }
-    SDL_SetTextureScaleMode(smoothed, SDL_ScaleModeLinear);
-    return smoothed;
-}
-
-SDL_Texture* Display::scaledOnCpu(const std::uint32_t* pixels, int width, int height, const Area& area) {
-    // The format of a window's surface on a 24-bit X display, so that SDL
-    // copies the picture there without converting it.
-    if (!fitTexture(source_, sourceWidth_, sourceHeight_, area.width, area.height, SDL_TEXTUREACCESS_STREAMING,
-                    SDL_PIXELFORMAT_RGB888)) {
-        return nullptr;
-    }
-    if (plannedWidth_ != width || plannedHeight_ != height || columns_.size() != static_cast<std::size_t>(area.width) ||
-        rows_.size() != static_cast<std::size_t>(area.height)) {
+void Display::showOnSurface(const std::uint32_t* pixels, int width, int height,
+                            std::span<const platform::Rect> changed) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return;
+    const Area area = fitFourByThree(surface->w, surface->h);
+    if (area.width <= 0 || area.height <= 0) return;
+    const bool fresh = surface != surface_ || surfaceWidth_ != surface->w || surfaceHeight_ != surface->h ||
+                       plannedWidth_ != width || plannedHeight_ != height ||
+                       columns_.size() != static_cast<std::size_t>(area.width) ||
+                       rows_.size() != static_cast<std::size_t>(area.height);
+    if (fresh) {
         columns_ = blendPlan(width, area.width);
         rows_ = blendPlan(height, area.height);
-        spread_.resize(static_cast<std::size_t>(height) * area.width);
+        spread_.assign(static_cast<std::size_t>(height) * area.width, 0);
         plannedWidth_ = width;
         plannedHeight_ = height;
+        surface_ = surface;
+        surfaceWidth_ = surface->w;
+        surfaceHeight_ = surface->h;
     }
-    void* texels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(source_, nullptr, &texels, &pitch) != 0) return nullptr;
-    scaleInto(pixels, width, height, columns_, rows_, spread_.data(), static_cast<std::uint32_t*>(texels), pitch / 4);
-    SDL_UnlockTexture(source_);
-    SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
-    return source_;
+    // A surface of 0xXXRRGGBB pixels takes the scaled picture as it is;
+    // any other is converted from a picture of the area's size.
+    const Uint32 format = surface->format->format;
+    const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+    if (!direct) scaled_.resize(static_cast<std::size_t>(area.width) * area.height);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    auto* base = static_cast<std::uint8_t*>(surface->pixels);
+    const int bytesPerPixel = surface->format->BytesPerPixel;
+    std::uint32_t* out = direct ? reinterpret_cast<std::uint32_t*>(base + area.y * surface->pitch + area.x * 4)
+                                : scaled_.data();
+    const int pitch = direct ? surface->pitch / 4 : area.width;
+    std::vector<SDL_Rect> updates;
+    const auto draw = [&](const Area& part) {
+        const Area touched = scaleRegion(pixels, width, columns_, rows_, spread_.data(), out, pitch, part);
+        if (touched.width <= 0 || touched.height <= 0) return;
+        if (!direct) {
+            SDL_ConvertPixels(touched.width, touched.height, SDL_PIXELFORMAT_ARGB8888,
+                              scaled_.data() + static_cast<std::size_t>(touched.y) * area.width + touched.x,
+                              area.width * 4, format,
+                              base + (area.y + touched.y) * surface->pitch + (area.x + touched.x) * bytesPerPixel,
+                              surface->pitch);
+        }
+        updates.push_back({area.x + touched.x, area.y + touched.y, touched.width, touched.height});
+    };
+    if (fresh || (changed.size() == 1 && changed[0].width == width && changed[0].height == height)) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        draw({0, 0, width, height});
+        updates.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
+    } else {
+        for (const platform::Rect& rect : changed) draw({rect.x, rect.y, rect.width, rect.height});
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (!updates.empty()) SDL_UpdateWindowSurfaceRects(window_, updates.data(), static_cast<int>(updates.size()));
 }
 
 void Display::toggleFullScreen() {

@@ -4,9 +4,11 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "platform/machine/backend.h"
 #include "platform/sdl/scaling.h"
 
 namespace sdl {
@@ -18,8 +20,10 @@ public:
     bool open(std::string& error);
     void close();
     // Shows width x height pixels (0xAARRGGBB) at 4:3 in the largest area
-    // that fits the window, the rest black.
-    void show(const std::uint32_t* pixels, int width, int height);
+    // that fits the window, the rest black. Only the pixels in `changed`
+    // differ from the picture shown last, which is all the display converts,
+    // scales and sends; a new size of picture or window shows it whole.
+    void show(const std::uint32_t* pixels, int width, int height, std::span<const platform::Rect> changed);
     void toggleFullScreen();
     // Nothing of the window can be seen, so drawing can wait.
     bool hidden() const;
@@ -29,8 +33,8 @@ private:
     bool createRenderer(std::string& error);
     bool fitTexture(SDL_Texture*& texture, int& width, int& height, int wantedWidth, int wantedHeight, int access,
                     Uint32 format = SDL_PIXELFORMAT_ARGB8888);
-    SDL_Texture* scaledOnGpu(const std::uint32_t* pixels, int width, int height, const Area& area);
-    SDL_Texture* scaledOnCpu(const std::uint32_t* pixels, int width, int height, const Area& area);
+    void showWithRenderer(const std::uint32_t* pixels, int width, int height, std::span<const platform::Rect> changed);
+    void showOnSurface(const std::uint32_t* pixels, int width, int height, std::span<const platform::Rect> changed);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -40,9 +44,12 @@ private:
     SDL_Texture* enlarged_ = nullptr;
     int enlargedWidth_ = 0;
     int enlargedHeight_ = 0;
-    // With SDL's software renderer the game scales the picture itself, in
-    // one pass instead of SDL's two, and source_ is the area's size.
-    bool scalesOnCpu_ = false;
+    // Without a renderer (no GPU) the game scales the picture itself, in one
+    // pass, onto the window's surface.
+    SDL_Surface* surface_ = nullptr;
+    int surfaceWidth_ = 0;
+    int surfaceHeight_ = 0;
+    std::vector<std::uint32_t> scaled_;
     int plannedWidth_ = 0;
     int plannedHeight_ = 0;
     std::vector<Blend> columns_;

@@ -1,125 +1,43 @@
-// The platform calls on SDL. The game's code runs only on the main thread:
-// timer interrupts are delivered inside the platform calls, one handler call
-// per interrupt that has fallen due by the monotonic clock, and every wait
-// sleeps in SDL until the next interrupt, retrace or blink falls due or an
-// event arrives.
+// The SDL backend of the machine core: the monotonic clock, a sleep in
+// SDL's event wait, the window, the speaker and the input. It keeps nothing
+// the game can see; the core keeps that and says what to show.
+#include "platform/sdl/machine.h"
+
 #include <SDL.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
-#include <deque>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/common/console.h"
 #include "platform/common/console_render.h"
 #include "platform/common/png.h"
-#include "platform/platform.h"
+#include "platform/machine/machine.h"
+#include "platform/sdl/clock.h"
 #include "platform/sdl/display.h"
 #include "platform/sdl/keys.h"
-#include "platform/sdl/machine.h"
 #include "platform/sdl/picture.h"
-#include "platform/sdl/schedule.h"
 #include "platform/sdl/speaker.h"
 #include "platform/sdl/stop_signals.h"
 
 namespace sdl {
 namespace {
 
-// While controllers may be plugged in, a key wait wakes this often to notice
-// them: SDL looks for new devices only when it pumps events.
-constexpr int kHotPlugCheckMs = 1000;
+// How often a wait with no deadline looks for a controller plugged in.
+constexpr int kControllerWatchMs = 1000;
 
-std::int64_t nowNs() {
+std::int64_t steadyNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-struct Machine {
-    bool started = false;
-    Display display;
-    Speaker speaker;
-    // Opened once the first frame shows: finding out that a machine has no
-    // audio device can take SDL a tenth of a second, which the window need not wait for.
-    bool speakerOpened = false;
-    bool controllersReady = false;
-    std::map<SDL_JoystickID, SDL_GameController*> controllers;
-
-    std::int64_t originNs = 0;
-
-    bool graphics = false;
-    std::uint8_t frame[platform::kFrameBytes] = {};
-    std::uint8_t palette[platform::kPaletteBytes] = {};
-    platform::TextConsole console;
-    bool consoleBlinks = false;
-    bool blinkShown = true;
-    // The window does not show the machine's display as it is now.
-    bool stale = true;
-    std::vector<std::uint32_t> pixels;
-    // The text screen with its blinking characters shown and hidden; empty
-    // until needed after each change.
-    std::vector<std::uint32_t> textPixels[2];
-    std::vector<std::uint8_t> rgb;
-
-    InterruptSchedule schedule;
-    std::uint16_t divisor = 0;
-    platform::InterruptHandler handler = platform::systemClock;
-    std::int64_t systemClockTicks = 0;
-    bool delivering = false;
-
-    std::deque<int> keys;
-
-    platform::QuitHook quitHook = nullptr;
-    bool stopping = false;
-
-    // DODIRUDA_TRACE=FILE, for the window benchmarks: each presented frame's
-    // monotonic time in nanoseconds, a line each, from which the report
-    // reads the start-up time and the game's step timing.
-    std::FILE* trace = nullptr;
-};
-
-Machine machine;
-
-void queue(const KeyCodes& codes) {
-    for (int i = 0; i < codes.count; ++i) machine.keys.push_back(codes.codes[i]);
-}
-
-bool anyCellBlinks(const platform::TextConsole& console) {
-    for (int row = 0; row < platform::TextConsole::kRows; ++row) {
-        for (int column = 0; column < platform::TextConsole::kColumns; ++column) {
-            if ((console.cell(column, row).attribute & 0x80) != 0) return true;
-        }
-    }
-    return false;
-}
-
-// The screen as the player sees it: the frame through the palette, or the
-// text screen with its blinking characters showing.
-void screenRgb(int& width, int& height, bool blinkVisible) {
-    if (machine.graphics) {
-        width = platform::kWidth;
-        height = platform::kHeight;
-        machine.rgb.resize(platform::kFrameBytes * 3);
-        frameToRgb(machine.frame, machine.palette, machine.rgb.data());
-    } else {
-        width = platform::kConsolePixelWidth;
-        height = platform::kConsolePixelHeight;
-        machine.rgb.resize(static_cast<std::size_t>(width) * height * 3);
-        platform::renderConsole(machine.console, blinkVisible, machine.rgb.data());
-    }
-}
-
 // Saved in the game folder, the current directory, named by the time.
 void saveScreenshot() {
-    int width = 0;
-    int height = 0;
-    screenRgb(width, height, true);
+    const platform::machine::Picture picture = platform::machine::screenPicture();
     const std::time_t seconds = std::time(nullptr);
     std::tm local{};
     localtime_r(&seconds, &local);
@@ -127,185 +45,243 @@ void saveScreenshot() {
         const std::string name = screenshotName(local, attempt);
         std::error_code error;
         if (std::filesystem::exists(name, error)) continue;
-        platform::writePng(name, width, height, machine.rgb.data());
+        platform::writePng(name, picture.width, picture.height, picture.rgb.data());
         return;
     }
 }
 
-// The text screen drawn once per change for each phase of the blink, as
-// drawing its glyphs costs more than showing them.
-const std::uint32_t* textPixels(bool blinkVisible) {
-    std::vector<std::uint32_t>& pixels = machine.textPixels[blinkVisible ? 0 : 1];
-    if (pixels.empty()) {
-        int width = 0;
-        int height = 0;
-        screenRgb(width, height, blinkVisible);
-        pixels.resize(static_cast<std::size_t>(width) * height);
-        for (std::size_t i = 0; i < pixels.size(); ++i) {
-            const std::uint8_t* p = machine.rgb.data() + i * 3;
-            pixels[i] = 0xFF000000u | p[0] << 16 | p[1] << 8 | p[2];
-        }
-    }
-    return pixels.data();
-}
+class Backend final : public platform::Clock,
+                      public platform::Video,
+                      public platform::Sound,
+                      public platform::Input {
+public:
+    Display display;
+    Speaker speaker;
+    // Opened once the first frame shows: finding out that a machine has no
+    // audio device can take SDL a tenth of a second, which the window need not wait for.
+    bool speakerReady = false;
+    std::map<SDL_JoystickID, SDL_GameController*> controllers;
+    bool watchesForControllers = false;
+    DirectionRepeat repeat;
+    // The text that an Alt or Ctrl letter's press may bring is not typed.
+    bool dropNextText = false;
+    std::int64_t originNs = 0;
+    // The frame through the palette, kept between shows so that only the
+    // changed rectangles are converted again.
+    std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(platform::kFrameBytes);
+    std::vector<std::uint32_t> textPixels;
+    std::vector<std::uint8_t> rgb;
+    // DODIRUDA_TRACE=FILE, for the window benchmarks: each shown frame's
+    // monotonic time in nanoseconds, a line each, from which the report
+    // reads the start-up time and the game's step timing.
+    std::FILE* trace = nullptr;
 
-void textChanged() {
-    machine.textPixels[0].clear();
-    machine.textPixels[1].clear();
-    machine.stale = true;
-}
+    std::int64_t elapsedNs() const { return steadyNs() - originNs; }
 
-void refresh() {
-    if (!machine.graphics && machine.consoleBlinks) {
-        const bool shown = blinkVisible(machine.originNs, nowNs());
-        if (shown != machine.blinkShown) {
-            machine.blinkShown = shown;
-            machine.stale = true;
+    platform::Clocks now() override { return clocksAt(elapsedNs()); }
+
+    platform::Clocks nextRetrace(platform::Clocks time) override { return sdl::nextRetrace(time); }
+
+    void sleep(platform::Wait, std::optional<platform::Clocks> deadline) override {
+        std::optional<std::int64_t> wakeNs;
+        if (deadline) wakeNs = nanosecondsAt(*deadline);
+        if (const std::optional<std::int64_t> repeatNs = repeat.nextNs()) {
+            if (!wakeNs || *repeatNs < *wakeNs) wakeNs = repeatNs;
         }
+        // The event stays queued for pump to handle.
+        if (!wakeNs) {
+            if (watchesForControllers && controllers.empty()) {
+                // SDL notices a controller being plugged in only when it
+                // pumps events, and no window event may come meanwhile.
+                SDL_WaitEventTimeout(nullptr, kControllerWatchMs);
+            } else {
+                SDL_WaitEvent(nullptr);
+            }
+            return;
+        }
+        const int ms = sleepMilliseconds(elapsedNs(), *wakeNs);
+        if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
     }
-    if (!machine.stale || machine.display.hidden()) return;
-    if (machine.graphics) {
+
+    std::int64_t wallClockSeconds() override { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+    void showFrame(const std::uint8_t* frame, const std::uint8_t* palette,
+                   std::span<const platform::Rect> changed) override {
         std::uint32_t colours[256];
         for (int i = 0; i < 256; ++i) {
-            const std::uint8_t* entry = machine.palette + i * 3;
+            const std::uint8_t* entry = palette + i * 3;
+            using platform::machine::expandComponent;
             colours[i] = 0xFF000000u | expandComponent(entry[0]) << 16 | expandComponent(entry[1]) << 8 |
                          expandComponent(entry[2]);
         }
-        machine.pixels.resize(platform::kFrameBytes);
-        for (int i = 0; i < platform::kFrameBytes; ++i) machine.pixels[i] = colours[machine.frame[i]];
-        machine.display.show(machine.pixels.data(), platform::kWidth, platform::kHeight);
-    } else {
-        machine.display.show(textPixels(!machine.consoleBlinks || machine.blinkShown), platform::kConsolePixelWidth,
-                             platform::kConsolePixelHeight);
-    }
-    machine.stale = false;
-    if (machine.trace != nullptr) {
-        std::fprintf(machine.trace, "%lld\n", static_cast<long long>(nowNs()));
-        std::fflush(machine.trace);
-    }
-    if (!machine.speakerOpened) {
-        machine.speakerOpened = true;
-        machine.speaker.open();
-    }
-}
-
-// The run ends as the orderly quit would, without its screens: what must
-// not be lost is kept, then the program ends with status 0.
-void stopRun() {
-    if (machine.stopping) return;
-    machine.stopping = true;
-    if (machine.quitHook != nullptr) machine.quitHook();
-    platform::exitProgram(0);
-}
-
-void handle(const SDL_Event& event) {
-    switch (event.type) {
-        case SDL_QUIT: stopRun(); break;
-        case SDL_KEYDOWN: {
-            const SDL_Keycode key = event.key.keysym.sym;
-            const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
-            if (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) {
-                if (event.key.repeat == 0) machine.display.toggleFullScreen();
-            } else if (key == SDLK_PRINTSCREEN) {
-                if (event.key.repeat == 0) saveScreenshot();
-            } else {
-                queue(keyPressCodes(key, event.key.keysym.mod));
+        for (const platform::Rect& rect : changed) {
+            for (int y = rect.y; y < rect.y + rect.height; ++y) {
+                const std::uint8_t* in = frame + y * platform::kWidth;
+                std::uint32_t* out = pixels.data() + y * platform::kWidth;
+                for (int x = rect.x; x < rect.x + rect.width; ++x) out[x] = colours[in[x]];
             }
-            break;
         }
-        case SDL_TEXTINPUT:
-            for (int code : textCodes(event.text.text)) machine.keys.push_back(code);
-            break;
-        case SDL_CONTROLLERBUTTONDOWN: queue(controllerButtonCodes(event.cbutton.button)); break;
-        case SDL_CONTROLLERDEVICEADDED:
-            if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which)) {
-                const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
-                if (machine.controllers.count(id) != 0) {
-                    SDL_GameControllerClose(controller);
-                } else {
-                    machine.controllers[id] = controller;
+        display.show(pixels.data(), platform::kWidth, platform::kHeight, changed);
+        shown();
+    }
+
+    void showText(const platform::TextConsole& console, bool blinkVisible) override {
+        const int width = platform::kConsolePixelWidth;
+        const int height = platform::kConsolePixelHeight;
+        rgb.resize(static_cast<std::size_t>(width) * height * 3);
+        platform::renderConsole(console, blinkVisible, rgb.data());
+        textPixels.resize(static_cast<std::size_t>(width) * height);
+        for (std::size_t i = 0; i < textPixels.size(); ++i) {
+            const std::uint8_t* p = rgb.data() + i * 3;
+            textPixels[i] = 0xFF000000u | p[0] << 16 | p[1] << 8 | p[2];
+        }
+        const platform::Rect whole{0, 0, width, height};
+        display.show(textPixels.data(), width, height, {&whole, 1});
+        shown();
+    }
+
+    bool hidden() override { return display.hidden(); }
+
+    void tone(int hz) override { speaker.play(hz); }
+
+    void pump(platform::InputSink& sink) override {
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) handle(event, sink);
+        if (const int scanCode = repeat.repeatDue(elapsedNs())) sink.pressKey(extended(scanCode));
+        if (stopSignalled()) sink.requestQuit();
+    }
+
+private:
+    void shown() {
+        if (trace != nullptr) {
+            std::fprintf(trace, "%lld\n", static_cast<long long>(steadyNs()));
+            std::fflush(trace);
+        }
+        if (!speakerReady) {
+            speakerReady = true;
+            speaker.open();
+        }
+    }
+
+    void holdDirection(int scanCode, platform::InputSink& sink) {
+        repeat.hold(scanCode, elapsedNs());
+        sink.pressKey(extended(scanCode));
+    }
+
+    void stickMoved(SDL_GameController* controller, platform::InputSink& sink) {
+        const int direction = stickDirection(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX),
+                                             SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY));
+        int& last = stickDirections_[controller];
+        if (direction == last) return;
+        repeat.release(last);
+        last = direction;
+        if (direction != 0) holdDirection(direction, sink);
+    }
+
+    void handle(const SDL_Event& event, platform::InputSink& sink) {
+        switch (event.type) {
+            case SDL_QUIT: sink.requestQuit(); break;
+            case SDL_KEYDOWN: {
+                const SDL_Keycode key = event.key.keysym.sym;
+                const std::uint16_t modifiers = event.key.keysym.mod;
+                dropNextText = dropsItsText(key, modifiers);
+                switch (windowKey(key, modifiers)) {
+                    case WindowKey::ToggleFullScreen:
+                        if (event.key.repeat == 0) display.toggleFullScreen();
+                        break;
+                    case WindowKey::Screenshot:
+                        if (event.key.repeat == 0) saveScreenshot();
+                        break;
+                    case WindowKey::None: sink.pressKey(keyPressCodes(key, modifiers)); break;
                 }
+                break;
             }
-            break;
-        case SDL_CONTROLLERDEVICEREMOVED: {
-            const auto found = machine.controllers.find(event.cdevice.which);
-            if (found != machine.controllers.end()) {
-                SDL_GameControllerClose(found->second);
-                machine.controllers.erase(found);
+            case SDL_TEXTINPUT:
+                if (dropNextText) {
+                    dropNextText = false;
+                    break;
+                }
+                for (int code : textCodes(event.text.text)) sink.pressKey(character(code));
+                break;
+            case SDL_CONTROLLERBUTTONDOWN: {
+                const KeyCodes codes = controllerButtonCodes(event.cbutton.button);
+                if (codes.count == 2) {
+                    holdDirection(codes.codes[1], sink);
+                } else {
+                    sink.pressKey(codes);
+                }
+                break;
             }
-            break;
+            case SDL_CONTROLLERBUTTONUP: {
+                const KeyCodes codes = controllerButtonCodes(event.cbutton.button);
+                if (codes.count == 2) repeat.release(codes.codes[1]);
+                break;
+            }
+            case SDL_CONTROLLERAXISMOTION:
+                if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+                    const auto found = controllers.find(event.caxis.which);
+                    if (found != controllers.end()) stickMoved(found->second, sink);
+                }
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which)) {
+                    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+                    if (controllers.count(id) != 0) {
+                        SDL_GameControllerClose(controller);
+                    } else {
+                        controllers[id] = controller;
+                    }
+                }
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED: {
+                const auto found = controllers.find(event.cdevice.which);
+                if (found != controllers.end()) {
+                    stickDirections_.erase(found->second);
+                    SDL_GameControllerClose(found->second);
+                    controllers.erase(found);
+                    repeat.releaseAll();
+                }
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: sink.repaintAll(); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: repeat.releaseAll(); break;
+                    default: break;
+                }
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET: sink.repaintAll(); break;
+            default: break;
         }
-        case SDL_WINDOWEVENT:
-            switch (event.window.event) {
-                case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_EXPOSED:
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SIZE_CHANGED: machine.stale = true; break;
-                default: break;
-            }
-            break;
-        case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET: machine.stale = true; break;
-        default: break;
     }
+
+    std::map<SDL_GameController*, int> stickDirections_;
+};
+
+Backend backend;
+bool started = false;
+
+void closeEverything() {
+    if (!started) return;
+    started = false;
+    backend.speaker.close();
+    backend.speakerReady = false;
+    for (const auto& [id, controller] : backend.controllers) SDL_GameControllerClose(controller);
+    backend.controllers.clear();
+    backend.display.close();
+    SDL_Quit();
+    if (backend.trace != nullptr) std::fclose(backend.trace);
+    backend.trace = nullptr;
 }
 
-// Handles every waiting event; true when there was one.
-bool pumpEvents() {
-    bool any = false;
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-        handle(event);
-        any = true;
-    }
-    if (stopSignalled()) stopRun();
-    return any;
-}
-
-// Calls the handler once per interrupt that has fallen due; returns how many.
-std::int64_t deliverInterrupts() {
-    if (machine.delivering) return 0;
-    machine.delivering = true;
-    std::int64_t delivered = 0;
-    while (machine.schedule.dueBy(nowNs()) > 0) {
-        machine.schedule.markDelivered();
-        machine.handler();
-        ++delivered;
-    }
-    machine.delivering = false;
-    return delivered;
-}
-
-// Sleeps in SDL until the deadline (none: until an event), waking earlier
-// for the text blink; true when an event came, which is then handled.
-bool sleepUntil(std::optional<std::int64_t> deadlineNs, int longestMs) {
-    const std::int64_t now = nowNs();
-    if (!machine.graphics && machine.consoleBlinks) {
-        const std::int64_t blink = nextBlinkNs(machine.originNs, now);
-        if (!deadlineNs || blink < *deadlineNs) deadlineNs = blink;
-    }
-    SDL_Event event;
-    int got = 0;
-    if (!deadlineNs && longestMs < 0) {
-        got = SDL_WaitEvent(&event);
-    } else {
-        int ms = deadlineNs ? sleepMilliseconds(now, *deadlineNs) : longestMs;
-        if (longestMs >= 0 && ms > longestMs) ms = longestMs;
-        if (ms <= 0) return false;
-        got = SDL_WaitEventTimeout(&event, ms);
-    }
-    if (got == 0) return false;
-    handle(event);
-    return true;
-}
-
-// Brings the machine up to now: events handled, interrupts delivered, the
-// window showing the display as it is. True when anything happened.
-bool catchUp() {
-    bool happened = pumpEvents();
-    if (deliverInterrupts() > 0) happened = true;
-    refresh();
-    return happened;
+void endRun(int status) {
+    closeEverything();
+    std::fflush(stdout);
+    std::exit(status);
 }
 
 // Where there is no display SDL falls back to a video driver that draws
@@ -339,137 +315,25 @@ bool startMachine() {
         return false;
     }
     std::string error;
-    if (!machine.display.open(error)) {
+    if (!backend.display.open(error)) {
         std::fprintf(stderr, "dodiruda: the window could not be opened (%s).\n", error.c_str());
         SDL_Quit();
         return false;
     }
-    machine.controllersReady = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    backend.watchesForControllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     watchStopSignals();
     SDL_StartTextInput();
-    if (const char* trace = std::getenv("DODIRUDA_TRACE")) machine.trace = std::fopen(trace, "w");
-    machine.originNs = nowNs();
-    machine.schedule.restart(machine.originNs, 0);
-    machine.started = true;
+    if (const char* trace = std::getenv("DODIRUDA_TRACE")) backend.trace = std::fopen(trace, "w");
+    backend.originNs = steadyNs();
+    started = true;
+    platform::machine::start({&backend, &backend, &backend, &backend, endRun});
     return true;
 }
 
 void stopMachine() {
-    machine.divisor = 0;
-    machine.handler = platform::systemClock;
-    machine.schedule.restart(nowNs(), 0);
-    if (!machine.started) return;
-    machine.started = false;
-    machine.speaker.close();
-    machine.speakerOpened = false;
-    for (const auto& [id, controller] : machine.controllers) SDL_GameControllerClose(controller);
-    machine.controllers.clear();
-    machine.display.close();
-    SDL_Quit();
-    if (machine.trace != nullptr) std::fclose(machine.trace);
-    machine.trace = nullptr;
+    platform::setTimerDivisor(0);
+    platform::setTimerHandler(platform::systemClock);
+    closeEverything();
 }
 
 }  // namespace sdl
-
-namespace platform {
-
-using sdl::machine;
-
-void setGraphicsMode() {
-    machine.graphics = true;
-    machine.stale = true;
-}
-
-void setTextMode() {
-    machine.graphics = false;
-    machine.console.clear();
-    machine.consoleBlinks = false;
-    sdl::textChanged();
-}
-
-void present(const std::uint8_t* frame) {
-    std::memcpy(machine.frame, frame, kFrameBytes);
-    machine.stale = true;
-    sdl::catchUp();
-}
-
-void setPaletteEntry(int index, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    std::uint8_t* entry = machine.palette + (index & 0xFF) * 3;
-    entry[0] = red & 63;
-    entry[1] = green & 63;
-    entry[2] = blue & 63;
-    if (machine.graphics) machine.stale = true;
-}
-
-void setPalette(const std::uint8_t* components768) {
-    for (int i = 0; i < kPaletteBytes; ++i) machine.palette[i] = components768[i] & 63;
-    if (machine.graphics) machine.stale = true;
-}
-
-void waitRetrace() {
-    const std::int64_t retrace = sdl::nextRetraceNs(machine.originNs, sdl::nowNs());
-    for (;;) {
-        sdl::catchUp();
-        if (sdl::nowNs() >= retrace) return;
-        const std::int64_t interrupt = machine.schedule.nextDueNs();
-        sdl::sleepUntil(interrupt < retrace ? interrupt : retrace, -1);
-    }
-}
-
-void setTimerDivisor(std::uint16_t divisor) {
-    machine.divisor = divisor;
-    machine.schedule.restart(sdl::nowNs(), divisor);
-}
-std::uint16_t timerDivisor() { return machine.divisor; }
-InterruptHandler timerHandler() { return machine.handler; }
-void setTimerHandler(InterruptHandler handler) { machine.handler = handler != nullptr ? handler : systemClock; }
-void systemClock() { ++machine.systemClockTicks; }
-std::int64_t systemClockTicks() { return machine.systemClockTicks; }
-void acknowledgeInterrupt() {}
-
-void waitForEvent() {
-    bool happened = sdl::catchUp();
-    while (!happened) {
-        happened = sdl::sleepUntil(machine.schedule.nextDueNs(), -1);
-        if (sdl::catchUp()) happened = true;
-    }
-}
-
-bool keyWaiting() {
-    sdl::catchUp();
-    return !machine.keys.empty();
-}
-
-int readKey() {
-    for (;;) {
-        sdl::catchUp();
-        if (!machine.keys.empty()) break;
-        sdl::sleepUntil(std::nullopt, machine.controllersReady ? sdl::kHotPlugCheckMs : -1);
-    }
-    const int code = machine.keys.front();
-    machine.keys.pop_front();
-    return code;
-}
-
-void sound(int hz) { machine.speaker.play(hz); }
-
-void textColor(int colour) { machine.console.setColour(colour); }
-
-void consoleWrite(std::string_view cp437) {
-    machine.console.write(cp437);
-    machine.consoleBlinks = sdl::anyCellBlinks(machine.console);
-    sdl::textChanged();
-}
-
-std::int64_t wallClockSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
-
-void exitProgram(int status) {
-    sdl::stopMachine();
-    std::fflush(stdout);
-    std::exit(status);
-}
-
-void setQuitHook(QuitHook hook) { machine.quitHook = hook; }
-
-}  // namespace platform

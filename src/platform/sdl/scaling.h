@@ -78,33 +78,58 @@ constexpr std::uint32_t mix(std::uint32_t a, std::uint32_t b, int weight) {
     return 0xFF000000u | redBlue | green;
 }
 
-// The source, width x height pixels, drawn into the area that the plans of
-// its columns and rows describe: each source row spread along the columns
-// once (into spread, height rows of the area's width), then each area row
-// is one spread row copied or two mixed. pitch is in pixels.
-inline void scaleInto(const std::uint32_t* source, int width, int height, const std::vector<Blend>& columns,
-                      const std::vector<Blend>& rows, std::uint32_t* spread, std::uint32_t* out, int pitch) {
+// The area pixels along one axis whose blends read any of the source
+// pixels first to last: first and last of them, or last < first for none.
+inline Area axisSpan(const std::vector<Blend>& plan, int first, int last) {
+    Area span{0, 0, 0, 0};
+    int low = 0;
+    const int count = static_cast<int>(plan.size());
+    while (low < count && plan[static_cast<std::size_t>(low)].second < first) ++low;
+    int high = low - 1;
+    while (high + 1 < count && plan[static_cast<std::size_t>(high + 1)].first <= last) ++high;
+    span.x = low;
+    span.width = high - low + 1;
+    return span;
+}
+
+// The part of the source, width pixels a row, inside the rectangle x, y,
+// w, h, drawn again into the area that the plans of its columns and rows
+// describe, and where in the area that went. Each changed source row is
+// spread along the columns (into spread, one area-wide row per source row,
+// kept between calls), then each area row is one spread row copied or two
+// mixed. pitch is in pixels. The first call must cover the whole source.
+inline Area scaleRegion(const std::uint32_t* source, int width, const std::vector<Blend>& columns,
+                        const std::vector<Blend>& rows, std::uint32_t* spread, std::uint32_t* out, int pitch,
+                        const Area& changed) {
     const std::size_t across = columns.size();
-    for (int y = 0; y < height; ++y) {
+    const Area horizontal = axisSpan(columns, changed.x, changed.x + changed.width - 1);
+    const Area vertical = axisSpan(rows, changed.y, changed.y + changed.height - 1);
+    const Area touched{horizontal.x, vertical.x, horizontal.width, vertical.width};
+    if (touched.width <= 0 || touched.height <= 0) return {};
+    const auto left = static_cast<std::size_t>(touched.x);
+    const auto right = left + static_cast<std::size_t>(touched.width);
+    for (int y = changed.y; y < changed.y + changed.height; ++y) {
         const std::uint32_t* in = source + static_cast<std::size_t>(y) * width;
         std::uint32_t* line = spread + static_cast<std::size_t>(y) * across;
-        for (std::size_t x = 0; x < across; ++x) {
+        for (std::size_t x = left; x < right; ++x) {
             const Blend& c = columns[x];
             line[x] = c.weight == 0 ? in[c.first] : mix(in[c.first], in[c.second], c.weight);
         }
     }
-    for (std::size_t y = 0; y < rows.size(); ++y) {
-        std::uint32_t* line = out + y * static_cast<std::size_t>(pitch);
-        const std::uint32_t* first = spread + static_cast<std::size_t>(rows[y].first) * across;
-        if (rows[y].weight == 0) {
-            std::memcpy(line, first, across * sizeof(std::uint32_t));
+    for (int y = touched.y; y < touched.y + touched.height; ++y) {
+        const Blend& row = rows[static_cast<std::size_t>(y)];
+        std::uint32_t* line = out + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch);
+        const std::uint32_t* first = spread + static_cast<std::size_t>(row.first) * across;
+        if (row.weight == 0) {
+            std::memcpy(line + left, first + left, (right - left) * sizeof(std::uint32_t));
             continue;
         }
-        const std::uint32_t* second = spread + static_cast<std::size_t>(rows[y].second) * across;
+        const std::uint32_t* second = spread + static_cast<std::size_t>(row.second) * across;
         // Read once: a store to line could otherwise change it, as far as the compiler knows.
-        const int weight = rows[y].weight;
-        for (std::size_t x = 0; x < across; ++x) line[x] = mix(first[x], second[x], weight);
+        const int weight = row.weight;
+        for (std::size_t x = left; x < right; ++x) line[x] = mix(first[x], second[x], weight);
     }
+    return touched;
 }
 
 // The first window: the largest whole multiple of 320 x 240 that leaves a

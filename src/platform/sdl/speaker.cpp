@@ -28,33 +28,53 @@ constexpr Sint16 kAmplitude = 3000;
 void Speaker::open() {
     quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    audioReady_ = true;
+    play(hz_.load());
+}
+
+void Speaker::close() {
+    closeDevice();
+    if (audioReady_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audioReady_ = false;
+    noDevice_ = false;
+}
+
+bool Speaker::openDevice() {
     SDL_AudioSpec wanted{};
     wanted.freq = 48000;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 1;
-    // About 20 ms: a beep starts with the game step that makes it.
-    wanted.samples = 1024;
+    // About 10 ms: a beep starts with the game step that makes it, and
+    // closing the device at its end waits for no more than this.
+    wanted.samples = 512;
     wanted.callback = fill;
     wanted.userdata = this;
     SDL_AudioSpec obtained{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (device_ == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
-    }
+    if (device_ == 0) return false;
     sampleRate_ = obtained.freq;
+    phase_ = 0;
     SDL_PauseAudioDevice(device_, 0);
+    return true;
 }
 
-void Speaker::close() {
+void Speaker::closeDevice() {
     if (device_ == 0) return;
     SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     device_ = 0;
 }
 
+// The device is open only while a tone plays: a silent speaker leaves no
+// audio thread waking and writes no samples.
 void Speaker::play(int hz) {
     hz_.store(hz > 0 ? hz : 0);
+    if (!audioReady_ || noDevice_) return;
+    if (hz > 0 && device_ == 0) {
+        // A machine without a device says so once; asking again at every beep could take long.
+        noDevice_ = !openDevice();
+    } else if (hz <= 0) {
+        closeDevice();
+    }
 }
 
 void SDLCALL Speaker::fill(void* userdata, Uint8* stream, int bytes) {

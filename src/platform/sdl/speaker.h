@@ -1,5 +1,5 @@
-// The PC speaker as a square wave through SDL audio. Where there is no audio
-// device the game runs silent.
+// The PC speaker as a square wave through SDL audio, the device open only
+// while a tone plays. Where there is no audio device the game runs silent.
 #pragma once
 
 #include <SDL.h>
@@ -11,14 +11,20 @@ namespace sdl {
 
 class Speaker {
 public:
-    // Opens the audio device; nothing happens without one.
+    // Readies the audio; nothing happens without it. A tone asked for
+    // before starts now.
     void open();
     void close();
     // A tone of hz hertz until the next call; 0 is silence.
     void play(int hz);
 
 private:
+    bool openDevice();
+    void closeDevice();
     static void SDLCALL fill(void* speaker, Uint8* stream, int bytes);
+
+    bool audioReady_ = false;
+    bool noDevice_ = false;
 
     SDL_AudioDeviceID device_ = 0;
     int sampleRate_ = 0;

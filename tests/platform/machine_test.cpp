@@ -1,0 +1,194 @@
+// The machine core on a backend that records what it is asked: what it
+// shows, how long it sleeps, the tones it plays.
+#include "platform/machine/machine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "platform/machine/changes.h"
+
+namespace {
+
+using platform::Clocks;
+using platform::Rect;
+using platform::Wait;
+using platform::machine::changedRects;
+using platform::machine::kWholeFrame;
+
+struct Sleep {
+    Wait wait;
+    std::optional<Clocks> deadline;
+    friend bool operator==(const Sleep&, const Sleep&) = default;
+};
+
+class Recorder final : public platform::Clock,
+                       public platform::Video,
+                       public platform::Sound,
+                       public platform::Input {
+public:
+    Clocks time = 0;
+    // What each sleep does: by default time moves to the deadline.
+    std::vector<Sleep> sleeps;
+    std::vector<std::vector<Rect>> frames;
+    int texts = 0;
+    std::vector<int> tones;
+    bool hide = false;
+    std::vector<platform::key::KeyCodes> pending;
+
+    Clocks now() override { return time; }
+    Clocks nextRetrace(Clocks at) override { return at + 1000; }
+    void sleep(Wait wait, std::optional<Clocks> deadline) override {
+        sleeps.push_back({wait, deadline});
+        if (deadline) time = *deadline;
+        if (wait == Wait::Key) pending.push_back(platform::key::character('k'));
+    }
+    std::int64_t wallClockSeconds() override { return 7; }
+    void showFrame(const std::uint8_t*, const std::uint8_t*, std::span<const Rect> changed) override {
+        frames.emplace_back(changed.begin(), changed.end());
+    }
+    void showText(const platform::TextConsole&, bool) override { ++texts; }
+    bool hidden() override { return hide; }
+    void tone(int hz) override { tones.push_back(hz); }
+    void pump(platform::InputSink& sink) override {
+        for (const auto& codes : pending) sink.pressKey(codes);
+        pending.clear();
+    }
+};
+
+struct Ended {
+    int status;
+};
+[[noreturn]] void endByThrowing(int status) { throw Ended{status}; }
+
+class MachineCore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::machine::start({&backend, &backend, &backend, &backend, endByThrowing});
+        platform::setGraphicsMode();
+    }
+    // The game's own machine for every other test.
+    void TearDown() override { headless::reset(); }
+
+    Recorder backend;
+    std::vector<std::uint8_t> frame = std::vector<std::uint8_t>(platform::kFrameBytes, 0);
+};
+
+TEST(ChangedRects, AreBandsOfChangedRowsAsWideAsTheirChanges) {
+    std::vector<std::uint8_t> before(platform::kFrameBytes, 0);
+    const auto after = [&](std::initializer_list<std::pair<int, int>> pixels) {
+        std::vector<std::uint8_t> frame = before;
+        for (const auto& [x, y] : pixels) frame[y * platform::kWidth + x] = 1;
+        return changedRects(before.data(), frame.data());
+    };
+    EXPECT_TRUE(after({}).empty());
+    EXPECT_EQ(after({{0, 0}}), (std::vector<Rect>{{0, 0, 1, 1}}));
+    EXPECT_EQ(after({{319, 199}}), (std::vector<Rect>{{319, 199, 1, 1}}));
+    // Neighbouring rows join, their widths too; a row between keeps them apart.
+    EXPECT_EQ(after({{10, 5}, {40, 6}}), (std::vector<Rect>{{10, 5, 31, 2}}));
+    EXPECT_EQ(after({{10, 5}, {40, 7}}), (std::vector<Rect>{{10, 5, 1, 1}, {40, 7, 1, 1}}));
+    EXPECT_EQ(after({{0, 3}, {319, 3}}), (std::vector<Rect>{{0, 3, 320, 1}}));
+    std::vector<std::uint8_t> all(platform::kFrameBytes, 9);
+    EXPECT_EQ(changedRects(before.data(), all.data()), (std::vector<Rect>{kWholeFrame}));
+}
+
+TEST_F(MachineCore, ShowsOnlyWhatChangedAndAllAfterAPaletteChange) {
+    platform::present(frame.data());
+    frame[5 * platform::kWidth + 7] = 3;
+    platform::present(frame.data());
+    platform::present(frame.data());
+    const std::uint8_t grey[3] = {20, 20, 20};
+    platform::setPaletteEntry(3, grey[0], grey[1], grey[2]);
+    platform::keyWaiting();
+    // The same frame again is shown with nothing changed.
+    EXPECT_EQ(backend.frames, (std::vector<std::vector<Rect>>{{kWholeFrame}, {{7, 5, 1, 1}}, {}, {kWholeFrame}}));
+    EXPECT_EQ(std::memcmp(platform::machine::presentedFrame(), frame.data(), frame.size()), 0);
+}
+
+TEST_F(MachineCore, AHiddenWindowIsShownWhatChangedOnceItShowsAgain) {
+    platform::present(frame.data());
+    backend.hide = true;
+    frame[0] = 1;
+    platform::present(frame.data());
+    frame[platform::kFrameBytes - 1] = 1;
+    platform::present(frame.data());
+    EXPECT_EQ(backend.frames.size(), 1u);
+    backend.hide = false;
+    platform::keyWaiting();
+    EXPECT_EQ(backend.frames.back(), (std::vector<Rect>{{0, 0, 1, 1}, {319, 199, 1, 1}}));
+    platform::machine::input().repaintAll();
+    platform::keyWaiting();
+    EXPECT_EQ(backend.frames.back(), (std::vector<Rect>{kWholeFrame}));
+}
+
+TEST_F(MachineCore, AnInterruptWaitSleepsOnceUntilItsLastInterruptAndDeliversEveryOne) {
+    static int calls;
+    calls = 0;
+    platform::setTimerHandler([] { ++calls; });
+    platform::setTimerDivisor(11931);
+    platform::waitInterrupts(11);
+    EXPECT_EQ(calls, 11);
+    EXPECT_EQ(backend.sleeps, (std::vector<Sleep>{{Wait::Tick, 11 * 11931}}));
+    // Late: what fell due meanwhile is delivered, and counts towards the wait.
+    backend.time += 3 * 11931;
+    platform::waitInterrupts(2);
+    EXPECT_EQ(calls, 14);
+    EXPECT_EQ(backend.sleeps.size(), 1u);
+}
+
+TEST_F(MachineCore, AKeyWaitSleepsWithoutADeadline) {
+    EXPECT_EQ(platform::readKey(), 'k');
+    EXPECT_EQ(backend.sleeps, (std::vector<Sleep>{{Wait::Key, std::nullopt}}));
+}
+
+TEST_F(MachineCore, ARetraceWaitSleepsUntilTheRetrace) {
+    backend.time = 500;
+    platform::waitRetrace();
+    EXPECT_EQ(backend.sleeps, (std::vector<Sleep>{{Wait::Retrace, 1500}}));
+}
+
+TEST_F(MachineCore, TheSpeakerIsToldOnlyOfChanges) {
+    platform::sound(1000);
+    platform::sound(1000);
+    platform::sound(0);
+    platform::sound(0);
+    EXPECT_EQ(backend.tones, (std::vector<int>{1000, 0}));
+}
+
+TEST_F(MachineCore, AQuitRequestRunsTheHookOnceAndEndsWithStatus0) {
+    static int hookRuns;
+    hookRuns = 0;
+    platform::setQuitHook([] {
+        ++hookRuns;
+        // A second request while the first is under way is let be.
+        platform::machine::input().requestQuit();
+    });
+    platform::setTimerDivisor(11931);
+    try {
+        platform::machine::input().requestQuit();
+        FAIL() << "the run went on";
+    } catch (const Ended& ended) {
+        EXPECT_EQ(ended.status, 0);
+    }
+    EXPECT_EQ(hookRuns, 1);
+    EXPECT_EQ(platform::timerDivisor(), 0) << "the timer is put back first";
+}
+
+TEST_F(MachineCore, TextModeShowsTheConsoleAndBlinkingWakesTheWait) {
+    platform::setTextMode();
+    platform::textColor(0x8F);
+    platform::consoleWrite("vilkkuu");
+    backend.pending.push_back(platform::key::character('x'));
+    platform::readKey();
+    platform::readKey();
+    EXPECT_GE(backend.texts, 1);
+    // The second read sleeps until the blink turns, then the key comes.
+    ASSERT_EQ(backend.sleeps.size(), 1u);
+    EXPECT_EQ(backend.sleeps[0].wait, Wait::Key);
+    EXPECT_EQ(backend.sleeps[0].deadline, platform::kTimerInputHz * 270 / 1000);
+}
+
+}  // namespace
