@@ -270,4 +270,22 @@ TEST_F(ScoresReplayTest, GameThatBeatsTheTableAsksTheNameShowsTheListAndSavesThe
     }
 }
 
+// The window closed while the name box is open: the result is entered with
+// the name typed so far and saved, the worm with it, and the run ends at once.
+TEST_F(ScoresReplayTest, ClosingTheWindowInTheNameBoxKeepsTheResultWithTheNameSoFar) {
+    writeBeatableTable();
+    const auto run = runReplay("idle\nkey Enter\nidle\n" + press({"Down", "Enter"}) + press({"J", "o"}) + "quit\nwait 1000\n");
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    EXPECT_NE(run.output.find("ended: status 0"), std::string::npos) << run.output;
+
+    const int framesBefore = headless::framesPresented();
+    highScore saved;
+    EXPECT_EQ(headless::framesPresented(), framesBefore) << "the file is read without a notice";
+    EXPECT_EQ(std::string(saved.nimet[0], 8), "Jo      ");
+    EXPECT_EQ(saved.tulokset[0], 0);
+    EXPECT_EQ(saved.vaikeudet[0], 9);
+    EXPECT_EQ(std::string(saved.nimet[1], 8).substr(0, 6), "Vorkki") << "the table's own entries follow";
+    EXPECT_TRUE(std::filesystem::exists("kiru.dat")) << "a new first place keeps its worm";
+}
+
 }  // namespace
