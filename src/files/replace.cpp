@@ -10,6 +10,8 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/platform.h"
+
 namespace {
 
 // As many links in a row as the system itself follows.
@@ -143,5 +145,6 @@ bool korvaaTiedosto(const std::string& name, std::string_view bytes) {
         report(name, error);
         return false;
     }
+    platform::fileWritten();
     return true;
 }

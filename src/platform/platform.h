@@ -73,6 +73,10 @@ std::vector<std::string> pcxFiles();
 void textColor(int colour);
 void consoleWrite(std::string_view cp437);
 
+// Called after the game has written a file of its folder, so a backend that
+// keeps the folder somewhere else (the browser's storage) writes it back.
+void fileWritten();
+
 // Wall clock, in seconds.
 std::int64_t wallClockSeconds();
 

@@ -1,7 +1,5 @@
 #include "platform/common/console_render.h"
 
-#include <zlib.h>
-
 #include <array>
 #include <cstring>
 #include <vector>
@@ -25,19 +23,6 @@ struct ConsoleFont {
     bool loaded = false;
     std::array<std::array<std::uint8_t, kGlyphHeight>, 256> glyphs{};
 };
-
-std::vector<std::uint8_t> readGzip(const char* path) {
-    std::vector<std::uint8_t> bytes;
-    gzFile file = gzopen(path, "rb");
-    if (file == nullptr) return bytes;
-    std::uint8_t chunk[4096];
-    int got = 0;
-    while ((got = gzread(file, chunk, sizeof chunk)) > 0 && bytes.size() < (1u << 20)) {
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    gzclose(file);
-    return bytes;
-}
 
 // A PSF1 font of 8 x 16 glyphs; with a Unicode table the glyphs are found by
 // the characters' code points, otherwise taken in code page 437 order.
@@ -75,17 +60,7 @@ bool loadPsf1(const std::vector<std::uint8_t>& psf, ConsoleFont& out) {
 const ConsoleFont& consoleFont() {
     static const ConsoleFont font = [] {
         ConsoleFont f;
-        const char* candidates[] = {
-            "/usr/share/consolefonts/default8x16.psf.gz",
-            "/usr/share/consolefonts/Lat15-VGA16.psf.gz",
-            "/usr/share/kbd/consolefonts/default8x16.psf.gz",
-        };
-        for (const char* path : candidates) {
-            if (loadPsf1(readGzip(path), f)) {
-                f.loaded = true;
-                break;
-            }
-        }
+        f.loaded = loadPsf1(consoleFontPsf(), f);
         return f;
     }();
     return font;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/common/console.h"
 
@@ -13,6 +14,10 @@ constexpr int kConsolePixelHeight = TextConsole::kRows * 16;
 
 // The 16 text colours as red, green, blue (0-255).
 extern const std::uint8_t kTextColours[16][3];
+
+// The console font as a PSF1 file's bytes, from where the backend keeps it;
+// empty when there is none.
+std::vector<std::uint8_t> consoleFontPsf();
 
 // Writes kConsolePixelWidth x kConsolePixelHeight RGB pixels; blinking
 // characters show only while blinkVisible.

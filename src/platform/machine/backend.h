@@ -115,6 +115,10 @@ struct Backend {
     // back. It must not return: a real backend closes its window and exits
     // the process, the headless one throws to its driver.
     void (*end)(int status) = nullptr;
+    // Called after the game has written a file of its folder, for a backend
+    // that keeps the folder somewhere else and writes it back from there;
+    // none where the folder is the computer's own.
+    void (*fileWritten)() = nullptr;
 };
 
 }  // namespace platform

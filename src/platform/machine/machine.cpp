@@ -296,6 +296,10 @@ void consoleWrite(std::string_view cp437) {
 
 std::int64_t wallClockSeconds() { return core().backend.clock->wallClockSeconds(); }
 
+void fileWritten() {
+    if (core().backend.fileWritten != nullptr) core().backend.fileWritten();
+}
+
 void exitProgram(int status) {
     machine::Core& machine = core();
     machine.divisor = 0;

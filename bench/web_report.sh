@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The web page's section of the performance report (bench/README.md): the
+# page's processor use in headless Chromium at the title and in a level 9
+# game, beside the SDL window's under Xvfb and nsnake's, measured in one run;
+# the site's size; the frames at rest against the headless machine's.
+# Installs what it needs from Debian (as root; otherwise it prints the
+# command), builds the site and the window game optimised, takes about two
+# minutes. Reports; never fails a build.
+#
+#   bench/web_report.sh [OUTPUT]    (default bench/README.md; only its web section is replaced)
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(dirname "$here")
+export DODIRUDA_BUILD="$root/build-bench"
+source "$here/window_common.sh"
+out=${1:-$here/README.md}
+packages=(cmake make g++ libsdl2-dev zlib1g-dev console-data xvfb xdotool nsnake python3 emscripten chromium
+          chromium-driver python3-selenium)
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+if ((${#missing[@]} > 0)); then
+    if ((EUID == 0)); then
+        apt-get update
+        DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}" </dev/null
+    else
+        echo "The report needs these Debian packages first:" >&2
+        echo "    sudo apt-get install ${missing[*]}" >&2
+        exit 1
+    fi
+fi
+"$root/web/play-web" --build-only
+build_release OFF dodiruda dodiruda-assets dodiruda-replay
+start_xvfb
+trap stop_xvfb EXIT
+/usr/bin/python3 "$here/web_measure.py" --site "$root/build-web/site" --pictures "$root/build-web/data/pictures" \
+    --replay "$build/tools/dodiruda-replay" --build "$build" --xvfb-pid "$xvfb_pid" --out "$out"

@@ -1,0 +1,72 @@
+# The game as a web page, built with Emscripten (emcmake cmake): the game's
+# libraries and the web backend become dodiruda.js and dodiruda.wasm, the
+# pictures and the console font dodiruda.data, and the page's own files are
+# copied beside them into site/, which is all a web host needs.
+# Included from CMakeLists.txt in place of the native machines and tools.
+set(DODIRUDA_ASSETS_TOOL "" CACHE FILEPATH "dodiruda-assets built for this machine: it makes the pictures")
+if(NOT EXISTS "${DODIRUDA_ASSETS_TOOL}")
+  message(FATAL_ERROR "The web build makes its pictures with dodiruda-assets built for this machine: "
+                      "pass -DDODIRUDA_ASSETS_TOOL=/path/to/dodiruda-assets (./play --web does).")
+endif()
+
+# The console font ships gzip'd; the page has no zlib, so it gets the font unpacked.
+find_file(DODIRUDA_CONSOLE_FONT NAMES default8x16.psf.gz Lat15-VGA16.psf.gz
+          PATHS /usr/share/consolefonts /usr/share/kbd/consolefonts NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT DODIRUDA_CONSOLE_FONT)
+  message(FATAL_ERROR "The text screen's font comes from Debian's console-data package: apt-get install console-data")
+endif()
+
+set(site ${CMAKE_BINARY_DIR}/site)
+set(data ${CMAKE_BINARY_DIR}/data)
+set(data_stamp ${CMAKE_BINARY_DIR}/data.stamp)
+# Only what the game reads goes into the page: the shell template is for
+# drawing shells on a computer, not in the browser.
+add_custom_command(
+  OUTPUT ${data_stamp}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${data}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${data}/pictures ${data}/font
+  COMMAND ${DODIRUDA_ASSETS_TOOL} ${data}/pictures > /dev/null
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${data}/pictures/kuoripohja.png
+  COMMAND gzip -dc ${DODIRUDA_CONSOLE_FONT} > ${data}/font/console.psf
+  COMMAND ${CMAKE_COMMAND} -E touch ${data_stamp}
+  DEPENDS ${DODIRUDA_ASSETS_TOOL} ${DODIRUDA_CONSOLE_FONT}
+  COMMENT "Making the pictures for the page")
+add_custom_target(dodiruda-web-data DEPENDS ${data_stamp})
+
+set(page_files ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_SOURCE_DIR}/web/page.js)
+set(site_page_files)
+foreach(file ${page_files})
+  get_filename_component(name ${file} NAME)
+  add_custom_command(OUTPUT ${site}/${name} COMMAND ${CMAKE_COMMAND} -E copy ${file} ${site}/${name} DEPENDS ${file})
+  list(APPEND site_page_files ${site}/${name})
+endforeach()
+add_custom_target(dodiruda-web-page ALL DEPENDS ${site_page_files})
+
+file(GLOB machine_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/machine/*.cpp)
+add_executable(dodiruda ${machine_sources}
+  ${PROJECT_SOURCE_DIR}/src/platform/common/console.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/common/console_render.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/common/directory.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/web/console_font.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/web/backend.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/web/main.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/web/page.cpp)
+target_include_directories(dodiruda PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(dodiruda PRIVATE dodiruda_mainloop)
+add_dependencies(dodiruda dodiruda-web-data)
+set_target_properties(dodiruda PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${site}
+                      LINK_DEPENDS "${data_stamp};${PROJECT_SOURCE_DIR}/web/pre.js")
+target_link_options(dodiruda PRIVATE
+  # The game's waits become sleeps of the page: the stack is put aside while
+  # the page runs and taken back when the sleep ends.
+  "SHELL:-s ASYNCIFY=1"
+  "SHELL:-s ASYNCIFY_IMPORTS=['dodiruda_page_sleep']"
+  "SHELL:-s ASYNCIFY_STACK_SIZE=65536"
+  # A fixed heap: the canvas is drawn straight from it, which growing it would break.
+  "SHELL:-s INITIAL_MEMORY=33554432"
+  "SHELL:-s ENVIRONMENT=web"
+  "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS']"
+  "SHELL:-l idbfs.js"
+  "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/pre.js"
+  "SHELL:--preload-file ${data}/pictures@/pictures"
+  "SHELL:--preload-file ${data}/font@/font")

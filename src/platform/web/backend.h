@@ -1,0 +1,55 @@
+// The web backend: the page's clock and sleep, its canvas, its speaker and
+// its keys, on the machine core. It keeps no state the game can see.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/machine/backend.h"
+
+namespace web {
+
+// Time in the timer chip's clocks since the page started the game.
+class PageClock final : public platform::Clock {
+public:
+    PageClock();
+    platform::Clocks now() override;
+    platform::Clocks nextRetrace(platform::Clocks time) override;
+    // Until the deadline or the next key; the page sleeps meanwhile.
+    void sleep(platform::Wait wait, std::optional<platform::Clocks> deadline) override;
+    std::int64_t wallClockSeconds() override;
+
+private:
+    std::int64_t originNs_ = 0;
+};
+
+// The canvas: 320 x 200 in graphics mode, 640 x 400 for the text screen.
+class Canvas final : public platform::Video {
+public:
+    void showFrame(const std::uint8_t* frame, const std::uint8_t* palette,
+                   std::span<const platform::Rect> changed) override;
+    void showText(const platform::TextConsole& console, bool blinkVisible) override;
+    // A hidden tab draws nothing anyway, and drawing costs it little.
+    bool hidden() override { return false; }
+
+private:
+    std::vector<std::uint8_t> rgba_;
+    std::vector<std::uint8_t> rgb_;
+};
+
+class PageSpeaker final : public platform::Sound {
+public:
+    void tone(int hz) override;
+};
+
+class PageKeys final : public platform::Input {
+public:
+    void pump(platform::InputSink& sink) override;
+};
+
+// Ends the run: the page says so and offers to start again.
+[[noreturn]] void endRun(int status);
+
+}  // namespace web

@@ -1,0 +1,50 @@
+// The game in the page. The page has loaded the game folder from the
+// browser's storage into /dodiruda and the pictures made at build time into
+// /pictures; a picture the folder lacks is added, none of the player's files
+// is replaced.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "mainloop/main.h"
+#include "platform/machine/machine.h"
+#include "platform/platform.h"
+#include "platform/web/backend.h"
+#include "platform/web/page.h"
+
+namespace {
+
+constexpr const char* kFolder = "/dodiruda";
+constexpr const char* kPictures = "/pictures";
+
+void addMissingPictures() {
+    std::error_code error;
+    bool added = false;
+    for (std::filesystem::directory_iterator it(kPictures, error), end; !error && it != end; it.increment(error)) {
+        const std::filesystem::path target = std::filesystem::path(kFolder) / it->path().filename();
+        std::error_code statusError;
+        if (std::filesystem::exists(std::filesystem::symlink_status(target, statusError))) continue;
+        std::error_code copyError;
+        if (std::filesystem::copy_file(it->path(), target, copyError)) added = true;
+    }
+    if (added) web::saveFolder();
+}
+
+}  // namespace
+
+int main() {
+    addMissingPictures();
+    if (::chdir(kFolder) != 0) {
+        std::perror("dodiruda: the game folder");
+        web::endRun(1);
+    }
+    static web::PageClock clock;
+    static web::Canvas canvas;
+    static web::PageSpeaker speaker;
+    static web::PageKeys keys;
+    // The folder lives in the browser's storage, which the page writes back.
+    platform::machine::start({&clock, &canvas, &speaker, &keys, web::endRun, web::saveFolder});
+    platform::exitProgram(dodirudaMain());
+}

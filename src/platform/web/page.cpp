@@ -1,0 +1,70 @@
+#include "platform/web/page.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+
+namespace {
+
+// Asyncify unwinds the game's stack here and rewinds it when the page calls
+// the resume function, so the game's wait is a real sleep of the page.
+EM_JS(void, dodiruda_page_sleep, (double ms, int forKey), {
+    return Asyncify.handleSleep(function(resume) { Module.dodiruda.sleep(ms, forKey !== 0, resume); });
+});
+
+EM_JS(int, dodiruda_page_key_waiting, (), { return Module.dodiruda.keyWaiting() ? 1 : 0; });
+
+EM_JS(int, dodiruda_page_take_key, (char* buffer, int size), {
+    const key = Module.dodiruda.takeKey();
+    if (key === null) return -1;
+    if (lengthBytesUTF8(key) >= size) return 0;
+    return stringToUTF8(key, buffer, size);
+});
+
+EM_JS(void, dodiruda_page_show, (const void* rgba, int width, int height, int x, int y, int w, int h), {
+    Module.dodiruda.show(HEAPU8, rgba, width, height, x, y, w, h);
+});
+
+EM_JS(void, dodiruda_page_tone, (int hz), { Module.dodiruda.tone(hz); });
+
+EM_JS(void, dodiruda_page_save_folder, (), { Module.dodiruda.saveFolder(); });
+
+EM_JS(void, dodiruda_page_ended, (int status), { Module.dodiruda.ended(status); });
+
+}  // namespace
+
+namespace web {
+
+std::int64_t nowNs() { return static_cast<std::int64_t>(std::llround(emscripten_get_now() * 1e6)); }
+
+void sleepUntil(std::optional<std::int64_t> deadlineNs, bool forKey) {
+    if (!deadlineNs) {
+        dodiruda_page_sleep(-1, forKey);
+        return;
+    }
+    const std::int64_t remaining = *deadlineNs - nowNs();
+    if (remaining <= 0) return;
+    // Whole milliseconds, rounded up, so the page never wakes before the deadline.
+    dodiruda_page_sleep(static_cast<double>((remaining + 999999) / 1000000), forKey);
+}
+
+bool keyWaiting() { return dodiruda_page_key_waiting() != 0; }
+
+std::optional<std::string> takeKey() {
+    char buffer[32];
+    const int length = dodiruda_page_take_key(buffer, sizeof buffer);
+    if (length < 0) return std::nullopt;
+    return std::string(buffer, static_cast<std::size_t>(length));
+}
+
+void show(const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h) {
+    dodiruda_page_show(rgba, width, height, x, y, w, h);
+}
+
+void tone(int hz) { dodiruda_page_tone(hz); }
+
+void saveFolder() { dodiruda_page_save_folder(); }
+
+void runEnded(int status) { dodiruda_page_ended(status); }
+
+}  // namespace web

@@ -1,0 +1,38 @@
+// The page the game runs in, as the machine sees it: a clock, a sleep that
+// the next key ends early, the canvas, the speaker, the keys, and the game
+// folder kept in the browser. Each call is a thin step into the page's script.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace web {
+
+// Monotonic time since the page opened, in nanoseconds.
+std::int64_t nowNs();
+
+// Hands the processor back to the page until the deadline or the next key,
+// whichever comes first; without a deadline, until the next key. forKey:
+// the game waits for a key (which the page's tests read).
+void sleepUntil(std::optional<std::int64_t> deadlineNs, bool forKey);
+
+// The next key the player pressed, by the page's name for it; nothing when
+// none is waiting.
+std::optional<std::string> takeKey();
+bool keyWaiting();
+
+// Draws the rectangle x, y, w, h of the width x height picture of RGBA pixels
+// on the canvas; a picture of another size resizes the canvas first.
+void show(const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h);
+
+// A square wave of hz hertz until the next call; 0 is silence.
+void tone(int hz);
+
+// Starts writing the game folder back to the browser's storage.
+void saveFolder();
+
+// The run is over: the page says so and offers to start again.
+void runEnded(int status);
+
+}  // namespace web

@@ -1,0 +1,194 @@
+"""The game's page in a real browser (headless Chromium through WebDriver),
+held against the headless machine's frames for the same keys.
+
+    page_test.py SITE PICTURES REPLAY_RUNNER
+
+SITE is the built site, PICTURES the pictures it holds (build-web/data/pictures),
+REPLAY_RUNNER a dodiruda-replay of the same sources."""
+import os
+import shutil
+import sys
+import tempfile
+import time
+import unittest
+
+import webpage
+
+SITE, PICTURES, RUNNER = (os.path.abspath(path) for path in sys.argv[1:4]) if len(sys.argv) >= 4 else (None,) * 3
+
+TO_MENU = ["Enter", "Enter"]  # the title, then the notice of the missing score file
+TO_SETTINGS = ["Down", "Down", "Down", "Down", "Enter"]
+TO_LOPETA = ["Down"] * 6 + ["Enter"]
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.site = webpage.Site(SITE)
+        cls.work = tempfile.mkdtemp(prefix="dodiruda-page-test-")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.site.close()
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def setUp(self):
+        self.browser = webpage.Browser()
+        self.addCleanup(self.browser.close)
+        self.page = webpage.Page(self.browser, self.site.url)
+        self.page.open()
+
+    def headless(self, name, script):
+        """The headless machine's dumps for a script, in a folder of the site's pictures kept by name."""
+        folder = os.path.join(self.work, name)
+        webpage.replay(RUNNER, PICTURES, folder, script)
+        return folder
+
+    def read(self, folder, dump):
+        with open(os.path.join(folder, dump), "rb") as file:
+            return file.read()
+
+    def assertShows(self, folder, dump, what):
+        width, height, pixels = self.page.canvas()
+        self.assertEqual((width, height), (320, 200), what)
+        expected = webpage.dump_rgba(self.read(folder, dump))
+        if pixels != expected:
+            differing = [i // 4 for i in range(0, len(pixels), 4) if pixels[i:i + 4] != expected[i:i + 4]]
+            first = differing[0]
+            self.fail(f"{what}: {len(differing)} pixels differ from the headless machine's, the first at "
+                      f"x {first % 320}, y {first // 320}: {tuple(pixels[first * 4:first * 4 + 3])} instead of "
+                      f"{tuple(expected[first * 4:first * 4 + 3])}")
+
+    def assertNoConsoleError(self):
+        errors = [entry["message"] for entry in self.browser.console() if entry["level"] == "SEVERE"]
+        self.assertEqual(errors, [], "the page's console")
+
+    def test_page_loads_to_the_title_without_a_console_error(self):
+        self.page.idle()
+        self.assertNoConsoleError()
+        self.assertTrue(self.page.script("return document.activeElement.id === 'screen'"),
+                        "the canvas takes the keys from the start")
+
+    def test_canvas_holds_the_title_picture_index_for_index(self):
+        self.page.idle()
+        folder = self.headless("title", "idle\ndump title.dump\n")
+        self.assertShows(folder, "title.dump", "the title")
+
+    def test_keys_reach_the_title_the_notice_the_menu_and_a_game_that_moves(self):
+        folder = self.headless("menu", webpage.keys_script(TO_MENU, [(1, "notice.dump"), (2, "menu.dump")]))
+        self.page.idle()
+        self.assertIsNone(self.page.activity()["speaker"], "no sound before the player has done anything")
+        self.page.keys_at_rest("Enter")
+        self.assertIsNotNone(self.page.activity()["speaker"], "the first key starts the speaker")
+        self.assertShows(folder, "notice.dump", "the notice of the missing score file")
+        self.page.keys_at_rest("Enter")
+        self.assertShows(folder, "menu.dump", "the main menu")
+        self.page.keys_at_rest("Down")
+        self.page.key("Enter")  # Uusi peli
+        # Soon after the start, before the worm reaches the wall.
+        time.sleep(0.3)
+        first = self.page.canvas()[2]
+        time.sleep(0.3)
+        self.assertNotEqual(self.page.canvas()[2], first, "the worm moves")
+        self.assertFalse(self.page.activity()["waitingForKey"], "a game runs without waiting for keys")
+        self.assertNoConsoleError()
+
+    def test_setting_saved_through_lopeta_stays_after_a_reload(self):
+        self.page.keys_at_rest(*TO_MENU, *TO_SETTINGS, "Enter", "Esc", *TO_LOPETA[:-1])
+        self.page.key("Enter")
+        # The credits take Enter once they have come in; the text page then
+        # waits for a key.
+        time.sleep(5)
+        self.page.key("Enter")
+        # Its blinking keeps the page waking, so it is known by its size.
+        self.page.wait_for(lambda: self.page.canvas()[:2] == (640, 400), "the text page")
+        time.sleep(0.5)
+        # Looks less than the blink's half period (270 ms) apart, over more
+        # than one: one of them falls in its visible half.
+        looks = []
+        for _ in range(3):
+            looks.append(self.page.canvas())
+            time.sleep(0.15)
+        self.page.key("x")
+        self.page.wait_for(self.page.ended, "the run to end")
+        self.assertTrue(self.page.script("return !document.getElementById('ended').hidden"),
+                        "the page says the game has ended")
+
+        first = webpage.keys_script(TO_MENU + TO_SETTINGS + ["Enter", "Esc"] + TO_LOPETA) + \
+            "wait 500\nkey Enter\nwait 100\nsnap page.png\nkey x\nwait 100\n"
+        folder = self.headless("settings", first)
+        # The headless snap shows blinking characters as shown.
+        expected = webpage.png_rgba(os.path.join(folder, "page.png"))
+        self.assertIn(expected, looks, "the text page, with the window's glyphs and colours")
+        webpage.replay(RUNNER, PICTURES, folder, webpage.keys_script(["Enter"] + TO_SETTINGS, [(6, "kept.dump")]))
+        fresh = self.headless("fresh", webpage.keys_script(TO_MENU + TO_SETTINGS, [(7, "fresh.dump")]))
+        self.assertNotEqual(self.read(folder, "kept.dump"), self.read(fresh, "fresh.dump"),
+                            "the changed setting shows on the settings panel")
+
+        self.page.script("document.getElementById('restart').click()")
+        self.page.wait_for(lambda: self.page.script("return !!(window.Module && Module.calledRun)"), "a new start")
+        self.page.keys_at_rest("Enter", *TO_SETTINGS)
+        self.assertShows(folder, "kept.dump", "the settings panel after the reload")
+        self.assertNoConsoleError()
+
+    def test_players_pictures_are_kept_over_the_ones_made_at_build_time(self):
+        self.page.idle()
+        # The player's title picture: another of the game's pictures in its place.
+        self.page.script("""
+            const FS = Module.FS;
+            FS.writeFile('/dodiruda/alkukuva.pcx', FS.readFile('/pictures/lelu.pcx'));
+            Module.dodiruda.saveFolder();""")
+        self.page.script("return Module.dodiruda.whenSaved().then(() => true)")
+        self.page.open()
+        self.page.idle()
+        folder = os.path.join(self.work, "own title")
+        shutil.copytree(PICTURES, folder)
+        shutil.copy(os.path.join(PICTURES, "lelu.pcx"), os.path.join(folder, "alkukuva.pcx"))
+        webpage.replay(RUNNER, PICTURES, folder, "idle\ndump title.dump\n")
+        self.assertShows(folder, "title.dump", "the player's own title picture after a reload")
+
+    def test_snapshot_button_downloads_the_screen_as_a_png(self):
+        downloads = tempfile.mkdtemp(dir=self.work)
+        self.page.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                         {"behavior": "allow", "downloadPath": downloads})
+        self.page.idle()
+        shown = self.page.canvas()
+        self.page.driver.find_element("id", "snapshot").click()
+        self.page.wait_for(lambda: any(name.endswith(".png") for name in os.listdir(downloads)), "the download")
+        name = next(name for name in os.listdir(downloads) if name.endswith(".png"))
+        self.assertRegex(name, r"^dodiruda-\d{4}-\d\d-\d\d-\d{6}\.png$")
+        self.assertEqual(webpage.png_rgba(os.path.join(downloads, name)), shown, "the screen as shown")
+        self.assertTrue(self.page.script("return document.activeElement.id === 'screen'"),
+                        "the keys go back to the game")
+
+    def test_page_wakes_rarely_while_the_title_waits_for_a_key(self):
+        self.page.idle()
+        before = self.page.activity()["sleeps"]
+        time.sleep(3)
+        self.assertLessEqual(self.page.activity()["sleeps"] - before, 1, "wake-ups in three seconds at the title")
+
+    def test_chosen_shell_is_added_to_the_folder_and_listed_under_kuoret(self):
+        shell = os.path.join(self.work, "Oma kuori.PCX")
+        shutil.copy(os.path.join(PICTURES, "lelu.pcx"), shell)
+        self.page.idle()
+        chooser = self.page.driver.find_element("id", "shell")
+        self.page.script("arguments[0].hidden = false", chooser)
+        chooser.send_keys(shell)
+        self.page.wait_for(lambda: "Omakuori.pcx" in self.page.script("return Module.FS.readdir('/dodiruda')"),
+                           "the shell in the game folder")
+        self.page.script("arguments[0].hidden = true", chooser)
+
+        to_shells = TO_MENU + ["Down"] * 5 + ["Enter"]
+        folder = os.path.join(self.work, "shells")
+        shutil.copytree(PICTURES, folder)
+        shutil.copy(shell, os.path.join(folder, "Omakuori.pcx"))
+        webpage.replay(RUNNER, PICTURES, folder, webpage.keys_script(to_shells, [(len(to_shells), "shells.dump")]))
+        self.page.script("document.getElementById('screen').focus()")
+        self.page.keys_at_rest(*to_shells)
+        self.assertShows(folder, "shells.dump", "Kuoret with the new shell")
+
+
+if __name__ == "__main__":
+    if SITE is None:
+        sys.exit(__doc__)
+    unittest.main(argv=sys.argv[:1] + sys.argv[4:], verbosity=2)

@@ -1,0 +1,262 @@
+'use strict';
+// The page around the game: the canvas the frames are drawn on, the keys the
+// game reads, the speaker, the end of the run, screenshots and new shells.
+// The game's machine calls the functions of Module.dodiruda.
+var Module = (function () {
+  const canvas = document.getElementById('screen');
+  const stage = document.getElementById('stage');
+  const ended = document.getElementById('ended');
+  const message = document.getElementById('message');
+  const shellInput = document.getElementById('shell');
+  // A desynchronized canvas reaches the screen without a full trip through
+  // the page's compositing, which halves what a game's frame costs.
+  const context = canvas.getContext('2d', { alpha: false, desynchronized: true });
+
+  // Keys the game has not read yet, as the page's key names.
+  const keys = [];
+  let wakeUp = null;
+  let wakeTimer = 0;
+  let running = true;
+  // For the page's tests and benchmarks: how often the game has slept, and
+  // whether it sleeps now until a key.
+  let sleeps = 0;
+  let sleepsUntilKey = false;
+
+  // The keys whose default action would scroll the page, move the focus,
+  // open help or leave full screen; printable characters are added to them.
+  const ownKeys = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'PageUp', 'PageDown', 'Home', 'End',
+    'Backspace', 'Tab', 'Enter', 'Escape', 'F1', 'F11', 'F12', ' ']);
+
+  function wakeGame() {
+    if (wakeUp === null) return;
+    const resume = wakeUp;
+    wakeUp = null;
+    sleepsUntilKey = false;
+    clearTimeout(wakeTimer);
+    try {
+      resume();
+    } catch (error) {
+      // The game's end unwinds its stack with this; the page goes on.
+      if (!(error && error.name === 'ExitStatus')) throw error;
+    }
+  }
+
+  function say(text) {
+    message.textContent = text;
+  }
+
+  function focusScreen() {
+    canvas.focus({ preventScroll: true });
+  }
+
+  // Browsers let a page make sound only after the player has done something,
+  // so the speaker starts with the first key. It is suspended while silent.
+  const speaker = {
+    context: null,
+    oscillator: null,
+    hz: 0,
+    quietTimer: 0,
+    start() {
+      if (this.context !== null || typeof AudioContext === 'undefined') return;
+      this.context = new AudioContext();
+      this.gain = this.context.createGain();
+      this.gain.gain.value = 0.1;
+      this.gain.connect(this.context.destination);
+      this.play(this.hz);
+    },
+    play(hz) {
+      this.hz = hz;
+      if (this.context === null) return;
+      clearTimeout(this.quietTimer);
+      // Above half the sample rate a tone cannot be played, and no one could hear it.
+      if (hz > 0 && hz * 2 < this.context.sampleRate) {
+        if (this.oscillator === null) {
+          this.oscillator = this.context.createOscillator();
+          this.oscillator.type = 'square';
+          this.oscillator.connect(this.gain);
+          this.oscillator.frequency.value = hz;
+          this.oscillator.start();
+        } else {
+          this.oscillator.frequency.setValueAtTime(hz, this.context.currentTime);
+        }
+        if (this.context.state === 'suspended') this.context.resume();
+        return;
+      }
+      if (this.oscillator !== null) {
+        this.oscillator.stop();
+        this.oscillator.disconnect();
+        this.oscillator = null;
+      }
+      // A second of silence lets the audio thread rest until the next tone.
+      this.quietTimer = setTimeout(() => {
+        if (this.oscillator === null && this.context.state === 'running') this.context.suspend();
+      }, 1000);
+    },
+  };
+
+  function pad(number) {
+    return String(number).padStart(2, '0');
+  }
+
+  // The screen as shown, named by the local time as the window names its
+  // screenshots.
+  function snapshot() {
+    const now = new Date();
+    const name = 'dodiruda-' + now.getFullYear() + '-' + pad(now.getMonth() + 1) + '-' + pad(now.getDate()) + '-' +
+      pad(now.getHours()) + pad(now.getMinutes()) + pad(now.getSeconds()) + '.png';
+    canvas.toBlob((blob) => {
+      if (blob === null) return;
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = name;
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    }, 'image/png');
+  }
+
+  function toggleFullScreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else if (stage.requestFullscreen) {
+      stage.requestFullscreen().catch(() => {});
+    }
+  }
+
+  function isControl(target) {
+    return target instanceof HTMLButtonElement || target instanceof HTMLInputElement ||
+      target instanceof HTMLLabelElement;
+  }
+
+  let printScreenDown = false;
+  window.addEventListener('keydown', (event) => {
+    if (isControl(event.target)) return;
+    if (event.key === 'PrintScreen') {
+      event.preventDefault();
+      if (!event.repeat) snapshot();
+      printScreenDown = true;
+      return;
+    }
+    if (event.key === 'F11' || (event.altKey && event.key === 'Enter')) {
+      event.preventDefault();
+      if (!event.repeat) toggleFullScreen();
+      return;
+    }
+    // The browser's own shortcuts stay the browser's.
+    if (event.ctrlKey || event.metaKey || (event.altKey && !event.getModifierState('AltGraph'))) return;
+    const character = [...event.key].length === 1;
+    if (character || ownKeys.has(event.key)) event.preventDefault();
+    speaker.start();
+    if (!running) {
+      if (event.key === 'Enter' || event.key === ' ') restart();
+      return;
+    }
+    keys.push(event.key);
+    wakeGame();
+  });
+  // Some systems give Print Screen only on its release.
+  window.addEventListener('keyup', (event) => {
+    if (event.key !== 'PrintScreen' || isControl(event.target)) return;
+    event.preventDefault();
+    if (!printScreenDown) snapshot();
+    printScreenDown = false;
+  });
+
+  function restart() {
+    say('');
+    Module.dodiruda.whenSaved().then(() => location.reload());
+  }
+
+  function addShell(file) {
+    if (!file) return;
+    file.arrayBuffer().then((buffer) => {
+      say(Module.dodiruda.addShell(file.name, new Uint8Array(buffer)));
+    }, () => say('Tiedostoa ' + file.name + ' ei voitu lukea.'));
+  }
+
+  stage.addEventListener('click', focusScreen);
+  document.getElementById('snapshot').addEventListener('click', () => {
+    snapshot();
+    focusScreen();
+  });
+  document.getElementById('restart').addEventListener('click', restart);
+  shellInput.addEventListener('change', () => {
+    addShell(shellInput.files[0]);
+    shellInput.value = '';
+    focusScreen();
+  });
+  document.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    document.body.classList.add('dropping');
+  });
+  document.addEventListener('dragleave', () => document.body.classList.remove('dropping'));
+  document.addEventListener('drop', (event) => {
+    event.preventDefault();
+    document.body.classList.remove('dropping');
+    for (const file of event.dataTransfer.files) addShell(file);
+    focusScreen();
+  });
+  // The window's close button keeps the table; closing the tab does the same.
+  window.addEventListener('pagehide', () => {
+    if (!running || !Module.calledRun) return;
+    try {
+      Module._dodiruda_page_closing();
+    } catch (error) {
+      if (!(error && error.name === 'ExitStatus')) throw error;
+    }
+  });
+  window.addEventListener('load', focusScreen);
+
+  return {
+    canvas: canvas,
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    dodiruda: {
+      // The next key the player pressed, or null.
+      takeKey() {
+        return keys.length > 0 ? keys.shift() : null;
+      },
+      keyWaiting() {
+        return keys.length > 0;
+      },
+      // Resumes the game after ms milliseconds (never when ms < 0) or at the
+      // next key, whichever comes first; forKey: the game waits for a key.
+      sleep(ms, forKey, resume) {
+        wakeUp = resume;
+        ++sleeps;
+        sleepsUntilKey = forKey;
+        if (ms >= 0) wakeTimer = setTimeout(wakeGame, ms);
+      },
+      // Draws the rectangle x, y, w, h of a width x height picture of RGBA
+      // pixels; a picture of another size resizes the canvas first.
+      show(heap, pointer, width, height, x, y, w, h) {
+        if (canvas.width !== width || canvas.height !== height) {
+          canvas.width = width;
+          canvas.height = height;
+        }
+        const pixels = new ImageData(new Uint8ClampedArray(heap.buffer, pointer, width * height * 4), width, height);
+        context.putImageData(pixels, 0, 0, x, y, w, h);
+      },
+      tone(hz) {
+        speaker.play(hz);
+      },
+      ended(status) {
+        running = false;
+        wakeUp = null;
+        speaker.play(0);
+        document.getElementById('ended-text').textContent =
+          status === 0 ? 'Peli päättyi.' : 'Peli päättyi virheeseen (' + status + ').';
+        ended.hidden = false;
+        document.getElementById('restart').focus();
+      },
+      say: say,
+      activity() {
+        return {
+          sleeps: sleeps, waitingForKey: sleepsUntilKey, queuedKeys: keys.length, running: running,
+          speaker: speaker.context === null ? null : speaker.context.state, tone: speaker.hz,
+        };
+      },
+    },
+  };
+})();
