@@ -14,22 +14,7 @@ source "$here/window_common.sh"
 out=${1:-$here/README.md}
 
 packages=(cmake make g++ libsdl2-dev zlib1g-dev console-data xvfb xdotool nsnake python3)
-missing=()
-for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$package")
-    fi
-done
-if ((${#missing[@]} > 0)); then
-    if ((EUID == 0)); then
-        apt-get update
-        DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
-    else
-        echo "The report needs these Debian packages first:" >&2
-        echo "    sudo apt-get install ${missing[*]}" >&2
-        exit 1
-    fi
-fi
+"$here/../tools/need-packages.sh" "The report" "${packages[@]}"
 
 echo "building in $build"
 build_release OFF dodiruda dodiruda-assets

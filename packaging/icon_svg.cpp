@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // Writes the game's icon as an SVG file for the desktop: the same pixel art
 // the window shows, one rectangle per run of a colour, drawn with crisp
 // edges at any size.

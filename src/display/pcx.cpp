@@ -19,10 +19,15 @@ OpenFile openPicture(const char* name) {
     return found ? openPlainFile(found->c_str()) : OpenFile();
 }
 
-[[noreturn]] void fail(std::string_view message) {
+[[noreturn]] void fail(std::string_view message, const char* name) {
     std::fwrite(message.data(), 1, message.size(), stdout);
     std::fputs("\n", stdout);
     std::fflush(stdout);
+    // The message above names no file: tell a player who started the game in the wrong folder what to do.
+    std::fprintf(stderr,
+                 "dodiruda: cannot read the picture %s in the current folder; start dodiruda-play, which prepares a "
+                 "game folder and starts the game there\n",
+                 name);
     platform::exitProgram(1);
 }
 
@@ -36,7 +41,7 @@ int nextByte(std::FILE* f) {
 
 void loadpcx(const char* name, std::uint8_t* dest) {
     OpenFile file = openPicture(name);
-    if (!file) fail(texts::get(texts::ViestiPcxAvaus));
+    if (!file) fail(texts::get(texts::ViestiPcxAvaus), name);
     std::FILE* f = file.get();
     std::fseek(f, 8, SEEK_SET);
     const int b0 = nextByte(f), b1 = nextByte(f), b2 = nextByte(f), b3 = nextByte(f);
@@ -62,7 +67,7 @@ void loadpcx(const char* name, std::uint8_t* dest) {
 
 void loadpal(const char* name, std::uint8_t* pal) {
     OpenFile file = openPicture(name);
-    if (!file) fail(texts::get(texts::ViestiPcxPaletti));
+    if (!file) fail(texts::get(texts::ViestiPcxPaletti), name);
     std::FILE* f = file.get();
     // A file shorter than a palette is read from its start, as far as it goes.
     if (std::fseek(f, -768, SEEK_END) != 0) std::fseek(f, 0, SEEK_SET);

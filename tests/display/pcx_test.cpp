@@ -1,6 +1,7 @@
 // The PCX reader: run-length decoding, the header's size, the 255 fill of a
 // file cut short, the palette's conversion, missing files, and pictures that
 // do not fit the buffer.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -185,6 +186,17 @@ TEST_P(PcxMissingFile, PrintsItsMessageAndEndsWithStatus1) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.message);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(dest, std::vector<std::uint8_t>(kScreenBytes, kUntouched));
+}
+
+TEST_P(PcxMissingFile, NamesThePictureAndTheLauncherOnStandardError) {
+    std::vector<std::uint8_t> dest(kScreenBytes);
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    EXPECT_THROW(GetParam().read("puuttuu.pcx", dest.data()), headless::ProgramEnded);
+    ::testing::internal::GetCapturedStdout();
+    const std::string error = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    for (const char* named : {"puuttuu.pcx", "dodiruda-play"}) EXPECT_NE(error.find(named), std::string::npos) << error;
 }
 
 TEST_P(PcxMissingFile, RemovesTheTickFirst) {

@@ -616,14 +616,21 @@ TEST_P(FixedPicture, FontAndTitle) {
     EXPECT_EQ(inChild(showTitle), GetParam().title);
 }
 
-const std::string kNoFont = "ends with status 1; prints \"Virhe PCX-tiedoston avauksessa: Tiedostoa ei löydy!\"";
+// The game's own message, then a line naming the picture and the launcher.
+std::string noPicture(const std::string& name) {
+    return "ends with status 1; prints \"Virhe PCX-tiedoston avauksessa: Tiedostoa ei löydy!\"; prints \"dodiruda: "
+           "cannot read the picture " +
+           name + " in the current folder; start dodiruda-play, which prepares a game folder and starts the game there\"";
+}
+const std::string kNoFont = noPicture("FONT3.PCX");
+const std::string kNoTitle = noPicture("alkukuva.pcx");
 
 const PictureCase kFixedPictureCases[] = {
-    {"Missing", kMissing, kNoFont, kNoFont},
+    {"Missing", kMissing, kNoFont, kNoTitle},
     {"Empty", bytes(""), "the font picture is index 255", "the title shows until a key"},
-    {"Directory", kDirectory, kNoFont, kNoFont},
-    {"Fifo", kFifo, kNoFont, kNoFont},
-    {"SymlinkLoop", kSymlinkLoop, kNoFont, kNoFont},
+    {"Directory", kDirectory, kNoFont, kNoTitle},
+    {"Fifo", kFifo, kNoFont, kNoTitle},
+    {"SymlinkLoop", kSymlinkLoop, kNoFont, kNoTitle},
 };
 
 INSTANTIATE_TEST_SUITE_P(BadInputs, FixedPicture, ::testing::ValuesIn(kFixedPictureCases), pictureCaseName);

@@ -417,7 +417,7 @@ TEST_F(EnglishReplay, UnknownLanguageIsRefusedByName) {
         {"--lang xx", "'xx'"},
         {"--lang EN", "'EN'"},
         {"--lang ''", "''"},
-        {"--lang=en", "usage"},
+        {"--lang=xx", "'xx'"},
     };
     for (const auto& c : cases) {
         const auto run = runReplay("idle\n", c.arguments);

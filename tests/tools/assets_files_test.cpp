@@ -1,6 +1,7 @@
 // dodiruda-assets fills a game folder and never replaces a player's file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -124,6 +125,24 @@ TEST_F(AssetFolder, RefusesWhatItCannotDo) {
         EXPECT_FALSE(fs::exists("kuoret.dat"));
     }
     EXPECT_EQ(readFile("plain"), "a file, not a folder");
+}
+
+TEST_F(AssetFolder, NamesTheCauseOfAFailure) {
+    writeFile("plain", "a file, not a folder");
+    const auto run = runAssets("plain/game");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("plain/game: Not a directory"), std::string::npos) << run.output;
+}
+
+TEST_F(AssetFolder, HelpAndVersionGoToStandardOutputAndWriteNothing) {
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        const std::string command = std::string(DODIRUDA_ASSETS) + " " + option + " . >out 2>err";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        EXPECT_NE(readFile("out").find("dodiruda-assets"), std::string::npos) << readFile("out");
+        EXPECT_EQ(readFile("err"), "");
+        EXPECT_FALSE(fs::exists("kuoret.dat"));
+    }
 }
 
 TEST_F(AssetFolder, TheTemplateIsA320By200Png) {

@@ -17,6 +17,7 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/programs.h"
 #include "common/pcx_writer.h"
 #include "glyphs.h"
 #include "output.h"
@@ -28,17 +29,6 @@
 namespace {
 
 constexpr const char* kTemplateName = "kuoripohja.png";
-
-int usage() {
-    std::fputs(
-        "usage: dodiruda-assets [--force] DIR\n"
-        "       dodiruda-assets [--force] --template FILE\n"
-        "Writes the game's pictures into DIR, keeping every file that is there\n"
-        "already unless --force is given; kuoret.dat is only ever written where\n"
-        "there is none. --template writes the shell template PNG to FILE.\n",
-        stderr);
-    return 2;
-}
 
 std::vector<std::uint8_t> pcxOf(const art::Canvas& c) {
     return pcx::encode(art::kWidth, art::kHeight, c.pixels.data(), c.palette.data());
@@ -62,14 +52,16 @@ struct Writer {
     bool failed = false;
 
     void put(std::string_view name, const std::vector<std::uint8_t>& bytes, bool replace) {
-        switch (art::putFile(dir, name, bytes, replace)) {
+        std::error_code error;
+        switch (art::putFile(dir, name, bytes, replace, error)) {
             case art::Outcome::kWritten:
                 std::printf("wrote %s\n", (dir / name).string().c_str());
                 break;
             case art::Outcome::kKept:
                 break;
             case art::Outcome::kFailed:
-                std::fprintf(stderr, "dodiruda-assets: cannot write %s\n", (dir / name).string().c_str());
+                std::fprintf(stderr, "dodiruda-assets: cannot write %s: %s\n", (dir / name).string().c_str(),
+                             error.message().c_str());
                 failed = true;
                 break;
         }
@@ -82,8 +74,8 @@ int writeTemplate(const std::filesystem::path& file, bool force) {
         std::fprintf(stderr, "dodiruda-assets: %s is there already; --force replaces it\n", file.string().c_str());
         return 1;
     }
-    if (!art::writeWhole(file, pngOf(art::drawTemplate()))) {
-        std::fprintf(stderr, "dodiruda-assets: cannot write %s\n", file.string().c_str());
+    if (const std::error_code error = art::writeWhole(file, pngOf(art::drawTemplate()))) {
+        std::fprintf(stderr, "dodiruda-assets: cannot write %s: %s\n", file.string().c_str(), error.message().c_str());
         return 1;
     }
     std::printf("wrote %s\n", file.string().c_str());
@@ -93,8 +85,10 @@ int writeTemplate(const std::filesystem::path& file, bool force) {
 int writeFolder(const std::filesystem::path& dir, bool force) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (!std::filesystem::is_directory(dir, ec)) {
-        std::fprintf(stderr, "dodiruda-assets: %s is not a folder\n", dir.string().c_str());
+    if (!ec && !std::filesystem::is_directory(dir, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
+    if (ec) {
+        std::fprintf(stderr, "dodiruda-assets: cannot make the folder %s: %s\n", dir.string().c_str(),
+                     ec.message().c_str());
         return 1;
     }
     std::string error;
@@ -115,25 +109,9 @@ int writeFolder(const std::filesystem::path& dir, bool force) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool force = false;
-    bool templateOnly = false;
-    std::vector<std::string_view> operands;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--force") {
-            force = true;
-        } else if (arg == "--template") {
-            templateOnly = true;
-        } else if (arg == "--help" || arg == "-h") {
-            usage();
-            return 0;
-        } else if (arg.starts_with("-") && arg != "-") {
-            return usage();
-        } else {
-            operands.push_back(arg);
-        }
-    }
-    if (operands.size() != 1) return usage();
-    const std::filesystem::path target(operands.front());
-    return templateOnly ? writeTemplate(target, force) : writeFolder(target, force);
+    const cli::Parsed parsed = cli::parse(cli::assets(), argc, argv);
+    if (parsed.exitStatus) return *parsed.exitStatus;
+    const bool force = parsed.arguments.has("--force");
+    const std::filesystem::path target(parsed.arguments.operands.front());
+    return parsed.arguments.has("--template") ? writeTemplate(target, force) : writeFolder(target, force);
 }

@@ -1,6 +1,7 @@
 #include "output.h"
 
 #include <cctype>
+#include <cerrno>
 #include <fstream>
 #include <system_error>
 
@@ -30,32 +31,36 @@ bool nameTaken(const std::filesystem::path& dir, std::string_view name) {
     return false;
 }
 
-bool writeWhole(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+std::error_code writeWhole(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::filesystem::path temporary = path;
     temporary += ".tmp" + std::to_string(::getpid());
     {
+        errno = 0;
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         file.flush();
         if (!file) {
+            // The stream keeps no cause of its own; the system call that failed left it in errno.
+            const std::error_code cause(errno != 0 ? errno : EIO, std::generic_category());
             std::error_code ignored;
             std::filesystem::remove(temporary, ignored);
-            return false;
+            return cause;
         }
     }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        return false;
+    std::error_code cause;
+    std::filesystem::rename(temporary, path, cause);
+    if (cause) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
     }
-    return true;
+    return cause;
 }
 
 Outcome putFile(const std::filesystem::path& dir, std::string_view name, const std::vector<std::uint8_t>& bytes,
-                bool replace) {
+                bool replace, std::error_code& error) {
     if (!replace && nameTaken(dir, name)) return Outcome::kKept;
-    return writeWhole(dir / name, bytes) ? Outcome::kWritten : Outcome::kFailed;
+    error = writeWhole(dir / name, bytes);
+    return error ? Outcome::kFailed : Outcome::kWritten;
 }
 
 }  // namespace art

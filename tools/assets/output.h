@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace art {
@@ -16,13 +17,15 @@ namespace art {
 bool nameTaken(const std::filesystem::path& dir, std::string_view name);
 
 // Writes the bytes to a temporary file beside path and renames it into
-// place, so that a full disk or a crash never leaves half a file.
-bool writeWhole(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+// place, so that a full disk or a crash never leaves half a file. Gives the
+// cause of a failure, or no error.
+std::error_code writeWhole(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
 enum class Outcome { kWritten, kKept, kFailed };
 
-// Writes dir/name unless an entry of that name is there and replace is false.
+// Writes dir/name unless an entry of that name is there and replace is false;
+// a failure leaves its cause in error.
 Outcome putFile(const std::filesystem::path& dir, std::string_view name, const std::vector<std::uint8_t>& bytes,
-                bool replace);
+                bool replace, std::error_code& error);
 
 }  // namespace art

@@ -7,11 +7,11 @@
 #include <sstream>
 #include <string>
 
+#include "cli/programs.h"
 #include "mainloop/main.h"
 #include "platform/common/png.h"
 #include "platform/headless/headless.h"
 #include "script.h"
-#include "texts/texts.h"
 
 namespace {
 
@@ -102,11 +102,6 @@ private:
     std::int64_t passed_ = 0;
 };
 
-int usage() {
-    std::fprintf(stderr, "usage: dodiruda-replay [--epoch SECONDS] [--speaker-log FILE] [--lang LANG] SCRIPT\n");
-    return 2;
-}
-
 void writeSpeakerLog(const std::string& path) {
     if (path.empty()) return;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -117,26 +112,20 @@ void writeSpeakerLog(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const cli::Parsed parsed = cli::parse(cli::replay(), argc, argv);
+    if (parsed.exitStatus) return *parsed.exitStatus;
     std::int64_t epoch = headless::kDefaultEpoch;
-    std::string speakerLogPath;
-    std::string scriptPath;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument == "--epoch" && i + 1 < argc) {
-            char* end = nullptr;
-            epoch = std::strtoll(argv[++i], &end, 10);
-            if (end == argv[i] || *end != '\0') return usage();
-        } else if (argument == "--speaker-log" && i + 1 < argc) {
-            speakerLogPath = argv[++i];
-        } else if (argument == "--lang" && i + 1 < argc) {
-            if (!texts::chooseLanguage("dodiruda-replay", argv[++i])) return 2;
-        } else if (scriptPath.empty() && !argument.empty() && argument[0] != '-') {
-            scriptPath = argument;
-        } else {
-            return usage();
+    if (const auto seconds = parsed.arguments.value("--epoch")) {
+        const std::string text(*seconds);
+        char* end = nullptr;
+        epoch = std::strtoll(text.c_str(), &end, 10);
+        if (end == text.c_str() || *end != '\0') {
+            return cli::usageError(cli::replay(), "--epoch wants a whole number of seconds, not '" + text + "'");
         }
     }
-    if (scriptPath.empty()) return usage();
+    if (!cli::chooseLanguage(cli::replay(), parsed.arguments)) return 2;
+    const std::string speakerLogPath(parsed.arguments.value("--speaker-log").value_or(""));
+    const std::string scriptPath(parsed.arguments.operands.front());
 
     std::ifstream scriptFile(scriptPath, std::ios::binary);
     if (!scriptFile) {

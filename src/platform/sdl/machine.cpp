@@ -1,5 +1,5 @@
-// The SDL backend of the machine core: the monotonic clock, a sleep in
-// SDL's event wait, the window, the speaker and the input. It keeps nothing
+// The SDL backend of the machine core: the monotonic clock, a sleep (in
+// SDL's event wait while a key is awaited), the window, the speaker and the input. It keeps nothing
 // the game can see; the core keeps that and says what to show.
 #include "platform/sdl/machine.h"
 
@@ -82,7 +82,7 @@ public:
 
     platform::Clocks nextRetrace(platform::Clocks time) override { return sdl::nextRetrace(time); }
 
-    void sleep(platform::Wait, std::optional<platform::Clocks> deadline) override {
+    void sleep(platform::Wait wait, std::optional<platform::Clocks> deadline) override {
         std::optional<std::int64_t> wakeNs;
         if (deadline) wakeNs = nanosecondsAt(*deadline);
         if (const std::optional<std::int64_t> repeatNs = repeat.nextNs()) {
@@ -100,7 +100,16 @@ public:
             return;
         }
         const int ms = sleepMilliseconds(elapsedNs(), *wakeNs);
-        if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
+        if (ms <= 0) return;
+        if (wait == platform::Wait::Key) {
+            SDL_WaitEventTimeout(nullptr, ms);
+        } else {
+            // The game reads its keys only between the steps and frames it
+            // waits for, so input need not wake it: what came meanwhile is
+            // pumped at the deadline, in the order it came. A game step thus
+            // wakes once, not once more for each key pressed and released.
+            SDL_Delay(static_cast<Uint32>(ms));
+        }
     }
 
     std::int64_t wallClockSeconds() override { return static_cast<std::int64_t>(std::time(nullptr)); }

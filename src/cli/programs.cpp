@@ -1,0 +1,96 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
+#include "cli/programs.h"
+
+#include <array>
+#include <string>
+
+#include "texts/texts.h"
+
+namespace cli {
+namespace {
+
+constexpr std::string_view kGameHelp =
+    "Usage: dodiruda [--lang LANG]\n"
+    "Plays Dodiruda, a worm game on the display of a mobile phone, in a window.\n"
+    "\n"
+    "The game reads and writes only in the current directory: the pictures\n"
+    "FONT3.PCX, alkukuva.pcx and the shells (*.pcx), the high scores and\n"
+    "settings data01.dat, the best worm kiru.dat, the shell in use kuoret.dat\n"
+    "and the shells' colour schemes (*.pal).\n"
+    "\n"
+    "To play, start dodiruda-play: it fills your game folder\n"
+    "${XDG_DATA_HOME:-~/.local/share}/dodiruda with the pictures installed with\n"
+    "the game, keeping every file of yours, and starts the game there.\n"
+    "Or write the pictures into a folder with 'dodiruda-assets FOLDER' and\n"
+    "start dodiruda in that folder.\n"
+    "\n"
+    "  --lang LANG    play in LANG: fi, Finnish (the default), or en, English;\n"
+    "                 the files the game writes are the same in both\n"
+    "  -h, --help     show this help and exit\n"
+    "  --version      show the version and exit\n";
+
+constexpr std::string_view kAssetsHelp =
+    "Usage: dodiruda-assets [--force] FOLDER\n"
+    "       dodiruda-assets [--force] --template FILE\n"
+    "Writes the game's pictures into FOLDER (made if need be): the font\n"
+    "FONT3.PCX, the title picture alkukuva.pcx, the shells, the shell template\n"
+    "kuoripohja.png and, where there is none, kuoret.dat naming the shell a new\n"
+    "player starts with. A file that is there already, its name in any letter\n"
+    "case, is kept.\n"
+    "\n"
+    "  --force        write the pictures over files that are there already;\n"
+    "                 kuoret.dat, the player's own choice, is never replaced\n"
+    "  --template     write only the shell template, a PNG picture, to FILE\n"
+    "  -h, --help     show this help and exit\n"
+    "  --version      show the version and exit\n";
+
+constexpr std::string_view kReplayHelp =
+    "Usage: dodiruda-replay [--epoch SECONDS] [--speaker-log FILE] [--lang LANG]\n"
+    "                       SCRIPT\n"
+    "Runs the game in the current directory on the headless machine, driven by\n"
+    "SCRIPT: one command a line (wait N, idle, key NAME..., type TEXT,\n"
+    "snap FILE, dump FILE, text FILE, quit); a tick is 10 ms.\n"
+    "\n"
+    "  --epoch SECONDS        the wall clock at tick 0 (default 1767225600)\n"
+    "  --speaker-log FILE     write each change of the speaker as TICK HZ\n"
+    "  --lang LANG            the game's language: fi (the default) or en\n"
+    "  -h, --help             show this help and exit\n"
+    "  --version              show the version and exit\n";
+
+constexpr std::array kGameOptions{Option{"--lang", true}};
+constexpr std::array kAssetsOptions{Option{"--force"}, Option{"--template"}};
+constexpr std::array kReplayOptions{Option{"--epoch", true}, Option{"--speaker-log", true}, Option{"--lang", true}};
+
+}  // namespace
+
+std::string_view version() { return DODIRUDA_VERSION; }
+
+std::string_view copyright() {
+    return "Copyright 2026 The Dodiruda developers.\n"
+           "Free software under the MIT licence: use, change and share it as you like.";
+}
+
+const Program& game() {
+    static const Program program{"dodiruda", kGameHelp, kGameOptions, {}};
+    return program;
+}
+
+const Program& assets() {
+    static const Program program{"dodiruda-assets", kAssetsHelp, kAssetsOptions, "FOLDER or FILE"};
+    return program;
+}
+
+const Program& replay() {
+    static const Program program{"dodiruda-replay", kReplayHelp, kReplayOptions, "SCRIPT"};
+    return program;
+}
+
+bool chooseLanguage(const Program& program, const Arguments& arguments) {
+    const std::optional<std::string_view> name = arguments.value("--lang");
+    if (!name) return true;
+    return texts::chooseLanguage(std::string(program.name).c_str(), std::string(*name).c_str());
+}
+
+}  // namespace cli

@@ -1,0 +1,30 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
+// What each Dodiruda program says about itself: its name, its options and
+// its help, and the version they share.
+#pragma once
+
+#include <string_view>
+
+#include "cli/options.h"
+
+namespace cli {
+
+// The release, as the build names it.
+std::string_view version();
+std::string_view copyright();
+
+// dodiruda, the game in its window.
+const Program& game();
+// dodiruda-assets, which writes the pictures into a game folder.
+const Program& assets();
+// dodiruda-replay, which runs the game on the headless machine from a script.
+const Program& replay();
+
+// Chooses the language a --lang option names, if one is given. False when
+// the game does not speak it, once standard error has said so: the program
+// then ends with status 2, as after any wrong command line.
+bool chooseLanguage(const Program& program, const Arguments& arguments);
+
+}  // namespace cli

@@ -1,0 +1,142 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
+// Every program reads its command line the same way.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+#include "cli/programs.h"
+#include "texts/texts.h"
+
+namespace {
+
+constexpr std::array kOptions{cli::Option{"--force"}, cli::Option{"--epoch", true}};
+const cli::Program kTool{"tool", "Usage: tool [--force] [--epoch N] FILE\n", kOptions, "FILE"};
+
+std::string contents(std::FILE* file) {
+    std::rewind(file);
+    std::string text;
+    for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+    return text;
+}
+
+struct CommandLineRun {
+    cli::Parsed parsed;
+    std::string out, err;
+};
+
+CommandLineRun parse(const cli::Program& program, std::vector<const char*> arguments) {
+    arguments.insert(arguments.begin(), program.name.data());
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    CommandLineRun run{cli::parse(program, static_cast<int>(arguments.size()), arguments.data(), out, err), "", ""};
+    run.out = contents(out);
+    run.err = contents(err);
+    std::fclose(out);
+    std::fclose(err);
+    return run;
+}
+
+TEST(CommandLine, HelpAndVersionGoToStandardOutputAndEndWithStatus0) {
+    for (const char* option : {"--help", "-h", "--version"}) {
+        SCOPED_TRACE(option);
+        // Before a wrong argument, too: the first that ends the program wins.
+        const CommandLineRun run = parse(kTool, {option, "--bogus"});
+        EXPECT_EQ(run.parsed.exitStatus, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_NE(run.out, "");
+    }
+    EXPECT_EQ(parse(kTool, {"--help"}).out, kTool.help);
+    EXPECT_EQ(parse(kTool, {"--version"}).out.substr(0, 5 + cli::version().size() + 1),
+              "tool " + std::string(cli::version()) + "\n");
+}
+
+TEST(CommandLine, AWrongCommandLineIsNamedOnStandardErrorWithStatus2) {
+    const struct {
+        std::vector<const char*> arguments;
+        const char* named;
+    } cases[] = {
+        {{"--bogus", "file"}, "unknown option '--bogus'"},
+        {{"-x", "file"}, "unknown option '-x'"},
+        {{"--bogus=1", "file"}, "unknown option '--bogus'"},
+        {{"--force=yes", "file"}, "option '--force' takes no value"},
+        {{"file", "--epoch"}, "option '--epoch' needs a value"},
+        {{}, "missing FILE"},
+        {{"--force"}, "missing FILE"},
+        {{"one", "two"}, "unexpected argument 'two'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        const CommandLineRun run = parse(kTool, c.arguments);
+        EXPECT_EQ(run.parsed.exitStatus, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "tool: " + std::string(c.named) + "\nTry 'tool --help' for more information.\n");
+    }
+}
+
+TEST(CommandLine, OptionsAndOperandsInAnyOrder) {
+    const CommandLineRun run = parse(kTool, {"--epoch", "-5", "file", "--force", "--epoch=7"});
+    ASSERT_FALSE(run.parsed.exitStatus);
+    EXPECT_TRUE(run.parsed.arguments.has("--force"));
+    // A value may start with a dash; the last one given counts.
+    EXPECT_EQ(run.parsed.arguments.value("--epoch"), "7");
+    EXPECT_EQ(run.parsed.arguments.operands, std::vector<std::string_view>{"file"});
+    EXPECT_FALSE(parse(kTool, {"file"}).parsed.arguments.has("--force"));
+}
+
+TEST(CommandLine, ADoubleDashEndsTheOptionsAndALoneDashIsAnOperand) {
+    for (const auto& arguments : {std::vector<const char*>{"--", "--help"}, std::vector<const char*>{"-"}}) {
+        const CommandLineRun run = parse(kTool, arguments);
+        ASSERT_FALSE(run.parsed.exitStatus) << run.err;
+        EXPECT_EQ(run.parsed.arguments.operands, std::vector<std::string_view>{arguments.back()});
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(CommandLine, TheGameTakesNoOperandAndItsHelpSaysWhereItsFilesAre) {
+    EXPECT_EQ(parse(cli::game(), {"data"}).parsed.exitStatus, 2);
+    EXPECT_FALSE(parse(cli::game(), {}).parsed.exitStatus);
+    const std::string help(cli::game().help);
+    for (const char* named : {"current directory", "FONT3.PCX", "data01.dat", "dodiruda-play", "dodiruda-assets"}) {
+        EXPECT_NE(help.find(named), std::string::npos) << named;
+    }
+}
+
+TEST(CommandLine, TheLanguageOptionChoosesTheGamesTextsOrIsRefusedByName) {
+    using texts::Language;
+    const struct {
+        std::vector<const char*> arguments;
+        bool chosen;
+        Language language;
+        const char* err;
+    } cases[] = {
+        {{}, true, Language::Finnish, ""},
+        {{"--lang", "en"}, true, Language::English, ""},
+        {{"--lang=en"}, true, Language::English, ""},
+        {{"--lang", "en", "--lang", "fi"}, true, Language::Finnish, ""},
+        {{"--lang", "xx"}, false, Language::Finnish, "dodiruda: unknown language 'xx' (known: fi, en)\n"},
+        {{"--lang="}, false, Language::Finnish, "dodiruda: unknown language '' (known: fi, en)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? "no option" : c.arguments.back());
+        texts::setLanguage(Language::Finnish);
+        const CommandLineRun run = parse(cli::game(), c.arguments);
+        ASSERT_FALSE(run.parsed.exitStatus) << run.err;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(cli::chooseLanguage(cli::game(), run.parsed.arguments), c.chosen);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
+        EXPECT_EQ(texts::language(), c.language);
+    }
+    texts::setLanguage(Language::Finnish);
+    EXPECT_EQ(parse(cli::game(), {"--lang"}).parsed.exitStatus, 2) << "a language must be named";
+    for (const cli::Program* program : {&cli::game(), &cli::replay()}) {
+        EXPECT_NE(std::string(program->help).find("--lang LANG"), std::string::npos) << program->name;
+    }
+}
+
+}  // namespace
