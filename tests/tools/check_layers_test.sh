@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Dodiruda developers
+# SPDX-License-Identifier: MIT
+
+# tools/check-layers.sh on small trees: each case adds one file to a tree
+# whose includes all point down, and says whether the check must pass and
+# what it must name.
+set -euo pipefail
+check=$(realpath "$(dirname "$0")/../../tools/check-layers.sh")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A tree that passes: each folder includes one below it, in its own stack,
+# from the base, or (a program) from anywhere.
+base_tree() {
+    rm -rf "$work/tree"
+    mkdir -p "$work/tree"
+    cd "$work/tree"
+    mkdir -p src/platform/machine src/platform/sdl src/display src/game src/menus src/mainloop tools/replay assets
+    echo '#include <cstdint>' >src/platform/platform.h
+    echo '#include "platform/platform.h"' >src/platform/machine/machine.h
+    printf '#include "platform/machine/machine.h"\n#include <SDL.h>\n' >src/platform/sdl/display.h
+    printf '#include "mainloop/main.h"\n#include "display.h"\n' >src/platform/sdl/main.cpp
+    echo '#include "platform/platform.h"' >src/display/screen.h
+    printf '#include "display/screen.h"\n#include "game/kiru.h"\n' >src/game/kiru.h
+    printf '#include "game/kiru.h"\n#include "../../assets/font.txt"\n' >src/menus/valikko.cpp
+    echo '#include "menus/valikko.h"' >src/menus/valikko.h
+    echo '#include "menus/valikko.h"' >src/mainloop/main.h
+    printf '#include "mainloop/main.h"\n#include "platform/sdl/display.h"\n' >tools/replay/main.cpp
+    touch assets/font.txt
+}
+
+failures=0
+# case NAME pass|fail FILE CONTENT WANTED: WANTED must appear in the output.
+case_of() {
+    local name=$1 expected=$2 file=$3 content=$4 wanted=$5 output status=0
+    base_tree
+    mkdir -p "$(dirname "$file")"
+    printf '%s\n' "$content" >"$file"
+    output=$("$check" "$work/tree" 2>&1) || status=$?
+    if { [ "$expected" = pass ] && [ "$status" -ne 0 ]; } || { [ "$expected" = fail ] && [ "$status" -eq 0 ]; } ||
+        [[ $output != *"$wanted"* ]]; then
+        echo "FAIL $name: expected $expected with \"$wanted\", status $status:" >&2
+        echo "$output" >&2
+        failures=$((failures + 1))
+    fi
+}
+
+case_of TreeAsItIs pass src/display/font.h '#include "display/screen.h"' 'every include points down'
+case_of BaseFromAnywhere pass src/game/peli.cpp '#include "platform/platform.h"' 'every include points down'
+case_of SpacesAfterTheHash pass src/game/peli.cpp '  #  include "display/screen.h"' 'every include points down'
+case_of Upwards fail src/display/font.h '#include "game/kiru.h"' 'src/display/font.h:1: display (game 3) includes "game/kiru.h" from game (game 4)'
+case_of UpwardsIntoTheMainLoop fail src/game/peli.cpp '#include "mainloop/main.h"' 'src/game/peli.cpp:1:'
+case_of UpwardsInAngleBrackets fail src/display/font.h '#include <game/kiru.h>' 'display (game 3) includes "game/kiru.h" from game'
+case_of SystemHeader pass src/game/peli.cpp '#include <cstdint>' 'every include points down'
+case_of Sideways fail src/titles/titles.cpp '#include "menus/valikko.h"' 'titles (game 5) includes "menus/valikko.h"'
+case_of GameIntoTheMachine fail src/game/peli.cpp '#include "platform/machine/machine.h"' 'from platform/machine'
+case_of MachineIntoTheGame fail src/platform/machine/core.cpp '#include "display/screen.h"' 'platform/machine (machine 2) includes'
+case_of BackendIntoTheMainLoop fail src/platform/sdl/speaker.cpp '#include "mainloop/main.h"' 'src/platform/sdl/speaker.cpp:1:'
+case_of SdlInTheGame fail src/display/screen.cpp '#include <SDL2/SDL.h>' 'src/display/screen.cpp:1: includes <SDL2/SDL.h>'
+case_of EmscriptenOutsideTheWeb fail src/platform/sdl/web.cpp '#include <emscripten.h>' 'includes <emscripten.h>'
+case_of NoSuchFile fail src/game/peli.cpp '#include "game/peli.h"' 'includes "game/peli.h", which is no file'
+case_of FolderWithoutALayer fail src/extra/extra.cpp '#include "display/screen.h"' 'its folder extra has no layer'
+case_of ProgramIntoAProgram fail tools/assets/main.cpp '#include "../replay/main.cpp"' 'tools/assets (program 9) includes'
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures case(s) failed" >&2
+    exit 1
+fi
+echo "check-layers: every case as expected"

@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Dodiruda developers
+# SPDX-License-Identifier: MIT
+
+# Fails on an include in src/ or tools/ that points up the layers, or sideways
+# into a folder of the same layer, so that the folders never depend on each
+# other in circles. HACKING.md explains the layers. Also fails on a quoted
+# include that names no file, on a folder the table below does not place, and
+# on SDL or Emscripten headers outside their backends.
+#
+# Usage: tools/check-layers.sh [ROOT]   (ROOT defaults to the source tree)
+set -euo pipefail
+root=${1:-"$(dirname "$0")/.."}
+cd "$root"
+
+# Folder (relative to src/, or tools/NAME), stack and layer. A file may
+# include its own folder, the base, and the folders of its own stack on a
+# lower layer. The game and the machine are two stacks that meet only in the
+# base, the platform's interface; programs stand on both. A folder or file
+# listed here that does not exist yet is simply unused.
+layers='
+platform                  base     0
+texts                     game     1
+settings                  game     1
+files                     game     2
+display                   game     3
+timing                    game     3
+textfile                  game     3
+cli                       game     3
+game                      game     4
+menus                     game     5
+titles                    game     5
+scores                    game     6
+shells                    game     6
+mainloop                  game     7
+platform/common           machine  1
+platform/machine          machine  2
+platform/headless         machine  3
+platform/sdl              machine  3
+platform/web              machine  3
+tools/common              tools    1
+platform/sdl/main.cpp     program  9
+platform/web/main.cpp     program  9
+tools/assets              program  9
+tools/replay              program  9
+'
+declare -A stack_of rank_of
+while read -r key stack rank; do
+    [ -n "$key" ] || continue
+    stack_of[$key]=$stack
+    rank_of[$key]=$rank
+done <<<"$layers"
+
+# The table's key for a file: the file itself where the table lists it,
+# otherwise its folder, relative to src/ (tools/ keeps its prefix).
+key_of() {
+    local path=${1#src/}
+    if [ -n "${stack_of[$path]+set}" ]; then echo "$path"; else dirname "$path"; fi
+}
+
+failures=0
+fail() {
+    echo "$1: $2" >&2
+    failures=$((failures + 1))
+}
+
+allowed() {
+    local from=$1 to=$2
+    [ "$from" = "$to" ] && return 0
+    local from_stack=${stack_of[$from]} to_stack=${stack_of[$to]}
+    [ "${rank_of[$to]}" -lt "${rank_of[$from]}" ] || return 1
+    [ "$from_stack" = "$to_stack" ] || [ "$to_stack" = base ] || [ "$from_stack" = program ]
+}
+
+mapfile -t sources < <(find src tools -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.c' -o -name '*.cc' -o -name '*.cpp' \) | sort)
+for source in "${sources[@]}"; do
+    from=$(key_of "$source")
+    if [ -z "${stack_of[$from]+set}" ]; then
+        fail "$source" "its folder $from has no layer: give it one in tools/check-layers.sh and HACKING.md"
+        continue
+    fi
+    while IFS=: read -r line text; do
+        if [[ $text =~ \#[[:space:]]*include[[:space:]]*\<(SDL|emscripten)[^\>]*\> ]]; then
+            case ${BASH_REMATCH[1]}:$from in
+                SDL:platform/sdl* | emscripten:platform/web*) ;;
+                *) fail "$source:$line" "includes <${BASH_REMATCH[0]#*<}, which only its backend may" ;;
+            esac
+            continue
+        fi
+        # Looked up as the compiler does: a quoted name beside the file first,
+        # then in src/ and tools/. An angle-bracket name found there is ours
+        # too; any other is the system's.
+        if [[ $text =~ \#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]]; then
+            name=${BASH_REMATCH[1]}
+            candidates=("$(dirname "$source")/$name" "src/$name" "tools/$name")
+        elif [[ $text =~ \#[[:space:]]*include[[:space:]]*\<([^\>]+)\> ]]; then
+            name=${BASH_REMATCH[1]}
+            candidates=("src/$name" "tools/$name")
+        else
+            continue
+        fi
+        target=
+        for candidate in "${candidates[@]}"; do
+            if [ -f "$candidate" ]; then
+                target=$(realpath -m --relative-to=. "$candidate")
+                break
+            fi
+        done
+        if [ -z "$target" ]; then
+            [[ $text == *\"* ]] && fail "$source:$line" "includes \"$name\", which is no file"
+            continue
+        fi
+        # Data such as the glyph drawings in assets/ belongs to no layer.
+        [[ $target == src/* || $target == tools/* ]] || continue
+        to=$(key_of "$target")
+        if [ -z "${stack_of[$to]+set}" ]; then
+            fail "$source:$line" "includes \"$name\" from $to, which has no layer"
+        elif ! allowed "$from" "$to"; then
+            fail "$source:$line" "$from (${stack_of[$from]} ${rank_of[$from]}) includes \"$name\" from $to (${stack_of[$to]} ${rank_of[$to]}), which is not below it"
+        fi
+    done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include' "$source" || true)
+done
+
+if [ "$failures" -gt 0 ]; then
+    echo "check-layers: $failures include(s) out of place; HACKING.md shows which folder may include which" >&2
+    exit 1
+fi
+echo "check-layers: ${#sources[@]} files, every include points down"
