@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The display's work per frame on the headless machine, each beside a plain
 // memcpy of the same number of bytes: presenting a frame, turning a frame
 // into RGB through the palette, a full-screen box, a full-screen background

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // One game step's work with a worm of full length, 219 segments: erase the
 // tail's cell, move, the food step, draw the worm and present the frame on
 // the headless machine. Printed beside the 110 ms a level 9 step has.

@@ -1,4 +1,8 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The Dodiruda developers
+# SPDX-License-Identifier: MIT
+
 # The performance report, bench/README.md: the game's processor use, start-up
 # time, peak memory and step timing in a real window under Xvfb, each beside
 # its goal and beside the same figure for nsnake, measured the same way in

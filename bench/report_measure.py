@@ -1,4 +1,8 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 The Dodiruda developers
+# SPDX-License-Identifier: MIT
+
 """The measurements of the performance report: the game in its window under
 Xvfb, driven with xdotool and followed through its DODIRUDA_TRACE frame log,
 and nsnake on a pseudo-terminal, both measured the same way in one run.

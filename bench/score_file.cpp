@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The start's reading of a huge data01.dat: a valid table padded out to
 // 100 MB by its last line, read as a start reads it (the table, then the
 // settings). Printed beside the goal of a start within a second.

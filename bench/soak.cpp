@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // Soak: the whole game on the headless machine through many main-menu visits
 // and many games, measuring open files, threads and memory as it goes, so
 // that anything a screen or a game leaves behind shows as growth.
@@ -25,10 +28,10 @@
 #include "display/screen.h"
 #include "mainloop/main.h"
 #include "platform/headless/headless.h"
+#include "platform/keycodes.h"
 #include "scores/highscore.h"
 #include "settings/settings.h"
 #include "timing/keys.h"
-#include "platform/keycodes.h"
 
 namespace {
 

@@ -1,4 +1,8 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The Dodiruda developers
+# SPDX-License-Identifier: MIT
+
 # Soak of the whole game on the headless machine: 10000 main-menu visits and
 # 1000 games (or VISITS and GAMES), then the quit through the end screen, in
 # an optimised build of its own; open files, threads, resident memory and

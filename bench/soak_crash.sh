@@ -1,4 +1,8 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The Dodiruda developers
+# SPDX-License-Identifier: MIT
+
 # The crash-safety test at length: KILLS (default 2000) SIGKILLs of a writer
 # of each file the game writes, in the sanitizer build that ./test uses.
 # Prints, per file, how the kills fell (a new version left, no file yet,

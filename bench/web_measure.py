@@ -1,4 +1,8 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 The Dodiruda developers
+# SPDX-License-Identifier: MIT
+
 """The web page's figures, beside the SDL window's and nsnake's from the same
 run: the page's processor use in headless Chromium while the title waits for
 a key and during a level 9 game (the worm steered round the window

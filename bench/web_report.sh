@@ -1,4 +1,8 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The Dodiruda developers
+# SPDX-License-Identifier: MIT
+
 # The web page's section of the performance report (bench/README.md): the
 # page's processor use in headless Chromium at the title and in a level 9
 # game, beside the SDL window's under Xvfb and nsnake's, measured in one run;

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Dodiruda developers
+# SPDX-License-Identifier: MIT
+
 # Shared by the window benchmarks: the release build, a virtual X display
 # and a fresh game folder. Sourced, not run.
 

@@ -1,4 +1,8 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The Dodiruda developers
+# SPDX-License-Identifier: MIT
+
 # The game's processor use while the title picture waits for a key, in a
 # real window under Xvfb: percent of one core over 20 s. Goal: at most 0.1 %.
 # Also its wakeups a second, resident memory and the renderer it chose.

@@ -1,4 +1,8 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The Dodiruda developers
+# SPDX-License-Identifier: MIT
+
 # The SDL backend's 100 Hz tick in a real window under Xvfb over 10 s: the
 # tick count against 1000 (goal within 0.1 %) and the system clock's against
 # 182 (goal within 1 %), with how late the ticks came. Reports; never fails a

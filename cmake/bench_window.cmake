@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Dodiruda developers
+# SPDX-License-Identifier: MIT
+
 # The window benchmark programs: they link the SDL backend (without its
 # main) and the game's timer, and run in a real window (bench/window_tick.sh
 # starts one under Xvfb). Included from CMakeLists.txt after the game's

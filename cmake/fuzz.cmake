@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Dodiruda developers
+# SPDX-License-Identifier: MIT
+
 # Fuzz targets: libFuzzer programs that feed the game's readers of files any
 # bytes, under AddressSanitizer and UndefinedBehaviorSanitizer. They need
 # clang and the whole game instrumented for coverage, so they get a build

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Dodiruda developers
+# SPDX-License-Identifier: MIT
+
 # The game as a web page, built with Emscripten (emcmake cmake): the game's
 # libraries and the web backend become dodiruda.js and dodiruda.wasm, the
 # pictures and the console font dodiruda.data, and the page's own files are

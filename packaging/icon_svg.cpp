@@ -27,8 +27,8 @@ int main(int argc, char** argv) {
             if ((colour >> 24) != 0) {
                 char fill[8];
                 std::snprintf(fill, sizeof fill, "#%06X", colour & 0xFFFFFFu);
-                svg << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"" << end - x << "\" height=\"1\" fill=\"" << fill
-                    << "\"/>\n";
+                svg << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"" << end - x << "\" height=\"1\" fill=\""
+                    << fill << "\"/>\n";
             }
             x = end;
         }

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 'use strict';
 // The page around the game: the canvas the frames are drawn on, the keys the
 // game reads, the speaker, the end of the run, screenshots and new shells.

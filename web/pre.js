@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // Runs inside the game's script, beside its file system. The game folder is
 // kept in the browser's IndexedDB: loaded before the game starts, written
 // back after every file the game writes, so the table, the best worm, the

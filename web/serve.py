@@ -1,4 +1,8 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 The Dodiruda developers
+# SPDX-License-Identifier: MIT
+
 """Serves the site (the folder given, or this one) on http://127.0.0.1:PORT/ until Ctrl+C."""
 import functools
 import http.server

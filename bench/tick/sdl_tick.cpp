@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The SDL backend's tick in a real window: the game's own 100 Hz timer runs
 // for a while (10 s unless told) and the ticks and the system clock's
 // interrupts it counted are set beside the rates they should have; also how
@@ -66,8 +69,7 @@ int main(int argc, char** argv) {
                 100.0 * (ticks - wantedTicks) / wantedTicks);
     std::printf("system clock in %.3f s: %lld against %.0f, off by %.2f %% (goal within 1 %%)\n", elapsed,
                 static_cast<long long>(clockTicks), wantedClock, 100.0 * (clockTicks - wantedClock) / wantedClock);
-    std::printf("a tick reached the game after its time: median %.2f ms, worst %.2f ms\n", median * 1000,
-                worst * 1000);
+    std::printf("a tick reached the game after its time: median %.2f ms, worst %.2f ms\n", median * 1000, worst * 1000);
     std::printf("processor while ticking: %.3f %% of one core\n", 100.0 * processor / elapsed);
     return 0;
 }

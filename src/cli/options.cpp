@@ -82,8 +82,8 @@ Parsed parse(const Program& program, int argc, const char* const* argv, std::FIL
     }
     const std::size_t wanted = program.operand.empty() ? 0 : 1;
     if (parsed.arguments.operands.size() > wanted) {
-        parsed.exitStatus =
-            usageError(program, "unexpected argument '" + std::string(parsed.arguments.operands[wanted]) + "'", err);
+        parsed.exitStatus = usageError(
+            program, "unexpected argument '" + std::string(parsed.arguments.operands[wanted]) + "'", err);
     } else if (parsed.arguments.operands.size() < wanted) {
         parsed.exitStatus = usageError(program, "missing " + std::string(program.operand), err);
     }

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The bitmap font: glyph cells of the font picture FONT3.PCX, drawn in one
 // flat colour. A text is always drawn as 40 characters.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // Reader of the game's 256-colour PCX pictures. A picture's file is found
 // whatever the letter case of its name; one of exactly that name wins.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 #include "display/screen.h"
 
 #include <algorithm>
@@ -56,10 +59,8 @@ void piirrakuva(int dx, int dy, int sx, int sy, int w, int h) {
     if (width <= 0) return;
     for (int row = 0; row < h; ++row) {
         const int sourceRow = sy + row, targetRow = dy + row;
-        if (sourceRow < 0 || sourceRow >= kScreenHeight || targetRow < 0 || targetRow >= kScreenHeight)
-            continue;
-        std::memcpy(dblbuf + targetRow * kScreenWidth + dx + skip, kuva + sourceRow * kScreenWidth + sx + skip,
-                    width);
+        if (sourceRow < 0 || sourceRow >= kScreenHeight || targetRow < 0 || targetRow >= kScreenHeight) continue;
+        std::memcpy(dblbuf + targetRow * kScreenWidth + dx + skip, kuva + sourceRow * kScreenWidth + sx + skip, width);
     }
 }
 

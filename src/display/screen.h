@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The frame buffers, the palette and the drawing primitives. Everything is
 // drawn into dblbuf and shown by presenting the whole frame; what a screen drew
 // is erased by copying the same rectangle of the shell picture kuva back.

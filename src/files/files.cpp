@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 #include "files/files.h"
 
 #include <sys/stat.h>
@@ -36,8 +39,7 @@ bool samatNimet(std::string_view a, std::string_view b) {
 std::optional<std::string> etsiTiedosto(std::string_view name) {
     std::optional<std::string> found;
     std::error_code error;
-    for (std::filesystem::directory_iterator it(".", error), end; !error && it != end;
-         it.increment(error)) {
+    for (std::filesystem::directory_iterator it(".", error), end; !error && it != end; it.increment(error)) {
         const std::string candidate = it->path().filename().string();
         if (!samatNimet(candidate, name) || !isPlainFile(candidate.c_str())) continue;
         if (candidate == name) return candidate;

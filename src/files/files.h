@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The game's own files in the current directory, as its readers find and open
 // them. Only a plain file counts: a directory opens but holds nothing, and
 // opening a FIFO would wait for a writer for ever, so both count as missing.

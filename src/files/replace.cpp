@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 #include "files/replace.h"
 
 #include <fcntl.h>
@@ -79,8 +82,8 @@ int writeInPlace(const std::string& path, std::string_view bytes, off_t oldSize)
         error = ::posix_fallocate(fd, 0, static_cast<off_t>(bytes.size()));
         if (error == EOPNOTSUPP || error == EINVAL) error = 0;
     }
-    if (error == 0 && (!writeAll(fd, bytes) || ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 ||
-                       ::fsync(fd) != 0)) {
+    if (error == 0 &&
+        (!writeAll(fd, bytes) || ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0)) {
         error = errno;
     }
     if (::close(fd) != 0 && error == 0) error = errno;

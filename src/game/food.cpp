@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 #include "game/food.h"
 
 #include <cstdint>
@@ -66,7 +69,6 @@ void firstFree(const Varattu& varattu, int& ruokax, int& ruokay) {
         }
     }
 }
-
 
 }  // namespace
 

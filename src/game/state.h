@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The state of a game: what the main loop keeps for the whole run and every
 // screen that slides over the play field draws again beneath it.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 #include "mainloop/main.h"
 
 #include "display/font.h"
@@ -91,12 +94,8 @@ int dodirudaMain() {
                 // Confirming a level ends the game in progress; Esc keeps it.
                 if (vaikeusaste(game) == 1) game.peliloppu = true;
                 break;
-            case MenuChoice::Ennatykset:
-                enkkalista(table, game);
-                break;
-            case MenuChoice::Asetukset:
-                asetukset(game);
-                break;
+            case MenuChoice::Ennatykset: enkkalista(table, game); break;
+            case MenuChoice::Asetukset: asetukset(game); break;
             case MenuChoice::Kuoret:
                 kuoret(game);
                 // In the colours of the shell now in use; the number comes back
@@ -105,9 +104,7 @@ int dodirudaMain() {
                 presentFrame();
                 break;
             case MenuChoice::Lopeta:
-            case MenuChoice::Esc:
-                lopetus = true;
-                break;
+            case MenuChoice::Esc: lopetus = true; break;
         }
     }
 

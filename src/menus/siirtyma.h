@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // One frame of a sliding transition: the tick counter starts the frame, the
 // screen draws it, the frame is shown, and the rest of the frame's length is
 // waited for (none when the drawing took longer).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The one table of key codes: what each key of a PC keyboard gives a program
 // reading the DOS console. A character key gives its code page 437 code; an
 // extended key gives 0 and then its scan code. Both kinds share one range,
@@ -85,19 +88,32 @@ struct NamedKey {
 };
 
 constexpr std::array kNamedKeys = {
-    NamedKey{"Enter", character(kEnter)},     NamedKey{"Esc", character(kEsc)},
-    NamedKey{"Backspace", character(kBackspace)}, NamedKey{"Tab", character(kTab)},
-    NamedKey{"Space", character(kSpace)},     NamedKey{"Up", extended(kUp)},
-    NamedKey{"Down", extended(kDown)},        NamedKey{"Left", extended(kLeft)},
-    NamedKey{"Right", extended(kRight)},      NamedKey{"PgUp", extended(kPageUp)},
-    NamedKey{"PgDn", extended(kPageDown)},    NamedKey{"Home", extended(kHome)},
-    NamedKey{"End", extended(kEnd)},          NamedKey{"Insert", extended(kInsert)},
-    NamedKey{"Delete", extended(kDelete)},    NamedKey{"F1", extended(kF1)},
-    NamedKey{"F2", extended(kF2)},            NamedKey{"F3", extended(kF3)},
-    NamedKey{"F4", extended(kF4)},            NamedKey{"F5", extended(kF5)},
-    NamedKey{"F6", extended(kF6)},            NamedKey{"F7", extended(kF7)},
-    NamedKey{"F8", extended(kF8)},            NamedKey{"F9", extended(kF9)},
-    NamedKey{"F10", extended(kF10)},          NamedKey{"F11", none()},
+    NamedKey{"Enter", character(kEnter)},
+    NamedKey{"Esc", character(kEsc)},
+    NamedKey{"Backspace", character(kBackspace)},
+    NamedKey{"Tab", character(kTab)},
+    NamedKey{"Space", character(kSpace)},
+    NamedKey{"Up", extended(kUp)},
+    NamedKey{"Down", extended(kDown)},
+    NamedKey{"Left", extended(kLeft)},
+    NamedKey{"Right", extended(kRight)},
+    NamedKey{"PgUp", extended(kPageUp)},
+    NamedKey{"PgDn", extended(kPageDown)},
+    NamedKey{"Home", extended(kHome)},
+    NamedKey{"End", extended(kEnd)},
+    NamedKey{"Insert", extended(kInsert)},
+    NamedKey{"Delete", extended(kDelete)},
+    NamedKey{"F1", extended(kF1)},
+    NamedKey{"F2", extended(kF2)},
+    NamedKey{"F3", extended(kF3)},
+    NamedKey{"F4", extended(kF4)},
+    NamedKey{"F5", extended(kF5)},
+    NamedKey{"F6", extended(kF6)},
+    NamedKey{"F7", extended(kF7)},
+    NamedKey{"F8", extended(kF8)},
+    NamedKey{"F9", extended(kF9)},
+    NamedKey{"F10", extended(kF10)},
+    NamedKey{"F11", none()},
     NamedKey{"F12", extended(kF12)},
 };
 

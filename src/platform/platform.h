@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The machine the game runs on, in the game's own terms: a 320 x 200 display
 // of palette indices, the palette registers, the interval timer and its
 // interrupt, the keyboard, the speaker, the directory, the text console and

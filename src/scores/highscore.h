@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The high-score table and its file data01.dat, which also keeps the settings.
 #pragma once
 

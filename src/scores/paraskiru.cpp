@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 #include "scores/paraskiru.h"
 
 #include <string>
@@ -17,8 +20,7 @@ constexpr int kSegmentit = kiruluokka::kWithEnd;
 // A cell that does not lie wholly in the frame can only come from an edited
 // file; far out, its pixel position would not even fit in an int.
 bool ruudussa(std::int32_t sarake, std::int32_t rivi) {
-    return sarake >= -8 && sarake <= (kScreenWidth - 8 - 64) / 8 && rivi >= -5 &&
-           rivi <= (kScreenHeight - 8 - 40) / 8;
+    return sarake >= -8 && sarake <= (kScreenWidth - 8 - 64) / 8 && rivi >= -5 && rivi <= (kScreenHeight - 8 - 40) / 8;
 }
 
 }  // namespace

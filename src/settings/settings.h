@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The player's two settings, kept in one place: the score file stores them,
 // the settings screen switches them, the eat beep and every sliding screen
 // follow them.

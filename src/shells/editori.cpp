@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 #include "shells/editori.h"
 
 #include <optional>
@@ -26,9 +29,8 @@ struct Rivi {
 };
 
 constexpr Rivi kRivit[] = {
-    {texts::EditoriKiru, 30, 34, 27},        {texts::EditoriValikko, 45, 49, 42},
-    {texts::EditoriTeksti, 60, 64, 57},      {texts::EditoriPassiivinen, 75, 79, 72},
-    {texts::EditoriKursori, 90, 94, 87},     {texts::EditoriLopeta, 120, 0, 117},
+    {texts::EditoriKiru, 30, 34, 27},        {texts::EditoriValikko, 45, 49, 42}, {texts::EditoriTeksti, 60, 64, 57},
+    {texts::EditoriPassiivinen, 75, 79, 72}, {texts::EditoriKursori, 90, 94, 87}, {texts::EditoriLopeta, 120, 0, 117},
 };
 
 constexpr texts::Id kValikonRivit[] = {texts::UusiPeli,  texts::Vaikeusaste, texts::Ennatykset,

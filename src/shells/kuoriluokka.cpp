@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 #include "shells/kuoriluokka.h"
 
 #include <algorithm>
@@ -88,9 +91,7 @@ void luekuori(kuoriluokka& k) {
     if (tiedosto.opened() && tiedosto.readLine(1)) asetaKentta(k.nykyinen, kuoretDatinNimi(lineTab.lineBuf));
 }
 
-void tallennakuoret(kuoriluokka& k) {
-    korvaaTiedosto(kKuoretDat, std::string(k.valittu, kNimenMerkit) + "\r\n");
-}
+void tallennakuoret(kuoriluokka& k) { korvaaTiedosto(kKuoretDat, std::string(k.valittu, kNimenMerkit) + "\r\n"); }
 
 void lataakuva() {
     kuoriluokka k;

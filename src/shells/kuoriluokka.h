@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The catalogue of shell pictures and the loading of the shell in use.
 #pragma once
 

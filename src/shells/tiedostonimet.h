@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // File names of the shells and their colour schemes. The names are kept in
 // fixed fields filled up with spaces, as on the 8.3 file system the game was
 // made for; a stored name finds its file whatever the file's letter case

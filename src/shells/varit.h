@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The colour-scheme files, one per shell: the five interface colours.
 #pragma once
 

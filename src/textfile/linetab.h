@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // Numbered-line access to the game's text files: a table of the byte offset
 // at which each line starts, and one shared line buffer.
 #pragma once

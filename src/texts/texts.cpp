@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 #include "texts/texts.h"
 
 #include <array>
@@ -101,27 +104,35 @@ constexpr Entry kEntries[] = {
     {LoppuJosPisteesi,
      {19, "dodiruda@example.org . Jos pisteesi riitt\x84v\x84t, p\x84\x84set", 6},
      {13, "dodiruda@example.org . If your scores are good enough,", 11}},
-    {LoppuNettilistoille, {22, "nettilistoille todellisten kiru-gurujen", 10},
+    {LoppuNettilistoille,
+     {22, "nettilistoille todellisten kiru-gurujen", 10},
      {23, "you will join the true worm gurus", 15}},
     {LoppuJoukkoon, {36, "joukkoon!", 26}, {31, "on the net lists!", 23}},
     {LoppuVali, {14, ""}, {14, ""}},
-    {LoppuKyllastyttaa, {21, "Alkavatko k\x84nnyk\x84n kuoret kyll\x84stytt\x84\x84?", 9},
+    {LoppuKyllastyttaa,
+     {21, "Alkavatko k\x84nnyk\x84n kuoret kyll\x84stytt\x84\x84?", 9},
      {22, "Are the phone shells getting boring?", 11}},
-    {LoppuEiHataa, {22, "Ei h\x84t\x84\x84! Nyt vain sekoilet dodirudan", 9},
+    {LoppuEiHataa,
+     {22, "Ei h\x84t\x84\x84! Nyt vain sekoilet dodirudan", 9},
      {21, "No worries! Just surf to the Dodiruda", 10}},
-    {LoppuNettisivuille, {21, "nettisivuille ja imuroit lis\x84\x84 kuoria.", 9},
+    {LoppuNettisivuille,
+     {21, "nettisivuille ja imuroit lis\x84\x84 kuoria.", 9},
      {22, "web pages and download more shells.", 11}},
-    {LoppuPiirtaa, {17, "Voit my\x94s piirt\x84\x84 lis\x84\x84 kuoria ja l\x84hett\x84\x84 niit\x84", 4},
+    {LoppuPiirtaa,
+     {17, "Voit my\x94s piirt\x84\x84 lis\x84\x84 kuoria ja l\x84hett\x84\x84 niit\x84", 4},
      {18, "You can also draw more shells and send them", 8}},
-    {LoppuEmaililla, {18, "E-maililla. Parhaat l\x84p\x84isev\x84t tiens\x84 nettiin", 3},
+    {LoppuEmaililla,
+     {18, "E-maililla. Parhaat l\x84p\x84isev\x84t tiens\x84 nettiin", 3},
      {17, "by e-mail. The best ones find their way to the", 3}},
     {LoppuImuroitavaksi, {25, "koko kansan imuroitavaksi!"}, {21, "net for the whole nation to download!"}},
     {LoppuKotisivut, {24, "Dodirudan viralliset kotisivut:"}, {23, "The official Dodiruda home pages:"}},
     {LoppuKotisivu, {28, "https://dodiruda.example.org/", 3}, {28, "https://dodiruda.example.org/", 3}},
 
-    {ViestiPcxAvaus, {"Virhe PCX-tiedoston avauksessa: Tiedostoa ei löydy!"},
+    {ViestiPcxAvaus,
+     {"Virhe PCX-tiedoston avauksessa: Tiedostoa ei löydy!"},
      {"Error opening a PCX file: File not found!"}},
-    {ViestiPcxPaletti, {"Virhe PCX-tiedoston palettia luettaessa: Tiedostoa ei löydy!"},
+    {ViestiPcxPaletti,
+     {"Virhe PCX-tiedoston palettia luettaessa: Tiedostoa ei löydy!"},
      {"Error reading the palette of a PCX file: File not found!"}},
     {ViestiLiianVahanRiveja, {"Liian vähän rivejä"}, {"Too few lines"}},
 };

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // Every text the game shows or prints, in Finnish and in English, and the
 // language of this run. Finnish unless the player asks for another.
 #pragma once

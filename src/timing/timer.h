@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The 100 Hz tick that paces the game and every animation. The previous
 // handler (the system clock) keeps its average rate while the tick is in.
 #pragma once

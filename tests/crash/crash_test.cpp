@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // Crash safety of every file the game writes: a child process writes the
 // file over and over with the game's own writer, alternating between two
 // contents, and is killed with SIGKILL after a random delay. What is left

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The PCX reader: run-length decoding, the header's size, the 255 fill of a
 // file cut short, the palette's conversion, missing files, and pictures that
 // do not fit the buffer.
@@ -263,12 +266,11 @@ TEST_P(PcxLetterCase, ThePictureAndItsPaletteAreFoundWhateverTheCase) {
     EXPECT_EQ(pal, std::vector<std::uint8_t>(768, 7));
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, PcxLetterCase, ::testing::ValuesIn(kCaseCases),
-                         [](const auto& info) {
-                             std::string name = info.param.onDisk;
-                             for (char& c : name) c = c == '.' ? '_' : c;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Names, PcxLetterCase, ::testing::ValuesIn(kCaseCases), [](const auto& info) {
+    std::string name = info.param.onDisk;
+    for (char& c : name) c = c == '.' ? '_' : c;
+    return name;
+});
 
 TEST_F(PcxReader, AFileOfExactlyTheNameWins) {
     writeFile("font3.pcx", onePixel(2));

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // Boxes clipped pixel by pixel, the background copy, the play-field frame,
 // the palette operations and the fade.
 #include <cstring>
@@ -117,8 +120,7 @@ TEST_F(Boxes, PiirrakuvaTakesTheSourceAtSxSy) {
     piirrakuva(10, 20, 100, 50, 3, 2);
     for (int row = 0; row < 2; ++row) {
         for (int column = 0; column < 3; ++column) {
-            EXPECT_EQ(dblbuf[(20 + row) * kScreenWidth + 10 + column],
-                      kuva[(50 + row) * kScreenWidth + 100 + column]);
+            EXPECT_EQ(dblbuf[(20 + row) * kScreenWidth + 10 + column], kuva[(50 + row) * kScreenWidth + 100 + column]);
         }
     }
     EXPECT_EQ(dblbuf[20 * kScreenWidth + 13], kUntouched);
@@ -157,9 +159,7 @@ TEST_F(Boxes, DrawingDoesNotPresent) {
 
 using Palette = GameTest;
 
-std::vector<std::uint8_t> displayPalette() {
-    return {headless::displayPalette(), headless::displayPalette() + 768};
-}
+std::vector<std::uint8_t> displayPalette() { return {headless::displayPalette(), headless::displayPalette() + 768}; }
 
 TEST_F(Palette, SetcolorChangesOneEntryByTheLow8BitsOfItsIndex) {
     const RGB colour{63, 1, 32};
@@ -232,8 +232,8 @@ TEST_F(Fade, ComponentsThatReachZeroStayThere) {
     setpal(palette);
     std::vector<int> middle;
     atTickWait = [&] {
-        if (headless::tick() == 2) middle = {headless::displayPalette()[0], headless::displayPalette()[1],
-                                              headless::displayPalette()[2]};
+        if (headless::tick() == 2)
+            middle = {headless::displayPalette()[0], headless::displayPalette()[1], headless::displayPalette()[2]};
     };
     fadetoblack(palette);
     // As tick 3 comes, the step loaded at tick 2 shows: 1 went to 0, 0

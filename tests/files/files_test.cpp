@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The file layer's reads: which names count as a plain file, the case-blind
 // lookup, and the reading of a number.
 #include <sys/stat.h>
@@ -98,9 +101,17 @@ struct NumberCase {
 };
 
 const NumberCase kNumbers[] = {
-    {"12\n", 12},        {"-7", -7},          {"  42abc", 42},          {"+5", 5},
-    {"abc", 0},          {"", 0},             {"2147483647", INT_MAX},  {"-2147483648", INT_MIN},
-    {"2147483648", INT_MAX}, {"-99999999999999999999999", INT_MIN}, {"99999999999999999999999", INT_MAX},
+    {"12\n", 12},
+    {"-7", -7},
+    {"  42abc", 42},
+    {"+5", 5},
+    {"abc", 0},
+    {"", 0},
+    {"2147483647", INT_MAX},
+    {"-2147483648", INT_MIN},
+    {"2147483648", INT_MAX},
+    {"-99999999999999999999999", INT_MIN},
+    {"99999999999999999999999", INT_MAX},
 };
 
 TEST(TextToInt, ReadsAsTheStandardConversionHeldWithinAnInt) {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // Replacing a file: the bytes written whole, no temporary file left, and on
 // failure the old file kept, false returned and one line on standard error.
 // Whatever lies at the temporary name is never opened; links are written
@@ -15,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "support/game_test.h"
 #include "files/replace.h"
+#include "support/game_test.h"
 
 namespace {
 
@@ -320,8 +323,8 @@ TEST_F(Replace, TheFileKeepsThePermissionsItHad) {
 // user the tests run as: root may write anything, as the system lets it.
 TEST_F(Replace, AFileIsReplacedExactlyWhenThePlayerMayWriteIt) {
     using std::filesystem::perms;
-    for (const perms mode : {perms::owner_read | perms::owner_write, perms::owner_read | perms::group_read,
-                             perms::none}) {
+    for (const perms mode :
+         {perms::owner_read | perms::owner_write, perms::owner_read | perms::group_read, perms::none}) {
         writeFile("data01.dat", "old");
         std::filesystem::permissions("data01.dat", mode);
         const bool writable = ::access("data01.dat", W_OK) == 0;
@@ -367,8 +370,8 @@ protected:
         if (child == 0) {
             ::dup2(pipeFds[1], 2);
             ::close(pipeFds[0]);
-            if (player_ == kNobody && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 ||
-                                       ::setuid(kNobody) != 0)) {
+            if (player_ == kNobody &&
+                (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
                 _exit(3);
             }
             _exit(korvaaTiedosto(name, bytes) ? 0 : 1);

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // What the game does with each kind of bad file in the place of each file it
 // reads: empty, cut short, huge dimensions, lines of 100000 characters,
 // words, negative and out-of-range numbers, a directory, a FIFO (which no
@@ -226,7 +229,9 @@ std::string startUpWithScoreFile() {
     paletti[0] = colour::kWorm;
     paletti[1] = colour::kPanel;
     std::memset(font, 1, sizeof font);
-    const int missingNotice = secondLinePixels("ei l\x94" "ydy. Se luodaan");
+    const int missingNotice = secondLinePixels(
+        "ei l\x94"
+        "ydy. Se luodaan");
     const int alteredNotice = secondLinePixels("on muuteltu Se luodaan");
     std::memset(kuva, 0, sizeof kuva);
     std::memset(dblbuf, 0, sizeof dblbuf);
@@ -255,7 +260,7 @@ std::string startUpWithScoreFile() {
     answerEsc(again);
     highScore next;
     return said + (again.keyWaits.empty() ? "; quitting saves a file the next start reads silently"
-                                     : "; quitting saves a file the next start rejects");
+                                          : "; quitting saves a file the next start rejects");
 }
 
 class ScoreFile : public GameTest, public ::testing::WithParamInterface<Case> {};
@@ -272,7 +277,8 @@ const Case kScoreFileCases[] = {
     {"Valid", [] { return bytes(crlf(validScoreLines())); },
      "no notice, the file's table, sounds 0, menuscroll 0" + kSaves},
     {"Missing", fixed(kMissing), "missing-file notice, default table, sounds 1, menuscroll 1" + kSaves},
-    {"Empty", fixed(bytes("")), "altered-file notice, default table, sounds 1, menuscroll 1" + kSaves + kNotice + " x111"},
+    {"Empty", fixed(bytes("")),
+     "altered-file notice, default table, sounds 1, menuscroll 1" + kSaves + kNotice + " x111"},
     {"CutAfterTheTable",
      [] {
          const std::vector<std::string> valid = validScoreLines();
@@ -358,7 +364,8 @@ const Case kBestWormCases[] = {
          return bytes(crlf(std::vector<std::string>(lines.begin(), lines.begin() + 20)));
      },
      "shown until a key: a worm of 11 cells" + kNotice + " x419"},
-    {"LineOf100000Digits", fixed(bytes(wormWith({{5, std::string(100000, '3')}}))), "shown until a key: a worm of 2 cells"},
+    {"LineOf100000Digits", fixed(bytes(wormWith({{5, std::string(100000, '3')}}))),
+     "shown until a key: a worm of 2 cells"},
     {"WordsForOneCoordinate", fixed(bytes(wormWith({{7, "pää"}}))), "shown until a key: a worm of 5 cells"},
     {"WordsForBoth", fixed(bytes(wormWith({{7, "pää"}, {8, "häntä"}}))), "shown until a key: a worm of 3 cells"},
     {"NegativeInTheFrame", fixed(bytes(wormWith({{1, "-1"}}))), "shown until a key: a worm of 5 cells"},
@@ -497,7 +504,8 @@ const Case kShellPictureCases[] = {
     {"Valid", [] { return bytes(halvesPicture()); }, "the shell is index 11 at the top, index 12 at the bottom"},
     {"Empty", fixed(bytes("")), "the shell is index 255"},
     {"HeaderOnly", [] { return bytes(halvesPicture(128)); }, "the shell is index 255"},
-    {"CutShort", [] { return bytes(halvesPicture(1000)); }, "the shell is index 11 at the top, index 255 at the bottom"},
+    {"CutShort", [] { return bytes(halvesPicture(1000)); },
+     "the shell is index 11 at the top, index 255 at the bottom"},
     {"HugeDimensions", [] { return bytes(halvesPicture(std::string::npos, 65536, 65536)); },
      "the shell is index 11 at the top, index 12 at the bottom"},
     {"Tiny", [] { return bytes(halvesPicture(std::string::npos, 2, 2)); },
@@ -597,7 +605,8 @@ TEST_P(FixedPicture, FontAndTitle) {
 std::string noPicture(const std::string& name) {
     return "ends with status 1; prints \"Virhe PCX-tiedoston avauksessa: Tiedostoa ei löydy!\"; prints \"dodiruda: "
            "cannot read the picture " +
-           name + " in the current folder; start dodiruda-play, which prepares a game folder and starts the game there\"";
+           name +
+           " in the current folder; start dodiruda-play, which prepares a game folder and starts the game there\"";
 }
 const std::string kNoFont = noPicture("FONT3.PCX");
 const std::string kNoTitle = noPicture("alkukuva.pcx");

@@ -1,4 +1,8 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The Dodiruda developers
+# SPDX-License-Identifier: MIT
+
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer,
 # UndefinedBehaviorSanitizer) in a build folder of their own and runs each
 # for SECONDS, all at once. Exits 1 when any target finds something; the

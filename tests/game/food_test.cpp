@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // Eating: the score, the beep, the growth at the tail, the score box; and the
 // placement of new food.
 #include <cstring>

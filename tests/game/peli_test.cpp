@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The game loop: step pacing by level, keys within a step, the grace step,
 // Esc, resuming, the late flag, the beep and the bonus.
 #include <cstring>
@@ -23,9 +26,7 @@ using namespace testing_support;
 // A game on the plain shell of the known pictures.
 class GameLoop : public PlayTest {
 protected:
-    int play() {
-        return peli(game);
-    }
+    int play() { return peli(game); }
 
     // A hook: the head at 10, 10 heading left, the body just below it.
     void placeHook() {
@@ -36,7 +37,6 @@ protected:
         }
         suunta = vanhasuunta = kLeft;
     }
-
 };
 
 class StepLength : public GameLoop, public ::testing::WithParamInterface<std::pair<int, int>> {};

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The worm's start, its step with the wall, body and reversal rules, and its
 // drawing.
 #include <cstring>
@@ -105,8 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         BlockedCase{"Body", {{5, 5}, {6, 5}, {6, 6}, {5, 6}, {4, 6}}, kDown, kLeft},
         // The step straight on that replaces a reversal hits the wall.
         BlockedCase{"ReversalAtWall", {{21, 5}, {20, 5}, {19, 5}}, kLeft, kRight},
-        BlockedCase{"ReversalIntoBody", {{5, 5}, {6, 5}, {7, 5}, {7, 4}, {6, 4}, {5, 4}, {4, 4}, {4, 5}}, kRight,
-                    kLeft}),
+        BlockedCase{
+            "ReversalIntoBody", {{5, 5}, {6, 5}, {7, 5}, {7, 4}, {6, 4}, {5, 4}, {4, 4}, {4, 5}}, kRight, kLeft}),
     [](const ::testing::TestParamInfo<BlockedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WormStep, TheFirstStepOfARunIsNotTested) {
@@ -228,8 +231,7 @@ TEST_F(WormDrawing, OnlyAddsPixels) {
     std::memset(dblbuf, 3, sizeof dblbuf);
     nollaakiru(worm);
     piirrakiru(game);
-    EXPECT_EQ(countIndex(dblbuf, 0, 0, kScreenWidth, kScreenHeight, 3),
-              kScreenBytes - (8 * 36 + 7 * 12 + 16));
+    EXPECT_EQ(countIndex(dblbuf, 0, 0, kScreenWidth, kScreenHeight, 3), kScreenBytes - (8 * 36 + 7 * 12 + 16));
 }
 
 TEST_F(WormDrawing, AHeadBeyondTheFrameIsDrawnThere) {

@@ -1,11 +1,14 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The settings screen: the two switches, the cursor's wrap, leaving, and the
 // sliding panel that follows menuscroll as it stands when it moves.
 #include <string>
 #include <vector>
 
 #include "menus/asetukset.h"
-#include "support/screen_test.h"
 #include "settings/settings.h"
+#include "support/screen_test.h"
 #include "timing/keys.h"
 
 namespace {
@@ -53,15 +56,16 @@ const Key kX = key("x");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsKeys,
-    ::testing::Values(SettingsCase{"SoundsOff", {key("Enter"), key("Esc")}, 0, 1},
-                      SettingsCase{"SoundsTwiceIsBack", {key("Enter"), key("Enter"), key("Esc")}, 1, 1},
-                      SettingsCase{"SlidingOff", {key("Down"), key("Enter"), key("Esc")}, 1, 0},
-                      SettingsCase{"UpFromTheTopIsLopeta", {key("Up"), key("Enter")}, 1, 1},
-                      SettingsCase{"DownFromLopetaIsSounds", {key("Down"), key("Down"), key("Down"), key("Enter"), key("Esc")}, 0, 1},
-                      SettingsCase{"CapitalPIsDown", {kP, key("Enter"), key("Esc")}, 1, 0},
-                      SettingsCase{"CapitalHIsUp", {kH, kH, key("Enter"), key("Esc")}, 1, 0},
-                      SettingsCase{"BothOff", {key("Enter"), key("Down"), key("Enter"), key("Down"), key("Enter")}, 0, 0},
-                      SettingsCase{"OtherKeysDoNothing", {kX, key("Esc")}, 1, 1}),
+    ::testing::Values(
+        SettingsCase{"SoundsOff", {key("Enter"), key("Esc")}, 0, 1},
+        SettingsCase{"SoundsTwiceIsBack", {key("Enter"), key("Enter"), key("Esc")}, 1, 1},
+        SettingsCase{"SlidingOff", {key("Down"), key("Enter"), key("Esc")}, 1, 0},
+        SettingsCase{"UpFromTheTopIsLopeta", {key("Up"), key("Enter")}, 1, 1},
+        SettingsCase{"DownFromLopetaIsSounds", {key("Down"), key("Down"), key("Down"), key("Enter"), key("Esc")}, 0, 1},
+        SettingsCase{"CapitalPIsDown", {kP, key("Enter"), key("Esc")}, 1, 0},
+        SettingsCase{"CapitalHIsUp", {kH, kH, key("Enter"), key("Esc")}, 1, 0},
+        SettingsCase{"BothOff", {key("Enter"), key("Down"), key("Enter"), key("Down"), key("Enter")}, 0, 0},
+        SettingsCase{"OtherKeysDoNothing", {kX, key("Esc")}, 1, 1}),
     [](const ::testing::TestParamInfo<SettingsCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Settings, FlipsOffSettingsOn) {

@@ -1,12 +1,15 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The difficulty screen: the slider and its ends, Enter that ends the game in
 // progress, Esc that keeps everything, and the growing and shrinking box.
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "support/screen_test.h"
 #include "menus/vaikeusaste.h"
 #include "settings/settings.h"
+#include "support/screen_test.h"
 
 namespace {
 

@@ -1,11 +1,14 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The main menu: the sliding panel in and out, the cursor and its wrap, the
 // refused "Jatka", Esc, and keys typed while the panel moves.
 #include <string>
 #include <vector>
 
-#include "support/screen_test.h"
 #include "menus/valikko.h"
 #include "settings/settings.h"
+#include "support/screen_test.h"
 
 namespace {
 
@@ -44,22 +47,25 @@ const Key kX = key("x");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MenuKeys,
-    ::testing::Values(MenuCase{"JatkaWhenAGameWaits", false, {key("Enter")}, MenuChoice::Jatka},
-                      MenuCase{"JatkaRefusedWithoutAGame", true, {key("Enter"), key("Down"), key("Enter")},
-                               MenuChoice::UusiPeli},
-                      MenuCase{"UpFromTheTopWrapsToLopeta", true, {key("Up"), key("Enter")}, MenuChoice::Lopeta},
-                      MenuCase{"UpTwice", true, {key("Up"), key("Up"), key("Enter")}, MenuChoice::Kuoret},
-                      MenuCase{"DownFromLopetaWrapsToJatka", false,
-                               {key("Up"), key("Down"), key("Enter")}, MenuChoice::Jatka},
-                      MenuCase{"DownSevenTimesIsBackAtJatka", false,
-                               {key("Down"), key("Down"), key("Down"), key("Down"), key("Down"), key("Down"), key("Down"), key("Enter")},
-                               MenuChoice::Jatka},
-                      MenuCase{"Asetukset", true, {key("Down"), key("Down"), key("Down"), key("Down"), key("Enter")},
-                               MenuChoice::Asetukset},
-                      MenuCase{"CapitalPIsDown", true, {kP, kP, key("Enter")}, MenuChoice::Vaikeusaste},
-                      MenuCase{"CapitalHIsUp", true, {kH, key("Enter")}, MenuChoice::Lopeta},
-                      MenuCase{"OtherKeysDoNothing", false, {kX, key("Enter")}, MenuChoice::Jatka},
-                      MenuCase{"EscFromAnyItem", false, {key("Down"), key("Down"), key("Esc")}, MenuChoice::Esc}),
+    ::testing::Values(
+        MenuCase{"JatkaWhenAGameWaits", false, {key("Enter")}, MenuChoice::Jatka},
+        MenuCase{"JatkaRefusedWithoutAGame", true, {key("Enter"), key("Down"), key("Enter")}, MenuChoice::UusiPeli},
+        MenuCase{"UpFromTheTopWrapsToLopeta", true, {key("Up"), key("Enter")}, MenuChoice::Lopeta},
+        MenuCase{"UpTwice", true, {key("Up"), key("Up"), key("Enter")}, MenuChoice::Kuoret},
+        MenuCase{"DownFromLopetaWrapsToJatka", false, {key("Up"), key("Down"), key("Enter")}, MenuChoice::Jatka},
+        MenuCase{
+            "DownSevenTimesIsBackAtJatka",
+            false,
+            {key("Down"), key("Down"), key("Down"), key("Down"), key("Down"), key("Down"), key("Down"), key("Enter")},
+            MenuChoice::Jatka},
+        MenuCase{"Asetukset",
+                 true,
+                 {key("Down"), key("Down"), key("Down"), key("Down"), key("Enter")},
+                 MenuChoice::Asetukset},
+        MenuCase{"CapitalPIsDown", true, {kP, kP, key("Enter")}, MenuChoice::Vaikeusaste},
+        MenuCase{"CapitalHIsUp", true, {kH, key("Enter")}, MenuChoice::Lopeta},
+        MenuCase{"OtherKeysDoNothing", false, {kX, key("Enter")}, MenuChoice::Jatka},
+        MenuCase{"EscFromAnyItem", false, {key("Down"), key("Down"), key("Esc")}, MenuChoice::Esc}),
     [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainMenu, SlidesInOverTwentyFramesTwoTicksApart) {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The text console: writing at the cursor, line breaks, wrapping and
 // scrolling, colours with the blink bit, its lines as UTF-8, code page 437,
 // and how it is drawn.
@@ -18,7 +21,8 @@ using platform::TextConsole;
 // The characters of one row, as written.
 std::string rowText(const TextConsole& console, int row) {
     std::string out;
-    for (int column = 0; column < TextConsole::kColumns; ++column) out += static_cast<char>(console.cell(column, row).character);
+    for (int column = 0; column < TextConsole::kColumns; ++column)
+        out += static_cast<char>(console.cell(column, row).character);
     return out;
 }
 
@@ -146,8 +150,8 @@ TEST(Console, Utf8LinesAre25LinesOf80Characters) {
 
 TEST(Cp437, TheFinnishLettersAndTheirCodes) {
     const std::vector<std::pair<std::uint8_t, char32_t>> letters = {
-        {0x84, U'ä'}, {0x94, U'ö'}, {0x86, U'å'}, {0x8E, U'Ä'}, {0x99, U'Ö'}, {0x8F, U'Å'}, {0xFF, 0xA0},
-        {0xE1, U'ß'}, {0xDB, U'█'}, {'A', U'A'}, {' ', U' '},
+        {0x84, U'ä'}, {0x94, U'ö'}, {0x86, U'å'}, {0x8E, U'Ä'}, {0x99, U'Ö'}, {0x8F, U'Å'},
+        {0xFF, 0xA0}, {0xE1, U'ß'}, {0xDB, U'█'}, {'A', U'A'},  {' ', U' '},
     };
     for (const auto& [code, character] : letters) {
         EXPECT_EQ(platform::cp437ToUnicode(code), character) << int(code);

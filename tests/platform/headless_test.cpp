@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The headless machine: the frame seen through the palette, retraces 70 a
 // second in 10 ms ticks, the timer interrupt, keys, the speaker's record,
 // the wall clock, the end of the program and a fresh start.
@@ -6,9 +9,9 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
+#include "platform/keycodes.h"
 #include "platform/platform.h"
 #include "support/game_test.h"
-#include "platform/keycodes.h"
 
 namespace {
 
@@ -17,7 +20,9 @@ using Log = std::vector<std::pair<std::int64_t, int>>;
 
 using Headless = GameTest;
 
-std::vector<std::uint8_t> frameOf(std::uint8_t value) { return std::vector<std::uint8_t>(platform::kFrameBytes, value); }
+std::vector<std::uint8_t> frameOf(std::uint8_t value) {
+    return std::vector<std::uint8_t>(platform::kFrameBytes, value);
+}
 
 // The screenshot's pixel at x, y.
 std::vector<int> rgbAt(const headless::Image& image, int x, int y) {
@@ -111,8 +116,8 @@ TEST_F(Headless, RetraceWaitsTellTheDriver) {
     platform::waitRetrace();
     platform::setTimerDivisor(static_cast<std::uint16_t>(headless::kClocksPerTick));
     platform::waitInterrupts(1);
-    EXPECT_EQ(waits, (std::vector<headless::Wait>{headless::Wait::Retrace, headless::Wait::Retrace,
-                                                   headless::Wait::Tick}));
+    EXPECT_EQ(waits,
+              (std::vector<headless::Wait>{headless::Wait::Retrace, headless::Wait::Retrace, headless::Wait::Tick}));
 }
 
 TEST_F(Headless, InterruptWaitsLastUntilThatManyInterruptsCame) {

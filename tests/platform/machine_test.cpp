@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The machine core on a backend that records what it is asked: what it
 // shows, how long it sleeps, the tones it plays.
 #include "platform/machine/machine.h"
@@ -25,10 +28,7 @@ struct Sleep {
     friend bool operator==(const Sleep&, const Sleep&) = default;
 };
 
-class Recorder final : public platform::Clock,
-                       public platform::Video,
-                       public platform::Sound,
-                       public platform::Input {
+class Recorder final : public platform::Clock, public platform::Video, public platform::Sound, public platform::Input {
 public:
     Clocks time = 0;
     // What each sleep does: by default time moves to the deadline.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // dodiruda-replay: the script's commands, its errors, how a run ends, what
 // idle waits for, keys lost to an animation, and the files it writes.
 #include <regex>
@@ -215,7 +218,8 @@ TEST_F(ReplayRunner, AGameThatEndsReportsItsStatusAndTick) {
 
 TEST_F(ReplayRunner, ClosingTheWindowEndsTheRunAndKeepsTheTableAsTheOrderlyQuitDoes) {
     testing_support::writeMinimalGameFiles();
-    const auto orderly = runReplay(std::string(kToTheMenu) + "idle\nkey Up\nkey Enter\nwait 300\nkey Enter\nidle\nkey Enter\n");
+    const auto orderly = runReplay(std::string(kToTheMenu) +
+                                   "idle\nkey Up\nkey Enter\nwait 300\nkey Enter\nidle\nkey Enter\n");
     ASSERT_EQ(orderly.exitStatus, 0) << orderly.output;
     const std::string table = readFile("data01.dat");
     ASSERT_FALSE(table.empty());

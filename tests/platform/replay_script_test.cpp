@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // Replay scripts read into commands: every command and key name, characters
 // in code page 437, line numbers, and why a bad line is refused.
 #include <optional>
@@ -57,9 +60,7 @@ struct KeyNameCase {
 class ReplayKeyNames : public ::testing::TestWithParam<KeyNameCase> {};
 
 // As the keyboard gives them: extended keys as 0 and their scan code.
-TEST_P(ReplayKeyNames, GiveTheirCodes) {
-    EXPECT_EQ(keysOf(std::string("key ") + GetParam().name), GetParam().codes);
-}
+TEST_P(ReplayKeyNames, GiveTheirCodes) { EXPECT_EQ(keysOf(std::string("key ") + GetParam().name), GetParam().codes); }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, ReplayKeyNames,
@@ -73,9 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Every key of a PC keyboard by its name; F11 is the window's.
                       KeyNameCase{"F2", {0, 60}}, KeyNameCase{"F5", {0, 63}}, KeyNameCase{"F10", {0, 68}},
                       KeyNameCase{"F11", {}}, KeyNameCase{"Home", {0, 71}}, KeyNameCase{"End", {0, 79}},
-                      KeyNameCase{"Insert", {0, 82}}, KeyNameCase{"Delete", {0, 83}},
-                      KeyNameCase{"Ctrl+A", {1}}, KeyNameCase{"Ctrl+z", {26}}, KeyNameCase{"Alt+Q", {0, 16}},
-                      KeyNameCase{"Alt+m", {0, 50}}),
+                      KeyNameCase{"Insert", {0, 82}}, KeyNameCase{"Delete", {0, 83}}, KeyNameCase{"Ctrl+A", {1}},
+                      KeyNameCase{"Ctrl+z", {26}}, KeyNameCase{"Alt+Q", {0, 16}}, KeyNameCase{"Alt+m", {0, 50}}),
     [](const auto& info) { return "case_" + std::to_string(info.index); });
 
 TEST(ReplayScript, OneKeyLineQueuesSeveralKeysInOrder) {

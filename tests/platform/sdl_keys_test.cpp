@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 #include "platform/sdl/keys.h"
 
 #include <gtest/gtest.h>
@@ -28,54 +31,44 @@ TEST_P(KeyPress, GivesTheConsoleCodes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyPress,
-    ::testing::Values(KeyCase{"Enter", SDLK_RETURN, KMOD_NONE, character(13)},
-                      KeyCase{"KeypadEnter", SDLK_KP_ENTER, KMOD_NUM, character(13)},
-                      KeyCase{"Esc", SDLK_ESCAPE, KMOD_NONE, character(27)},
-                      KeyCase{"Backspace", SDLK_BACKSPACE, KMOD_NONE, character(8)},
-                      KeyCase{"Tab", SDLK_TAB, KMOD_NONE, character(9)},
-                      KeyCase{"Up", SDLK_UP, KMOD_NONE, extended(72)},
-                      KeyCase{"Down", SDLK_DOWN, KMOD_NONE, extended(80)},
-                      KeyCase{"Left", SDLK_LEFT, KMOD_NONE, extended(75)},
-                      KeyCase{"Right", SDLK_RIGHT, KMOD_NONE, extended(77)},
-                      KeyCase{"ShiftedUp", SDLK_UP, KMOD_LSHIFT, extended(72)},
-                      KeyCase{"PageUp", SDLK_PAGEUP, KMOD_NONE, extended(73)},
-                      KeyCase{"PageDown", SDLK_PAGEDOWN, KMOD_NONE, extended(81)},
-                      KeyCase{"F1", SDLK_F1, KMOD_NONE, extended(59)},
-                      KeyCase{"F12", SDLK_F12, KMOD_NONE, extended(134)},
-                      KeyCase{"KeypadUp", SDLK_KP_8, KMOD_NONE, extended(72)},
-                      KeyCase{"KeypadDown", SDLK_KP_2, KMOD_NONE, extended(80)},
-                      KeyCase{"KeypadLeft", SDLK_KP_4, KMOD_NONE, extended(75)},
-                      KeyCase{"KeypadRight", SDLK_KP_6, KMOD_NONE, extended(77)},
-                      KeyCase{"KeypadPageUp", SDLK_KP_9, KMOD_NONE, extended(73)},
-                      KeyCase{"KeypadPageDown", SDLK_KP_3, KMOD_NONE, extended(81)},
-                      // With Num Lock on the keypad types digits, which come as text.
-                      KeyCase{"KeypadDigit", SDLK_KP_8, KMOD_NUM, KeyCodes{}},
-                      // Characters come as text, never from the key press as well.
-                      KeyCase{"Letter", SDLK_a, KMOD_NONE, KeyCodes{}},
-                      KeyCase{"Space", SDLK_SPACE, KMOD_NONE, KeyCodes{}},
-                      KeyCase{"Shift", SDLK_LSHIFT, KMOD_NONE, KeyCodes{}},
-                      // Every other key of a PC keyboard gives its DOS code.
-                      KeyCase{"F2", SDLK_F2, KMOD_NONE, extended(60)},
-                      KeyCase{"F5", SDLK_F5, KMOD_NONE, extended(63)},
-                      KeyCase{"F10", SDLK_F10, KMOD_NONE, extended(68)},
-                      KeyCase{"Home", SDLK_HOME, KMOD_NONE, extended(71)},
-                      KeyCase{"End", SDLK_END, KMOD_NONE, extended(79)},
-                      KeyCase{"Insert", SDLK_INSERT, KMOD_NONE, extended(82)},
-                      KeyCase{"Delete", SDLK_DELETE, KMOD_NONE, extended(83)},
-                      KeyCase{"KeypadHome", SDLK_KP_7, KMOD_NONE, extended(71)},
-                      KeyCase{"KeypadEnd", SDLK_KP_1, KMOD_NONE, extended(79)},
-                      KeyCase{"KeypadInsert", SDLK_KP_0, KMOD_NONE, extended(82)},
-                      KeyCase{"KeypadDelete", SDLK_KP_PERIOD, KMOD_NONE, extended(83)},
-                      KeyCase{"KeypadPoint", SDLK_KP_PERIOD, KMOD_NUM, KeyCodes{}},
-                      KeyCase{"CtrlA", SDLK_a, KMOD_LCTRL, character(1)},
-                      KeyCase{"CtrlZ", SDLK_z, KMOD_RCTRL, character(26)},
-                      KeyCase{"AltQ", SDLK_q, KMOD_LALT, extended(16)},
-                      KeyCase{"AltM", SDLK_m, KMOD_LALT, extended(50)},
-                      // The right Alt types characters on many layouts, with Ctrl on some.
-                      KeyCase{"AltGrE", SDLK_e, KMOD_RALT, KeyCodes{}},
-                      KeyCase{"CtrlAltGrE", SDLK_e, KMOD_LCTRL | KMOD_RALT, KeyCodes{}},
-                      // F11 belongs to the window.
-                      KeyCase{"F11", SDLK_F11, KMOD_NONE, KeyCodes{}}),
+    ::testing::Values(
+        KeyCase{"Enter", SDLK_RETURN, KMOD_NONE, character(13)},
+        KeyCase{"KeypadEnter", SDLK_KP_ENTER, KMOD_NUM, character(13)},
+        KeyCase{"Esc", SDLK_ESCAPE, KMOD_NONE, character(27)},
+        KeyCase{"Backspace", SDLK_BACKSPACE, KMOD_NONE, character(8)},
+        KeyCase{"Tab", SDLK_TAB, KMOD_NONE, character(9)}, KeyCase{"Up", SDLK_UP, KMOD_NONE, extended(72)},
+        KeyCase{"Down", SDLK_DOWN, KMOD_NONE, extended(80)}, KeyCase{"Left", SDLK_LEFT, KMOD_NONE, extended(75)},
+        KeyCase{"Right", SDLK_RIGHT, KMOD_NONE, extended(77)}, KeyCase{"ShiftedUp", SDLK_UP, KMOD_LSHIFT, extended(72)},
+        KeyCase{"PageUp", SDLK_PAGEUP, KMOD_NONE, extended(73)},
+        KeyCase{"PageDown", SDLK_PAGEDOWN, KMOD_NONE, extended(81)}, KeyCase{"F1", SDLK_F1, KMOD_NONE, extended(59)},
+        KeyCase{"F12", SDLK_F12, KMOD_NONE, extended(134)}, KeyCase{"KeypadUp", SDLK_KP_8, KMOD_NONE, extended(72)},
+        KeyCase{"KeypadDown", SDLK_KP_2, KMOD_NONE, extended(80)},
+        KeyCase{"KeypadLeft", SDLK_KP_4, KMOD_NONE, extended(75)},
+        KeyCase{"KeypadRight", SDLK_KP_6, KMOD_NONE, extended(77)},
+        KeyCase{"KeypadPageUp", SDLK_KP_9, KMOD_NONE, extended(73)},
+        KeyCase{"KeypadPageDown", SDLK_KP_3, KMOD_NONE, extended(81)},
+        // With Num Lock on the keypad types digits, which come as text.
+        KeyCase{"KeypadDigit", SDLK_KP_8, KMOD_NUM, KeyCodes{}},
+        // Characters come as text, never from the key press as well.
+        KeyCase{"Letter", SDLK_a, KMOD_NONE, KeyCodes{}}, KeyCase{"Space", SDLK_SPACE, KMOD_NONE, KeyCodes{}},
+        KeyCase{"Shift", SDLK_LSHIFT, KMOD_NONE, KeyCodes{}},
+        // Every other key of a PC keyboard gives its DOS code.
+        KeyCase{"F2", SDLK_F2, KMOD_NONE, extended(60)}, KeyCase{"F5", SDLK_F5, KMOD_NONE, extended(63)},
+        KeyCase{"F10", SDLK_F10, KMOD_NONE, extended(68)}, KeyCase{"Home", SDLK_HOME, KMOD_NONE, extended(71)},
+        KeyCase{"End", SDLK_END, KMOD_NONE, extended(79)}, KeyCase{"Insert", SDLK_INSERT, KMOD_NONE, extended(82)},
+        KeyCase{"Delete", SDLK_DELETE, KMOD_NONE, extended(83)},
+        KeyCase{"KeypadHome", SDLK_KP_7, KMOD_NONE, extended(71)},
+        KeyCase{"KeypadEnd", SDLK_KP_1, KMOD_NONE, extended(79)},
+        KeyCase{"KeypadInsert", SDLK_KP_0, KMOD_NONE, extended(82)},
+        KeyCase{"KeypadDelete", SDLK_KP_PERIOD, KMOD_NONE, extended(83)},
+        KeyCase{"KeypadPoint", SDLK_KP_PERIOD, KMOD_NUM, KeyCodes{}},
+        KeyCase{"CtrlA", SDLK_a, KMOD_LCTRL, character(1)}, KeyCase{"CtrlZ", SDLK_z, KMOD_RCTRL, character(26)},
+        KeyCase{"AltQ", SDLK_q, KMOD_LALT, extended(16)}, KeyCase{"AltM", SDLK_m, KMOD_LALT, extended(50)},
+        // The right Alt types characters on many layouts, with Ctrl on some.
+        KeyCase{"AltGrE", SDLK_e, KMOD_RALT, KeyCodes{}},
+        KeyCase{"CtrlAltGrE", SDLK_e, KMOD_LCTRL | KMOD_RALT, KeyCodes{}},
+        // F11 belongs to the window.
+        KeyCase{"F11", SDLK_F11, KMOD_NONE, KeyCodes{}}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST(WindowKeys, FullScreenAndScreenshotNeverReachTheGame) {
@@ -109,8 +102,8 @@ TEST(ControllerStick, PointsWhereItIsPushedFurthestPastHalfWay) {
         int y;
         int direction;
     } cases[] = {
-        {0, 0, 0},          {16000, 0, 0},       {-16000, 16000, 0}, {16384, 0, 77},  {-32768, 0, 75},
-        {0, 32767, 80},     {0, -20000, 72},     {30000, -20000, 77}, {20000, -30000, 72},
+        {0, 0, 0},      {16000, 0, 0},   {-16000, 16000, 0},  {16384, 0, 77},      {-32768, 0, 75},
+        {0, 32767, 80}, {0, -20000, 72}, {30000, -20000, 77}, {20000, -30000, 72},
     };
     for (const auto& c : cases) EXPECT_EQ(sdl::stickDirection(c.x, c.y), c.direction) << c.x << ", " << c.y;
 }
@@ -146,16 +139,11 @@ TEST(ControllerButtons, GiveArrowsEnterAndEsc) {
         int button;
         KeyCodes codes;
     } cases[] = {
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, extended(72)},
-        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, extended(80)},
-        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, extended(75)},
-        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, extended(77)},
-        {SDL_CONTROLLER_BUTTON_A, character(13)},
-        {SDL_CONTROLLER_BUTTON_START, character(13)},
-        {SDL_CONTROLLER_BUTTON_B, character(27)},
-        {SDL_CONTROLLER_BUTTON_BACK, character(27)},
-        {SDL_CONTROLLER_BUTTON_X, KeyCodes{}},
-        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, KeyCodes{}},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, extended(72)},   {SDL_CONTROLLER_BUTTON_DPAD_DOWN, extended(80)},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, extended(75)}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, extended(77)},
+        {SDL_CONTROLLER_BUTTON_A, character(13)},        {SDL_CONTROLLER_BUTTON_START, character(13)},
+        {SDL_CONTROLLER_BUTTON_B, character(27)},        {SDL_CONTROLLER_BUTTON_BACK, character(27)},
+        {SDL_CONTROLLER_BUTTON_X, KeyCodes{}},           {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, KeyCodes{}},
     };
     for (const auto& c : cases) EXPECT_EQ(sdl::controllerButtonCodes(c.button), c.codes) << "button " << c.button;
 }

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 #include "platform/sdl/scaling.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, FourByThree,
                          ::testing::Values(FitCase{960, 720, {0, 0, 960, 720}},        // exactly 4:3
                                            FitCase{1280, 1024, {0, 32, 1280, 960}},    // taller: bars above and below
                                            FitCase{1920, 1080, {240, 0, 1440, 1080}},  // wider: bars at the sides
-                                           FitCase{1000, 700, {33, 0, 933, 700}},      // rounded down, never past the edge
+                                           FitCase{1000, 700, {33, 0, 933, 700}},  // rounded down, never past the edge
                                            FitCase{321, 240, {0, 0, 320, 240}}, FitCase{320, 241, {0, 0, 320, 240}}));
 
 TEST(WholeMultiple, IsTheLargestEnlargementThatDoesNotPassTheArea) {
@@ -39,13 +42,14 @@ TEST(WholeMultiple, IsTheLargestEnlargementThatDoesNotPassTheArea) {
         int area;
         int multiple;
     } cases[] = {
-        {320, 1440, 4},  // graphics, 1440 x 1080: 1280 wide, then smoothed
-        {200, 1080, 5},  // and 1000 high
-        {320, 960, 3}, {200, 720, 3},  // 960 x 720: 960 x 600
+        {320, 1440, 4},                  // graphics, 1440 x 1080: 1280 wide, then smoothed
+        {200, 1080, 5},                  // and 1000 high
+        {320, 960, 3},  {200, 720, 3},   // 960 x 720: 960 x 600
         {640, 1440, 2}, {400, 1080, 2},  // the text screen
-        {320, 320, 1}, {320, 300, 1},    // smaller than the picture: the smooth step alone
+        {320, 320, 1},  {320, 300, 1},   // smaller than the picture: the smooth step alone
     };
-    for (const auto& c : cases) EXPECT_EQ(sdl::wholeMultiple(c.source, c.area), c.multiple) << c.source << " in " << c.area;
+    for (const auto& c : cases)
+        EXPECT_EQ(sdl::wholeMultiple(c.source, c.area), c.multiple) << c.source << " in " << c.area;
 }
 
 TEST(BlendPlan, AnExactMultipleRepeatsEachSourcePixelWithoutBlending) {
@@ -73,7 +77,8 @@ TEST(BlendPlan, Graphics720HighStepsThroughEveryRowInOrder) {
     EXPECT_EQ(plan.back(), (Blend{199, 199, 0}));
     int blended = 0;
     for (std::size_t y = 0; y < plan.size(); ++y) {
-        EXPECT_TRUE(plan[y].second == plan[y].first || (plan[y].second == plan[y].first + 1 && plan[y].weight > 0)) << y;
+        EXPECT_TRUE(plan[y].second == plan[y].first || (plan[y].second == plan[y].first + 1 && plan[y].weight > 0))
+            << y;
         if (y > 0) {
             EXPECT_GE(plan[y].first, plan[y - 1].first) << y;
         }
@@ -105,10 +110,9 @@ TEST(ScaleRegion, EnlargesSharplyAndBlendsAtTheBlocksEdges) {
     const std::uint32_t middleLeft = sdl::mix(0xFF000000u, 0xFF0000FFu, 128);
     const std::uint32_t middleRight = sdl::mix(0xFFFFFFFFu, 0xFFFF0000u, 128);
     const std::vector<std::uint32_t> expected{
-        0xFF000000u, 0xFF000000u, 0xFFFFFFFFu, 0xFFFFFFFFu, 0x12345678u, 0x12345678u,
-        0xFF000000u, 0xFF000000u, 0xFFFFFFFFu, 0xFFFFFFFFu, 0x12345678u, 0x12345678u,
-        middleLeft,  middleLeft,  middleRight, middleRight, 0x12345678u, 0x12345678u,
-        0xFF0000FFu, 0xFF0000FFu, 0xFFFF0000u, 0xFFFF0000u, 0x12345678u, 0x12345678u,
+        0xFF000000u, 0xFF000000u, 0xFFFFFFFFu, 0xFFFFFFFFu, 0x12345678u, 0x12345678u, 0xFF000000u, 0xFF000000u,
+        0xFFFFFFFFu, 0xFFFFFFFFu, 0x12345678u, 0x12345678u, middleLeft,  middleLeft,  middleRight, middleRight,
+        0x12345678u, 0x12345678u, 0xFF0000FFu, 0xFF0000FFu, 0xFFFF0000u, 0xFFFF0000u, 0x12345678u, 0x12345678u,
         0xFF0000FFu, 0xFF0000FFu, 0xFFFF0000u, 0xFFFF0000u, 0x12345678u, 0x12345678u,
     };
     EXPECT_EQ(out, expected);
@@ -120,15 +124,14 @@ TEST(FirstWindow, IsTheLargestWholeMultipleOf320By240WithRoomToSpare) {
         int height;
         int scale;
     } cases[] = {
-        {1920, 1050, 3},  // 960 x 720: 1200 x 900 would leave too little
-        {2560, 1400, 5},  // 1600 x 1200
-        {1280, 1024, 3},  // 960 x 720
-        {3840, 2100, 7},
-        {800, 600, 2},
-        {320, 240, 1},  // a desktop no larger than the picture still gets the picture
+        {1920, 1050, 3},                                // 960 x 720: 1200 x 900 would leave too little
+        {2560, 1400, 5},                                // 1600 x 1200
+        {1280, 1024, 3},                                // 960 x 720
+        {3840, 2100, 7}, {800, 600, 2}, {320, 240, 1},  // a desktop no larger than the picture still gets the picture
         {0, 0, 1},
     };
-    for (const auto& c : cases) EXPECT_EQ(sdl::firstWindowScale(c.width, c.height), c.scale) << c.width << "x" << c.height;
+    for (const auto& c : cases)
+        EXPECT_EQ(sdl::firstWindowScale(c.width, c.height), c.scale) << c.width << "x" << c.height;
 }
 
 TEST(ScaleRegion, DrawingOnlyWhatChangedGivesWhatDrawingAllGives) {
@@ -154,8 +157,8 @@ TEST(ScaleRegion, DrawingOnlyWhatChangedGivesWhatDrawingAllGives) {
             for (int y = change.y; y < change.y + change.height; ++y) {
                 for (int x = change.x; x < change.x + change.width; ++x) frame[y * 320 + x] ^= 0x00FFFFFFu;
             }
-            const sdl::Area touched =
-                sdl::scaleRegion(frame.data(), 320, columns, rows, spread.data(), partial.data(), size.width, change);
+            const sdl::Area touched = sdl::scaleRegion(frame.data(), 320, columns, rows, spread.data(), partial.data(),
+                                                       size.width, change);
             EXPECT_GT(touched.width, 0);
             EXPECT_LE(touched.width * touched.height, (change.width + 2) * (change.height + 2) * 16);
             std::vector<std::uint32_t> wholeSpread(spread.size());

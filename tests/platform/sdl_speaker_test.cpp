@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The speaker through SDL's disk audio driver, which writes every sample the
 // device plays into a file: a tone writes samples, silence writes none.
 #include "platform/sdl/speaker.h"
@@ -26,8 +29,8 @@ std::uintmax_t grownPast(const std::filesystem::path& file, std::uintmax_t bytes
 }
 
 TEST(SdlSpeaker, WritesSamplesOnlyWhileATonePlays) {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("dodiruda-speaker-" + std::to_string(getpid()) + ".raw");
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("dodiruda-speaker-" + std::to_string(getpid()) + ".raw");
     std::filesystem::remove(file);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);

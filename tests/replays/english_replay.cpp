@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The English edition as a player meets it, through the replay runner with
 // --lang en and the game's own pictures: every screen's texts in their boxes,
 // the credits and the end page, the console messages; Finnish without the
@@ -90,12 +93,12 @@ struct CreditLine {
 };
 
 const std::vector<CreditLine> kEnglishCredits = {
-    {-60, "         Dodiruda 1.11"},    {0, "       Programming:"},      {15, "      Dodiruda team"},
-    {45, "         Graphics:"},        {60, "      Dodiruda team"},      {105, "         Sounds:"},
-    {120, "      Dodiruda team"},      {150, "          Design:"},       {165, "     Who needs it..."},
-    {195, "     Official test team:"}, {210, "      Dodiruda team"},     {225, "      automated tests"},
-    {240, "      recorded games"},     {270, "       Other testers:"},   {285, "      all the players"},
-    {300, "    everyone who tried"},   {315, "         and you!"},        {330, "          etc..."},
+    {-60, "         Dodiruda 1.11"},   {0, "       Programming:"},     {15, "      Dodiruda team"},
+    {45, "         Graphics:"},        {60, "      Dodiruda team"},    {105, "         Sounds:"},
+    {120, "      Dodiruda team"},      {150, "          Design:"},     {165, "     Who needs it..."},
+    {195, "     Official test team:"}, {210, "      Dodiruda team"},   {225, "      automated tests"},
+    {240, "      recorded games"},     {270, "       Other testers:"}, {285, "      all the players"},
+    {300, "    everyone who tried"},   {315, "         and you!"},     {330, "          etc..."},
 };
 
 std::vector<std::uint8_t> creditsAt(int s) {
@@ -199,10 +202,11 @@ protected:
     // the palette editor, each caught at rest, then out through the credits.
     static std::string everyScreen() {
         return "idle\n" + start() + "dump menu.dump\n" + replayKeys({"Down", "Down", "Enter"}) + "dump level.dump\n" +
-               replayKeys({"Esc", "Down", "Down", "Down", "Down", "Enter"}) + "dump settings.dump\n" + replayKeys({"Enter"}) +
-               "dump sound_off.dump\n" + replayKeys({"Esc", "Down", "Down", "Down", "Enter"}) + "dump list.dump\n" +
-               replayKeys({"Esc", "Up", "Up", "Enter"}) + "dump shells.dump\n" + replayKeys({"F12"}) + "dump editor.dump\n" +
-               replayKeys({"Esc", "Esc", "Up"}) + "key Enter\nwait 700\ndump credits0.dump\nwait 800\n" +
+               replayKeys({"Esc", "Down", "Down", "Down", "Down", "Enter"}) + "dump settings.dump\n" +
+               replayKeys({"Enter"}) + "dump sound_off.dump\n" + replayKeys({"Esc", "Down", "Down", "Down", "Enter"}) +
+               "dump list.dump\n" + replayKeys({"Esc", "Up", "Up", "Enter"}) + "dump shells.dump\n" +
+               replayKeys({"F12"}) + "dump editor.dump\n" + replayKeys({"Esc", "Esc", "Up"}) +
+               "key Enter\nwait 700\ndump credits0.dump\nwait 800\n" +
                "dump credits1.dump\nwait 600\ndump credits2.dump\nkey Enter\nidle\ntext page.txt\nkey Enter\nidle\n";
     }
 };
@@ -251,13 +255,12 @@ TEST_F(EnglishReplay, EveryScreenShowsItsEnglishTextsInItsBoxes) {
     expectBox(readDump("list.dump"), list, "high-score list");
 
     const Dump shells = readDump("shells.dump");
-    expectBox(shells,
-              {{5, 100, 150, 95, kPanel},
-               {},
-               {{"Choose a shell", 10, 105, kText},
-                {"with the arrow", 10, 120, kText},
-                {"and page keys.", 10, 135, kText}}},
-              "shell help");
+    expectBox(
+        shells,
+        {{5, 100, 150, 95, kPanel},
+         {},
+         {{"Choose a shell", 10, 105, kText}, {"with the arrow", 10, 120, kText}, {"and page keys.", 10, 135, kText}}},
+        "shell help");
     expectBox(shells, {{160, 172, 155, 23, kPanel}, {}, {{"F12 Edit palette", 165, 175, kText}}}, "shell list's foot");
     expectBox(shells, scoreBox("score:"), "score box of the shell screen");
 
@@ -290,9 +293,9 @@ TEST_F(EnglishReplay, EveryScreenShowsItsEnglishTextsInItsBoxes) {
         scrolls.push_back(*s);
     }
     for (const CreditLine& line : kEnglishCredits) {
-        EXPECT_TRUE(std::any_of(scrolls.begin(), scrolls.end(), [&](int s) {
-            return s + line.offset >= 0 && s + line.offset + 17 <= 200;
-        })) << "line \"" << line.cp437 << "\" was seen whole in no frame";
+        EXPECT_TRUE(std::any_of(scrolls.begin(), scrolls.end(),
+                                [&](int s) { return s + line.offset >= 0 && s + line.offset + 17 <= 200; }))
+            << "line \"" << line.cp437 << "\" was seen whole in no frame";
     }
 
     const std::vector<std::string> page = end_page::splitLines(readFile("page.txt"));
@@ -348,10 +351,11 @@ TEST_F(EnglishReplay, FinnishWithoutTheOptionAndWithFi) {
 TEST_F(EnglishReplay, FilesWrittenAreTheSameInBothLanguages) {
     // A game that enters the table and saves the best worm, a switched
     // setting, a shell chosen and its colours edited, and the orderly quit.
-    const std::string script = "idle\nkey Enter\nidle\n" + replayKeys({"Down", "Enter"}) + replayKeys({"M", "a", "t", "i"}) +
-                               replayKeys({"Enter", "Esc", "Down", "Down", "Down", "Down", "Enter", "Enter", "Esc", "Up",
-                                      "Up", "Enter", "Down", "F12", "Right", "Down", "Left", "Esc", "Esc", "Up"}) +
-                               "key Enter\nwait 700\nkey Enter\nidle\nkey Enter\nidle\n";
+    const std::string script =
+        "idle\nkey Enter\nidle\n" + replayKeys({"Down", "Enter"}) + replayKeys({"M", "a", "t", "i"}) +
+        replayKeys({"Enter", "Esc",   "Down", "Down", "Down",  "Down", "Enter", "Enter", "Esc", "Up",
+                    "Up",    "Enter", "Down", "F12",  "Right", "Down", "Left",  "Esc",   "Esc", "Up"}) +
+        "key Enter\nwait 700\nkey Enter\nidle\nkey Enter\nidle\n";
     std::map<std::string, std::string> written[2];
     const char* languages[] = {"fi", "en"};
     for (int i = 0; i < 2; ++i) {

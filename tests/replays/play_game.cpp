@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // A game as a player meets it, through the replay runner: the pace of the
 // steps, eating and its beep, Esc and "Jatka", the refused "Jatka", the
 // untested first step after resuming, and the settings screen's switches.
@@ -103,7 +106,7 @@ TEST_F(PlayReplay, EatingBeepsForOneStepOfTheLevel) {
 TEST_F(PlayReplay, AtLevelOneAStepTakes75Ticks) {
     const auto run = runReplay(start() +
                                    replayKeys({"Down", "Down", "Enter", "Left", "Left", "Left", "Left", "Left", "Left",
-                                          "Left", "Left", "Enter"}) +
+                                               "Left", "Left", "Enter"}) +
                                    toTheFirstFood(75) + "wait 75\nkey Esc\nidle\n",
                                "--speaker-log speaker.txt");
     ASSERT_EQ(run.exitStatus, 0) << run.output;

@@ -1,9 +1,12 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The score file, the list screen and the best worm as a player meets them,
 // through the replay runner.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -20,7 +23,6 @@ namespace {
 using namespace testing_support;
 using namespace testing_support::colour;
 
-
 class ScoresReplayTest : public testing_support::GameTest {
 protected:
     void SetUp() override {
@@ -32,7 +34,6 @@ protected:
         testing_support::writePcx("kuori.pcx", 5);
         writeFile("kuoret.dat", "kuori.pcx    \r\n");
     }
-
 
     // "Lopeta", then Enter for the credits, which wait for no key, and a key
     // for the last page.
@@ -55,7 +56,6 @@ protected:
         return bytes;
     }
 
-
     // The notice box, 171 x 73 at 76, 16, in the colour of the menus.
     static void expectNotice(const Dump& d) {
         const int menu = d.at(77, 87);
@@ -68,9 +68,8 @@ protected:
 };
 
 TEST_F(ScoresReplayTest, FirstStartMakesTheFileAtQuitAndTheNextStartTakesItSilently) {
-    const std::string first = "idle\nkey Enter\nidle\ndump notice.dump\n" + replayKeys({"Esc"}) +
-                              "dump menu.dump\n" + replayKeys({"Down", "Down", "Down", "Enter"}) +
-                              "dump list.dump\n" + replayKeys({"Esc"}) +
+    const std::string first = "idle\nkey Enter\nidle\ndump notice.dump\n" + replayKeys({"Esc"}) + "dump menu.dump\n" +
+                              replayKeys({"Down", "Down", "Down", "Enter"}) + "dump list.dump\n" + replayKeys({"Esc"}) +
                               // Sound and sliding off in the settings screen.
                               replayKeys({"Down", "Down", "Down", "Down", "Enter", "Enter", "Down", "Enter", "Esc"}) +
                               quit();
@@ -93,8 +92,8 @@ TEST_F(ScoresReplayTest, FirstStartMakesTheFileAtQuitAndTheNextStartTakesItSilen
     EXPECT_EQ(l[120], "0");
 
     const std::string second = "idle\nkey Enter\nidle\ndump menu2.dump\n" +
-                               replayKeys({"Down", "Down", "Down", "Enter"}) + "dump list2.dump\n" + replayKeys({"Esc"}) +
-                               quit();
+                               replayKeys({"Down", "Down", "Down", "Enter"}) + "dump list2.dump\n" +
+                               replayKeys({"Esc"}) + quit();
     const auto two = runReplay(second);
     ASSERT_EQ(two.exitStatus, 0) << two.output;
     EXPECT_EQ(two.output.find("Liian"), std::string::npos) << two.output;
@@ -147,8 +146,8 @@ TEST_F(ScoresReplayTest, F1OnTheListShowsTheBestWormAgainAndAgain) {
     writeFile("kiru.dat", joined(worm));
     const auto run = runReplay("idle\nkey Enter\nidle\n" + replayKeys({"Esc", "Down", "Down", "Down", "Enter"}) +
                                "dump list.dump\n" + replayKeys({"F1"}) + "dump view1.dump\n" + replayKeys({"x"}) +
-                               "dump list2.dump\n" + replayKeys({";"}) + "dump view2.dump\n" + replayKeys({"Enter", "Esc"}) +
-                               "dump closed.dump\n");
+                               "dump list2.dump\n" + replayKeys({";"}) + "dump view2.dump\n" +
+                               replayKeys({"Enter", "Esc"}) + "dump closed.dump\n");
     ASSERT_EQ(run.exitStatus, 0) << run.output;
     const Dump view = readDump("view1.dump");
     const int wormColour = view.at(78, 100);  // the play field's frame
@@ -204,10 +203,12 @@ TEST_F(ScoresReplayTest, GameThatBeatsTheTableAsksTheNameShowsTheListAndSavesThe
         return d;
     };
     const Dump name = readDump("name.dump");
-    EXPECT_TRUE(sameRegion(name, over(name, [] {
-                               laatikko(100, 50, 100, 50, kPanel);
-                               text("Anna nimesi:", 105, 55, kText);
-                           }),
+    EXPECT_TRUE(sameRegion(name,
+                           over(name,
+                                [] {
+                                    laatikko(100, 50, 100, 50, kPanel);
+                                    text("Anna nimesi:", 105, 55, kText);
+                                }),
                            100, 50, 100, 50))
         << "the empty name box";
     EXPECT_EQ(name.at(100, 50), kPanel);
@@ -231,10 +232,12 @@ TEST_F(ScoresReplayTest, GameThatBeatsTheTableAsksTheNameShowsTheListAndSavesThe
     const Dump list = readDump("list.dump");
     paletti[1] = kPanel;
     paletti[2] = kText;
-    EXPECT_TRUE(sameRegion(list, over(list, [&] {
-                               laatikko(90, 10, 180, 180, kPanel);
-                               kirjoitalista(expected, 15);
-                           }),
+    EXPECT_TRUE(sameRegion(list,
+                           over(list,
+                                [&] {
+                                    laatikko(90, 10, 180, 180, kPanel);
+                                    kirjoitalista(expected, 15);
+                                }),
                            90, 10, 180, 180))
         << "the list with the new entry on top";
     EXPECT_NE(readDump("menu.dump").at(150, 150), kPanel) << "the list is gone";
@@ -254,7 +257,8 @@ TEST_F(ScoresReplayTest, GameThatBeatsTheTableAsksTheNameShowsTheListAndSavesThe
 // the name typed so far and saved, the worm with it, and the run ends at once.
 TEST_F(ScoresReplayTest, ClosingTheWindowInTheNameBoxKeepsTheResultWithTheNameSoFar) {
     writeBeatableTable();
-    const auto run = runReplay("idle\nkey Enter\nidle\n" + replayKeys({"Down", "Enter"}) + replayKeys({"J", "o"}) + "quit\nwait 1000\n");
+    const auto run = runReplay("idle\nkey Enter\nidle\n" + replayKeys({"Down", "Enter"}) + replayKeys({"J", "o"}) +
+                               "quit\nwait 1000\n");
     ASSERT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_NE(run.output.find("ended: status 0"), std::string::npos) << run.output;
 

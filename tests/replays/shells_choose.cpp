@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // A player drops a new shell picture into the game folder, chooses it on the
 // shell screen, edits its colours, and finds it in use at the next start.
 #include <cstring>
@@ -47,8 +50,9 @@ protected:
 TEST_F(ChooseShellReplay, NewShellIsListedChosenAndKeptForTheNextStart) {
     // The list opens on kuori.pcx (entry 2 of alkukuva, kuori, OMA); Down
     // selects OMA.
-    const auto result = runReplay(kToShellScreen + "dump opened.dump\nkey Down\nidle\ndump chosen.dump\n"
-                                                   "key Enter\nidle\ndump menu.dump\n");
+    const auto result = runReplay(kToShellScreen +
+                                  "dump opened.dump\nkey Down\nidle\ndump chosen.dump\n"
+                                  "key Enter\nidle\ndump menu.dump\n");
     ASSERT_EQ(result.exitStatus, 0) << result.output;
 
     const auto opened = readDump("opened.dump");
@@ -80,9 +84,10 @@ TEST_F(ChooseShellReplay, NewShellIsListedChosenAndKeptForTheNextStart) {
 }
 
 TEST_F(ChooseShellReplay, EditedColoursAreSavedAndShown) {
-    const auto result = runReplay(kToShellScreen + "key Down\nidle\nkey F12\nidle\nkey Down\nidle\nkey Right\nidle\n"
-                                                   "dump editor.dump\nkey Esc\nidle\ndump back.dump\n"
-                                                   "key Esc\nidle\ndump menu.dump\n");
+    const auto result = runReplay(kToShellScreen +
+                                  "key Down\nidle\nkey F12\nidle\nkey Down\nidle\nkey Right\nidle\n"
+                                  "dump editor.dump\nkey Esc\nidle\ndump back.dump\n"
+                                  "key Esc\nidle\ndump menu.dump\n");
     ASSERT_EQ(result.exitStatus, 0) << result.output;
 
     const auto editor = readDump("editor.dump");

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The title picture and the end screen as a player meets them, through the
 // replay runner: from the start to the last key.
 #include <gtest/gtest.h>
@@ -62,20 +65,20 @@ TEST_F(TitlesReplayTest, FromTheTitleThroughTheCreditsToTheTextPage) {
     for (int i = 0; i < 768; ++i) palette8bit[i] = static_cast<std::uint8_t>(i * 5 % 256);
     testing_support::writePcx("alkukuva.pcx", 320, 200, pixels, palette8bit);
 
-    const std::string script = "idle\ndump title.dump\nkey Space\n"
-                               // the notice of the missing score file
-                               "idle\nkey Enter\n"
-                               // quit from the main menu
-                               "idle\nkey Esc\n" +
-                               dumps("start", kStartDumps) + "wait " + std::to_string(4 * kSkippedFrames) + "\n" +
-                               dumps("loop", kLoopDumps) +
-                               "key Up\nwait 4\nkey a\nwait 4\ndump late.dump\n"
-                               // z comes while the last frame of the credits is on
-                               "key Enter\nwait 4\nkey z\nwait 8\ntext page.txt\nkey x\n";
+    const std::string script =
+        "idle\ndump title.dump\nkey Space\n"
+        // the notice of the missing score file
+        "idle\nkey Enter\n"
+        // quit from the main menu
+        "idle\nkey Esc\n" +
+        dumps("start", kStartDumps) + "wait " + std::to_string(4 * kSkippedFrames) + "\n" + dumps("loop", kLoopDumps) +
+        "key Up\nwait 4\nkey a\nwait 4\ndump late.dump\n"
+        // z comes while the last frame of the credits is on
+        "key Enter\nwait 4\nkey z\nwait 8\ntext page.txt\nkey x\n";
     const testing_support::ReplayResult result = runReplay(script);
     EXPECT_EQ(result.exitStatus, 0) << result.output;
     EXPECT_NE(result.output.find("ended: status 0"), std::string::npos) << "the last key ends the game\n"
-                                                                           << result.output;
+                                                                        << result.output;
 
     const Dump title = readDump("title.dump");
     EXPECT_TRUE(title.frame == pixels) << "the title picture is on show while the game waits";

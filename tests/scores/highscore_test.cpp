@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,7 +51,10 @@ Frame notice(const Frame& shell, const char* secondLine) {
         laatikko(76, 16, 171, 73, kPanel);
         text("Tiedostoa data01.dat", 80, 20, kWorm);
         text(secondLine, 80, 35, kWorm);
-        text("uudestaan. Enn\x84" "tykset", 80, 50, kWorm);
+        text(
+            "uudestaan. Enn\x84"
+            "tykset",
+            80, 50, kWorm);
         text("nollautuvat!", 80, 65, kWorm);
     });
 }
@@ -59,7 +65,10 @@ TEST_F(ScoreFileTest, MissingFileShowsTheNoticeTakesTheDefaultsAndCreatesNothing
     press({key("x")});
     highScore table;
     ASSERT_EQ(keyWaits.size(), 1u);
-    EXPECT_EQ(differences(keyWaits[0].frame, notice(shell(), "ei l\x94" "ydy. Se luodaan")), 0);
+    EXPECT_EQ(differences(keyWaits[0].frame, notice(shell(),
+                                                    "ei l\x94"
+                                                    "ydy. Se luodaan")),
+              0);
     EXPECT_EQ(headless::framesPresented(), 1);
     EXPECT_EQ(headless::queuedKeyCodes(), 0u) << "the key that closes the notice is consumed";
     EXPECT_EQ(differences(backBuffer(), shell()), 0) << "the back buffer shows the shell again";
@@ -81,7 +90,10 @@ TEST_F(ScoreFileTest, DirectoryInTheFilesPlaceCountsAsMissing) {
     lataaasetukset();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no line is looked for";
     ASSERT_EQ(keyWaits.size(), 1u);
-    EXPECT_EQ(differences(keyWaits[0].frame, notice(shell(), "ei l\x94" "ydy. Se luodaan")), 0);
+    EXPECT_EQ(differences(keyWaits[0].frame, notice(shell(),
+                                                    "ei l\x94"
+                                                    "ydy. Se luodaan")),
+              0);
     expectDefaultTable(table);
     EXPECT_EQ(sounds, 1);
     EXPECT_EQ(menuscroll, 1);
@@ -233,8 +245,7 @@ TEST_P(SettingsTest, OnlyZeroAndOneAreTakenAnythingElseIsOne) {
 INSTANTIATE_TEST_SUITE_P(Values, SettingsTest,
                          ::testing::Values(SettingCase{"0", 0}, SettingCase{"1", 1}, SettingCase{"2", 1},
                                            SettingCase{"-1", 1}, SettingCase{"  0", 0},
-                                           SettingCase{"99999999999999999999", 1},
-                                           SettingCase{"abc", 0}));
+                                           SettingCase{"99999999999999999999", 1}, SettingCase{"abc", 0}));
 
 TEST_F(ScoreFileTest, EmptyFileReportsEveryMissingLineAndResets) {
     writeFile("data01.dat", "");
@@ -311,27 +322,26 @@ class BonusCheckTest : public ::testing::TestWithParam<BonusCase> {};
 
 TEST_P(BonusCheckTest, OnlyWhatAGameCanStorePasses) {
     const BonusCase& c = GetParam();
-    EXPECT_EQ(kelpaakoTulos(c.score, c.level, c.pieces), c.passes)
-        << c.score << " " << c.level << " " << c.pieces;
+    EXPECT_EQ(kelpaakoTulos(c.score, c.level, c.pieces), c.passes) << c.score << " " << c.level << " " << c.pieces;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Results, BonusCheckTest,
-    ::testing::Values(
-        // Genuine bonus results.
-        BonusCase{3 * 212 + 100, 3, (3 * 212 + 100) / 3, true}, BonusCase{9 * 212 + 100, 9, 223, true},
-        BonusCase{7 * 500 + 100, 7, (7 * 500 + 100) / 7, true}, BonusCase{8 * 213 + 100, 8, 225, true},
-        BonusCase{6 * 212 + 100, 6, 228, true}, BonusCase{4 * 212 + 100, 4, 237, true},
-        BonusCase{1 * 212 + 100, 1, 312, true},
-        // One point off, too few pieces for the bonus, pieces not score / level.
-        BonusCase{9 * 212 + 101, 9, 223, false}, BonusCase{9 * 212 + 99, 9, 222, false},
-        BonusCase{9 * 211 + 100, 9, 222, false}, BonusCase{9 * 212 + 100, 9, 224, false},
-        BonusCase{9 * 212 + 100, 9, 212, false}, BonusCase{3 * 212 + 100, 3, 212, false},
-        // No game is played at these levels.
-        BonusCase{12 * 212 + 100, 12, 220, false}, BonusCase{-3 * 212 + 100, -3, 178, false},
-        BonusCase{INT_MAX, 7, INT_MAX / 7, false}, BonusCase{INT_MIN, 9, INT_MIN / 9, false},
-        // The plain product rule.
-        BonusCase{90, 9, 10, true}, BonusCase{0, 0, 12345, true}, BonusCase{91, 9, 10, false}));
+INSTANTIATE_TEST_SUITE_P(Results, BonusCheckTest,
+                         ::testing::Values(
+                             // Genuine bonus results.
+                             BonusCase{3 * 212 + 100, 3, (3 * 212 + 100) / 3, true},
+                             BonusCase{9 * 212 + 100, 9, 223, true},
+                             BonusCase{7 * 500 + 100, 7, (7 * 500 + 100) / 7, true},
+                             BonusCase{8 * 213 + 100, 8, 225, true}, BonusCase{6 * 212 + 100, 6, 228, true},
+                             BonusCase{4 * 212 + 100, 4, 237, true}, BonusCase{1 * 212 + 100, 1, 312, true},
+                             // One point off, too few pieces for the bonus, pieces not score / level.
+                             BonusCase{9 * 212 + 101, 9, 223, false}, BonusCase{9 * 212 + 99, 9, 222, false},
+                             BonusCase{9 * 211 + 100, 9, 222, false}, BonusCase{9 * 212 + 100, 9, 224, false},
+                             BonusCase{9 * 212 + 100, 9, 212, false}, BonusCase{3 * 212 + 100, 3, 212, false},
+                             // No game is played at these levels.
+                             BonusCase{12 * 212 + 100, 12, 220, false}, BonusCase{-3 * 212 + 100, -3, 178, false},
+                             BonusCase{INT_MAX, 7, INT_MAX / 7, false}, BonusCase{INT_MIN, 9, INT_MIN / 9, false},
+                             // The plain product rule.
+                             BonusCase{90, 9, 10, true}, BonusCase{0, 0, 12345, true}, BonusCase{91, 9, 10, false}));
 
 TEST_F(ScoreFileTest, BonusResultEnteredInAGameSurvivesTheNextStart) {
     for (int level = 1; level <= 9; ++level) {

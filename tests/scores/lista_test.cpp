@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -74,9 +77,12 @@ TEST_F(ListScreenTest, ListShowsEveryNameAndScoreInItsBox) {
     const Frame expected = drawn(start, [&] {
         gameWorm();
         laatikko(90, 10, 180, 180, kPanel);
-        text("Enn\x84" "tykset:", 100, 15, kText);
+        text(
+            "Enn\x84"
+            "tykset:",
+            100, 15, kText);
         const char* names[10] = {"Ann\x84", "B\x94rje", "ccc", "Dd-d.d,d", "E", "\x81\x8e\xe1\xfe\x01\x7f\x80\xff",
-                                 "Gg", "Hh", "Ii", "Jj"};
+                                 "Gg",      "Hh",       "Ii",  "Jj"};
         const char* scores[10] = {"2000", "603", "500", "377", "120", "56", "21", "14", "7", "-4"};
         for (int k = 0; k < 10; ++k) {
             text(names[k], 100, 30 + 15 * k, kText);
@@ -112,10 +118,11 @@ TEST_F(ListScreenTest, ListSlidesDownAndUpOneFrameATick) {
     EXPECT_EQ(platform::timerDivisor(), 0);
     // The box's last five rows are wiped from the back buffer, not yet shown.
     EXPECT_EQ(countIndex(headless::presentedFrame(), 90, 0, 180, 5, kPanel), 180 * 5);
-    EXPECT_EQ(differences(backBuffer(), drawn(start, [&] {
-                  gameWorm();
-                  piirrakuva(90, 0, 90, 0, 180, 195);
-              })),
+    EXPECT_EQ(differences(backBuffer(), drawn(start,
+                                              [&] {
+                                                  gameWorm();
+                                                  piirrakuva(90, 0, 90, 0, 180, 195);
+                                              })),
               0);
 }
 
@@ -178,10 +185,11 @@ TEST_F(ListScreenTest, WithoutSlidingTheListComesAndGoesAtOnce) {
     run({key("Down")});
     EXPECT_EQ(headless::tick(), 0);
     EXPECT_EQ(headless::framesPresented() - framesBefore, 2);
-    EXPECT_EQ(differences(backBuffer(), drawn(start, [&] {
-                  gameWorm();
-                  piirrakuva(90, 0, 90, 0, 180, 195);
-              })),
+    EXPECT_EQ(differences(backBuffer(), drawn(start,
+                                              [&] {
+                                                  gameWorm();
+                                                  piirrakuva(90, 0, 90, 0, 180, 195);
+                                              })),
               0);
 }
 

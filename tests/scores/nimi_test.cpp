@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,10 +104,9 @@ TEST_P(QualifyingTest, ResultGoesBelowEqualScoresAndTheRestMoveDown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AgainstTheDefaults, QualifyingTest,
-                         ::testing::Values(PlaceCase{1000, 0}, PlaceCase{91, 0}, PlaceCase{90, 1},
-                                           PlaceCase{64, 3}, PlaceCase{63, 4}, PlaceCase{62, 4},
-                                           PlaceCase{10, 9}, PlaceCase{9, -1}, PlaceCase{0, -1},
-                                           PlaceCase{-5, -1}));
+                         ::testing::Values(PlaceCase{1000, 0}, PlaceCase{91, 0}, PlaceCase{90, 1}, PlaceCase{64, 3},
+                                           PlaceCase{63, 4}, PlaceCase{62, 4}, PlaceCase{10, 9}, PlaceCase{9, -1},
+                                           PlaceCase{0, -1}, PlaceCase{-5, -1}));
 
 TEST_F(NameEntryTest, MovedEntriesGetTheirPiecesAgainAndLevelZeroKeepsThem) {
     menuscroll = 0;
@@ -169,14 +171,13 @@ std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, TypingTest,
     ::testing::Values(
-        TypingCase{"EnterAtOnce", {}, "        ", '\0'},
-        TypingCase{"TenLetters", typed("ABCDEFGHIJ"), "ABCDEFGH", 'J'},
+        TypingCase{"EnterAtOnce", {}, "        ", '\0'}, TypingCase{"TenLetters", typed("ABCDEFGHIJ"), "ABCDEFGH", 'J'},
         TypingCase{"TenLettersThenBackspace", typed("ABCDEFGHIJ\b"), "ABCDEFG ", 'J'},
         TypingCase{"BackspaceBelowTheStart", typed("AB\b\b\bC"), "C       ", '\0'},
         TypingCase{"BackspaceMidway", typed("Matt\bi"), "Mati    ", '\0'},
         TypingCase{"SpecialKeysAreCharacters",
-                   std::vector<Key>{key("Esc"), key("Up"), key("Tab"), key("F1"), key("Left"), key(";"), key("F12")}, "\x1bH\t;K;\x86 ",
-                   '\0'},
+                   std::vector<Key>{key("Esc"), key("Up"), key("Tab"), key("F1"), key("Left"), key(";"), key("F12")},
+                   "\x1bH\t;K;\x86 ", '\0'},
         TypingCase{"Cp437Letters", typed("J\x84rvi\x94"), "J\x84rvi\x94  ", '\0'},
         TypingCase{"NinthByteTakesTheLast", typed("12345678") + std::vector<Key>{key("Down")}, "12345678", 'P'}),
     [](const ::testing::TestParamInfo<TypingCase>& info) { return std::string(info.param.what); });
@@ -279,7 +280,7 @@ TEST_F(NameEntryTest, FifosAtTheTemporaryNamesNeitherHangNorStopTheSave) {
 struct QuitCase {
     const char* what;
     int score;
-    std::string typed;  // before the quit
+    std::string typed;    // before the quit
     int ticksIntoTheBox;  // the quit comes at this tick, or at the key after typed
     int place;
     std::string name;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -130,7 +133,8 @@ TEST_F(BestWormTest, ShortFileReportsEachMissingLine) {
     for (int i = 0; i < 429; ++i) expected += "Liian v\u00e4h\u00e4n rivej\u00e4\n";
     EXPECT_EQ(out, expected);
     ASSERT_EQ(keyWaits.size(), 1u);
-    EXPECT_EQ(differences(keyWaits[0].frame, shownWorm(shell(), {{4, 8}, {5, 8}, {6, 8}, {7, 8}, {8, 12}, {12, 0}})), 0);
+    EXPECT_EQ(differences(keyWaits[0].frame, shownWorm(shell(), {{4, 8}, {5, 8}, {6, 8}, {7, 8}, {8, 12}, {12, 0}})),
+              0);
 }
 
 struct EditedCase {
@@ -153,16 +157,17 @@ TEST_P(EditedWormTest, WormStopsAtItsFirstSegmentOutsideTheFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, EditedWormTest,
-    ::testing::Values(
-        EditedCase{"OneCellBeyondTheField", {{22, 5}, {21, 5}, {20, 5}}, {{22, 5}, {21, 5}, {20, 5}}},
-        EditedCase{"CornersOfTheFrame", {{31, 19}, {-8, -5}, {31, -5}, {-8, 19}}, {{31, 19}, {-8, -5}, {31, -5}, {-8, 19}}},
-        EditedCase{"ColumnPastTheRightEdge", {{10, 5}, {11, 5}, {32, 5}, {13, 5}}, {{10, 5}, {11, 5}}},
-        EditedCase{"RowPastTheBottom", {{10, 5}, {10, 20}}, {{10, 5}}},
-        EditedCase{"RowAboveTheTop", {{10, 5}, {10, 4}, {10, -6}}, {{10, 5}, {10, 4}}},
-        EditedCase{"ColumnLeftOfTheFrame", {{3, 3}, {-9, 3}}, {{3, 3}}},
-        EditedCase{"HugeNumbers", {{10, 5}, {99999999999LL, 5}}, {{10, 5}}},
-        EditedCase{"IntLimits", {{10, 5}, {2147483647LL, -2147483648LL}}, {{10, 5}}},
-        EditedCase{"HeadOutside", {{-100, 5}, {10, 5}}, {}}),
+    ::testing::Values(EditedCase{"OneCellBeyondTheField", {{22, 5}, {21, 5}, {20, 5}}, {{22, 5}, {21, 5}, {20, 5}}},
+                      EditedCase{"CornersOfTheFrame",
+                                 {{31, 19}, {-8, -5}, {31, -5}, {-8, 19}},
+                                 {{31, 19}, {-8, -5}, {31, -5}, {-8, 19}}},
+                      EditedCase{"ColumnPastTheRightEdge", {{10, 5}, {11, 5}, {32, 5}, {13, 5}}, {{10, 5}, {11, 5}}},
+                      EditedCase{"RowPastTheBottom", {{10, 5}, {10, 20}}, {{10, 5}}},
+                      EditedCase{"RowAboveTheTop", {{10, 5}, {10, 4}, {10, -6}}, {{10, 5}, {10, 4}}},
+                      EditedCase{"ColumnLeftOfTheFrame", {{3, 3}, {-9, 3}}, {{3, 3}}},
+                      EditedCase{"HugeNumbers", {{10, 5}, {99999999999LL, 5}}, {{10, 5}}},
+                      EditedCase{"IntLimits", {{10, 5}, {2147483647LL, -2147483648LL}}, {{10, 5}}},
+                      EditedCase{"HeadOutside", {{-100, 5}, {10, 5}}, {}}),
     [](const ::testing::TestParamInfo<EditedCase>& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // What the high-score tests share: the screen harness over a shell that every
 // drawn pixel tells from, and tables and files to compare.
 #pragma once
@@ -46,9 +49,9 @@ protected:
 // characters above 127, which passes the check and fails it again when any
 // one of its numbers changes by 1.
 inline void fillTable(highScore& table) {
-    const char* names[10] = {"Ann\x84    ", "B\x94rje   ", "ccc     ", "Dd-d.d,d", "E       ",
-                             "\x81\x8e\xe1\xfe\x01\x7f\x80\xff", "Gg      ", "Hh      ", "Ii      ",
-                             "Jj      "};
+    const char* names[10] = {
+        "Ann\x84    ", "B\x94rje   ", "ccc     ", "Dd-d.d,d", "E       ", "\x81\x8e\xe1\xfe\x01\x7f\x80\xff",
+        "Gg      ",    "Hh      ",    "Ii      ", "Jj      "};
     const std::int32_t scores[10] = {2000, 603, 500, 377, 120, 56, 21, 14, 12, -4};
     const std::int32_t levels[10] = {5, 3, 4, 1, 8, 7, 3, 7, 6, 2};
     for (int i = 0; i < 10; ++i) {

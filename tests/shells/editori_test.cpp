@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The palette editor: moving the cursor, stepping the five colours without
 // bounds, the live redraw in the new colours, and saving on every way out.
 #include <climits>
@@ -43,15 +46,16 @@ protected:
         constexpr int kTops[] = {27, 42, 57, 72, 87, 117};
         for (int row = 0; row < 6; ++row) {
             const int top = kTops[row];
-            if (pixel(frame.data(), 112, top) == paletti[4] && pixel(frame.data(), 112, top - 1) != paletti[4]) return row;
+            if (pixel(frame.data(), 112, top) == paletti[4] && pixel(frame.data(), 112, top - 1) != paletti[4])
+                return row;
         }
         return -1;
     }
-
 };
 
 TEST_F(EditorTest, UpAndDownWrapAroundTheSixRows) {
-    run({key("Up"), key("Down"), key("Down"), key("Down"), key("Down"), key("Down"), key("Down"), key("Down"), key("Esc")});
+    run({key("Up"), key("Down"), key("Down"), key("Down"), key("Down"), key("Down"), key("Down"), key("Down"),
+         key("Esc")});
     std::vector<int> rows;
     for (const KeyWait& wait : keyWaits) rows.push_back(cursorRow(wait.frame));
     EXPECT_EQ(rows, (std::vector<int>{0, 5, 0, 1, 2, 3, 4, 5, 0}));
@@ -103,8 +107,7 @@ TEST_F(EditorTest, ValuesHaveNoBoundsAndAreStoredUnchanged) {
 
 TEST_F(EditorTest, LettersStepLikeTheArrowsTheyShareCodesWith) {
     // P is Down, M is Right, K is Left and H is Up.
-    run({key("P"), key("M"), key("M"), key("P"), key("K"), key("H"),
-         key("H"), key("Esc")});
+    run({key("P"), key("M"), key("M"), key("P"), key("K"), key("H"), key("H"), key("Esc")});
     std::vector<int> rows;
     for (const KeyWait& wait : keyWaits) rows.push_back(cursorRow(wait.frame));
     EXPECT_EQ(rows, (std::vector<int>{0, 1, 1, 1, 2, 2, 1, 0}));
@@ -131,12 +134,13 @@ TEST_P(EditorLeaveTest, LeavingAlwaysSaves) {
     EXPECT_EQ(readFile("kuori.pal"), "1\r\n10\r\n20\r\n30\r\n40\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, EditorLeaveTest,
-                         ::testing::Values(LeaveCase{"EscOnAColourRow", {key("Down"), key("Down"), key("Esc")}, 3},
-                                           LeaveCase{"EnterOnLopeta", {key("Up"), key("Enter")}, 2},
-                                           LeaveCase{"EnterOnAColourRowStays", {key("Enter"), key("Enter"), key("Up"), key("Enter")}, 4},
-                                           LeaveCase{"EscOnLopeta", {key("Up"), key("Esc")}, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EditorLeaveTest,
+    ::testing::Values(LeaveCase{"EscOnAColourRow", {key("Down"), key("Down"), key("Esc")}, 3},
+                      LeaveCase{"EnterOnLopeta", {key("Up"), key("Enter")}, 2},
+                      LeaveCase{"EnterOnAColourRowStays", {key("Enter"), key("Enter"), key("Up"), key("Enter")}, 4},
+                      LeaveCase{"EscOnLopeta", {key("Up"), key("Esc")}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorTest, SchemeFileKeepsItsLetterCase) {
     writeFile("B.PAL", "1\r\n10\r\n20\r\n30\r\n40\r\n");

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The shell selection screen: stepping and scrolling the list, the marks,
 // leaving, reloading the selected shell on every pass, the palette editor
 // from F12, and a shell picture that vanishes while the screen runs.
@@ -35,14 +38,14 @@ struct Sight {
     int row;       // the cursor bar's row, -1 when there is none
     bool upMark;
     bool downMark;
-    int panel;     // the list panel's colour
+    int panel;  // the list panel's colour
 
     bool operator==(const Sight&) const = default;
 };
 
 Sight look(const std::uint8_t* frame) {
-    Sight s{pixel(frame, 0, 0) - kFillBase, -1, pixel(frame, 169, 12) == paletti[2], pixel(frame, 169, 150) == paletti[2],
-            pixel(frame, 313, 190)};
+    Sight s{pixel(frame, 0, 0) - kFillBase, -1, pixel(frame, 169, 12) == paletti[2],
+            pixel(frame, 169, 150) == paletti[2], pixel(frame, 313, 190)};
     for (int y = 5; y < 195; ++y) {
         if (pixel(frame, 163, y) == (paletti[4] & 0xFF)) {
             s.row = (y - 7) / 15;
@@ -81,7 +84,7 @@ protected:
 struct StepCase {
     const char* name;
     int shells;
-    std::vector<Key> keys;  // the last one leaves
+    std::vector<Key> keys;                            // the last one leaves
     std::vector<std::pair<int, int>> selectedAndRow;  // at each key wait
 };
 
@@ -107,18 +110,27 @@ INSTANTIATE_TEST_SUITE_P(
                  25,
                  {key("Q"), key("Q"), key("I"), key("I"), key("Esc")},
                  {{1, 0}, {11, 9}, {21, 9}, {11, 0}, {1, 0}}},
-        StepCase{"OtherKeysDoNothing", 3, {key("x"), key("Left"), key("Right"), key("Esc")}, {{1, 0}, {1, 0}, {1, 0}, {1, 0}}},
+        StepCase{"OtherKeysDoNothing",
+                 3,
+                 {key("x"), key("Left"), key("Right"), key("Esc")},
+                 {{1, 0}, {1, 0}, {1, 0}, {1, 0}}},
         StepCase{"DownFromRowNineScrollsByOne",
                  25,
-                 {key("Down"), key("Down"), key("Down"), key("Down"), key("Down"), key("Down"), key("Down"), key("Down"), key("Down"), key("Down"), key("Esc")},
+                 {key("Down"), key("Down"), key("Down"), key("Down"), key("Down"), key("Down"), key("Down"),
+                  key("Down"), key("Down"), key("Down"), key("Esc")},
                  {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}, {7, 6}, {8, 7}, {9, 8}, {10, 9}, {11, 9}}},
-        StepCase{"PagesOfTwentyFive",
+        StepCase{
+            "PagesOfTwentyFive",
+            25,
+            {key("PgDn"), key("PgDn"), key("PgDn"), key("PgDn"), key("PgUp"), key("PgUp"), key("PgUp"), key("Esc")},
+            {{1, 0}, {11, 9}, {21, 9}, {25, 9}, {25, 9}, {15, 0}, {5, 0}, {1, 0}}},
+        StepCase{"UpFromRowZeroScrollsBack",
                  25,
-                 {key("PgDn"), key("PgDn"), key("PgDn"), key("PgDn"), key("PgUp"), key("PgUp"), key("PgUp"), key("Esc")},
-                 {{1, 0}, {11, 9}, {21, 9}, {25, 9}, {25, 9}, {15, 0}, {5, 0}, {1, 0}}},
-        StepCase{"UpFromRowZeroScrollsBack", 25, {key("PgDn"), key("PgDn"), key("PgUp"), key("Up"), key("Esc")},
+                 {key("PgDn"), key("PgDn"), key("PgUp"), key("Up"), key("Esc")},
                  {{1, 0}, {11, 9}, {21, 9}, {11, 0}, {10, 0}}},
-        StepCase{"TenShellsFillTheListWithoutScrolling", 10, {key("PgDn"), key("PgDn"), key("Down"), key("Esc")},
+        StepCase{"TenShellsFillTheListWithoutScrolling",
+                 10,
+                 {key("PgDn"), key("PgDn"), key("Down"), key("Esc")},
                  {{1, 0}, {10, 9}, {10, 9}, {10, 9}}},
         StepCase{"OneShell", 1, {key("Down"), key("PgDn"), key("Up"), key("Esc")}, {{1, 0}, {1, 0}, {1, 0}, {1, 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -150,9 +162,10 @@ TEST_F(ShellScreenTest, MarksAreTheSmallTriangles) {
     makeShells(25);
     std::vector<std::uint8_t> frame;
     // Entries 12-21 with the cursor on row 4, clear of both marks.
-    run({key("PgDn"), key("PgDn"), key("Up"), key("Up"), key("Up"), key("Up"), key("Up"), key("Esc")}, [&frame](std::size_t i) {
-        if (i == 7) frame.assign(headless::presentedFrame(), headless::presentedFrame() + 64000);
-    });
+    run({key("PgDn"), key("PgDn"), key("Up"), key("Up"), key("Up"), key("Up"), key("Up"), key("Esc")},
+        [&frame](std::size_t i) {
+            if (i == 7) frame.assign(headless::presentedFrame(), headless::presentedFrame() + 64000);
+        });
     ASSERT_EQ(sights.back().row, 4);
     const std::vector<std::string> up = {".......", "...#...", "..###..", ".#####.", ".#####.", "......."};
     const std::vector<std::string> down = {".......", ".#####.", ".#####.", "..###..", "...#...", "......."};
@@ -201,15 +214,14 @@ TEST_P(OpenOnShellInUseTest, ListOpensOnTheShellInUse) {
     EXPECT_EQ(readFile("kuoret.dat"), GetParam().recordAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, OpenOnShellInUseTest,
-    ::testing::Values(OpenCase{"Recorded", "s07.pcx      \r\n", 7, "s07.pcx      \r\n"},
-                      OpenCase{"OtherLetterCase", "S07.PCX\r\n", 7, "s07.pcx      \r\n"},
-                      OpenCase{"LastShell", "s25.pcx\r\n", 25, "s25.pcx      \r\n"},
-                      OpenCase{"NoSuchShell", "nothere.pcx\r\n", 1, "s01.pcx      \r\n"},
-                      OpenCase{"EmptyRecord", "", 1, "s01.pcx      \r\n"},
-                      OpenCase{"NoRecord", nullptr, 1, "s01.pcx      \r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Records, OpenOnShellInUseTest,
+                         ::testing::Values(OpenCase{"Recorded", "s07.pcx      \r\n", 7, "s07.pcx      \r\n"},
+                                           OpenCase{"OtherLetterCase", "S07.PCX\r\n", 7, "s07.pcx      \r\n"},
+                                           OpenCase{"LastShell", "s25.pcx\r\n", 25, "s25.pcx      \r\n"},
+                                           OpenCase{"NoSuchShell", "nothere.pcx\r\n", 1, "s01.pcx      \r\n"},
+                                           OpenCase{"EmptyRecord", "", 1, "s01.pcx      \r\n"},
+                                           OpenCase{"NoRecord", nullptr, 1, "s01.pcx      \r\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShellScreenTest, LastShellInTheTopRowShowsOnlyTheUpMark) {
     makeShells(25);
@@ -273,8 +285,7 @@ TEST_F(ShellScreenTest, RemovedPictureEndsTheProgramWithTheTickRemoved) {
     } catch (const headless::ProgramEnded& ended) {
         EXPECT_EQ(ended.status, 1);
     }
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-              "Virhe PCX-tiedoston avauksessa: Tiedostoa ei l\xc3\xb6ydy!\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Virhe PCX-tiedoston avauksessa: Tiedostoa ei l\xc3\xb6ydy!\n");
     EXPECT_EQ(platform::timerDivisor(), 0);
     EXPECT_EQ(platform::timerHandler(), platform::systemClock);
 }

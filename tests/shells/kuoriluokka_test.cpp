@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The shell catalogue, the record of the shell in use, and the loading of the
 // shell at start-up with its fallback.
 #include <cstdio>
@@ -61,8 +64,8 @@ TEST_F(CatalogueTest, FontPictureIsLeftOutWhateverItsCase) {
 }
 
 TEST_F(CatalogueTest, NamesThatDoNotFitTheFieldsAreLeftOut) {
-    for (const char* name : {"abcdefgh.PCX", "abcdefghi.pcx", "a.b.pcx", "my shell.pcx", "x.pcx.pcx",
-                             "phone-1.pcx", ".hidden.pcx"}) {
+    for (const char* name :
+         {"abcdefgh.PCX", "abcdefghi.pcx", "a.b.pcx", "my shell.pcx", "x.pcx.pcx", "phone-1.pcx", ".hidden.pcx"}) {
         writePcx(name, 1);
     }
     std::filesystem::create_directory("dir.pcx");
@@ -195,8 +198,8 @@ TEST_P(FallbackTest, RecordThatNamesNoShellFallsBackToTheFirstPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, FallbackTest,
-                         ::testing::Values(nullptr, "", "B\r\n", "nothere.pcx\r\n", "sub/x.pcx\r\n",
-                                           "../B.pcx\r\n", "kuoret.dat\r\n"));
+                         ::testing::Values(nullptr, "", "B\r\n", "nothere.pcx\r\n", "sub/x.pcx\r\n", "../B.pcx\r\n",
+                                           "kuoret.dat\r\n"));
 
 using NoRecordedShellTest = GameTest;
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The colour-scheme files: loading into paletti, the defaults for a shell
 // without one, and writing them back.
 #include <climits>
@@ -71,8 +74,7 @@ TEST_P(SchemeLineTest, LineIsReadAsTheStandardConversionDoes) {
 INSTANTIATE_TEST_SUITE_P(Lines, SchemeLineTest,
                          ::testing::Values(LineCase{"12", 12}, LineCase{"-1", -1}, LineCase{"  +7", 7},
                                            LineCase{"12abc", 12}, LineCase{"abc", 0}, LineCase{"", 0},
-                                           LineCase{"99999999999", INT_MAX},
-                                           LineCase{"-99999999999", INT_MIN}));
+                                           LineCase{"99999999999", INT_MAX}, LineCase{"-99999999999", INT_MIN}));
 
 TEST_F(ColourSchemeTest, ShortFileKeepsMissingEntriesAndPrintsTheNotice) {
     // Three lines: line 4 is the empty line after the last line end, which

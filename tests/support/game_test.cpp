@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 #include "support/game_test.h"
 
 #include <unistd.h>
@@ -10,9 +13,9 @@
 #include <sstream>
 
 #include "common/pcx_writer.h"
-#include "support/names.h"
 #include "display/screen.h"
 #include "settings/settings.h"
+#include "support/names.h"
 #include "textfile/linetab.h"
 #include "texts/texts.h"
 #include "timing/keys.h"

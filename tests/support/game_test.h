@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // What the tests share: a fresh headless machine and game state in an empty
 // scratch directory of their own, files made on the spot, and a way to run
 // the replay runner on a script.

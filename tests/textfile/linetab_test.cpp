@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The line table: offsets counted with two-byte line ends, the unseen first
 // character, the empty line after the last, the capacity, the line buffer's
 // bounds; and luerivi on the score file.
@@ -33,9 +36,7 @@ protected:
         lineTab.doLineTab(file.get());
     }
 
-    std::vector<std::int32_t> starts() const {
-        return {lineTab.lineStart, lineTab.lineStart + lineTab.lineCount};
-    }
+    std::vector<std::int32_t> starts() const { return {lineTab.lineStart, lineTab.lineStart + lineTab.lineCount}; }
 
     // Reads line n after putting a known text into the buffer.
     int read(int n) {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The table of texts: the language names the command line takes, the choice
 // of language, and English texts the game's font can draw.
 #include <gtest/gtest.h>
@@ -19,7 +22,7 @@ TEST(LanguageNamed, KnowsFinnishAndEnglishByTheirCodesOnly) {
         const char* name;
         std::optional<Language> language;
     } cases[] = {
-        {"fi", Language::Finnish}, {"en", Language::English}, {"", std::nullopt},   {"EN", std::nullopt},
+        {"fi", Language::Finnish}, {"en", Language::English}, {"", std::nullopt},        {"EN", std::nullopt},
         {"en ", std::nullopt},     {"fin", std::nullopt},     {"english", std::nullopt}, {"sv", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(texts::languageNamed(c.name), c.language) << '"' << c.name << '"';

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The key readers: type-ahead dropped by nappis and kept by nappis2,
 // extended keys folded into one code; the eat beep and the speaker.
 #include <utility>
@@ -45,11 +48,16 @@ struct KeyCase {
 };
 
 const KeyCase kKeyCases[] = {
-    {"enter", key("Enter"), 13},         {"esc", key("Esc"), 27},
-    {"up", key("Up"), 72},               {"down", key("Down"), 80},
-    {"left", key("Left"), 75},           {"right", key("Right"), 77},
-    {"capital_h_as_up", key("H"), 72},   {"capital_p_as_down", key("P"), 80},
-    {"f12", key("F12"), 134},            {"a_umlaut", key("\x84"), 0x84},
+    {"enter", key("Enter"), 13},
+    {"esc", key("Esc"), 27},
+    {"up", key("Up"), 72},
+    {"down", key("Down"), 80},
+    {"left", key("Left"), 75},
+    {"right", key("Right"), 77},
+    {"capital_h_as_up", key("H"), 72},
+    {"capital_p_as_down", key("P"), 80},
+    {"f12", key("F12"), 134},
+    {"a_umlaut", key("\x84"), 0x84},
     {"code_255", key("\xff"), 255},
 };
 
@@ -87,9 +95,7 @@ TEST_F(Keys, NappisWaitsForTheSecondCodeOfAnExtendedKey) {
     EXPECT_EQ(keyWaits.size(), 2u);
 }
 
-TEST_F(Keys, NappisBlocksWhileNoKeyComes) {
-    EXPECT_THROW(nappis(), headless::OutOfInput);
-}
+TEST_F(Keys, NappisBlocksWhileNoKeyComes) { EXPECT_THROW(nappis(), headless::OutOfInput); }
 
 using EatBeep = GameTest;
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The 100 Hz tick: the divisor it programs, the handler's count and its
 // chaining to the system clock, removal, and many install cycles.
 #include <vector>
@@ -15,9 +18,7 @@ protected:
     static void letTicksPass(int ticks) {
         for (int i = 0; i < ticks; ++i) headless::advanceTick();
     }
-    static bool removed() {
-        return platform::timerDivisor() == 0 && platform::timerHandler() == platform::systemClock;
-    }
+    static bool removed() { return platform::timerDivisor() == 0 && platform::timerHandler() == platform::systemClock; }
 };
 
 TEST_F(Timer, InitTimerInstallsTheTickAt100PerSecond) {

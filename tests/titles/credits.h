@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The scrolling credits as the player should see them: each line's place
 // below the scroll position, its leading spaces and its text. Shared by the
 // unit and the replay tests.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The text page that closes the game, as the player should see it: each
 // piece with its colour, leading spaces, text and trailing spaces, and
 // whether it ends its line. Shared by the unit and the replay tests.

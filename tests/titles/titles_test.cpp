@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -41,7 +44,8 @@ struct TitlePicture {
     std::vector<std::uint8_t> palette8bit = std::vector<std::uint8_t>(768);
 
     TitlePicture() {
-        for (int i = 0; i < kScreenBytes; ++i) pixels[i] = static_cast<std::uint8_t>(3 + (i % 320 + 2 * (i / 320)) % 250);
+        for (int i = 0; i < kScreenBytes; ++i)
+            pixels[i] = static_cast<std::uint8_t>(3 + (i % 320 + 2 * (i / 320)) % 250);
         for (int i = 0; i < 256; ++i) {
             palette8bit[i * 3] = static_cast<std::uint8_t>(i);
             palette8bit[i * 3 + 1] = static_cast<std::uint8_t>(255 - i);

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // dodiruda-assets fills a game folder and never replaces a player's file.
 #include <gtest/gtest.h>
 
@@ -113,11 +116,7 @@ TEST_F(AssetFolder, RefusesWhatItCannotDo) {
         const char* arguments;
         int status;
     } cases[] = {
-        {"", 2},
-        {"one two", 2},
-        {"--quick .", 2},
-        {"--template", 2},
-        {"plain", 1},
+        {"", 2}, {"one two", 2}, {"--quick .", 2}, {"--template", 2}, {"plain", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The pictures dodiruda-assets writes, as the game and other programs read them.
 #include <gtest/gtest.h>
 

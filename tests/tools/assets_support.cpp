@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 #include "assets_support.h"
 
 #include <sys/wait.h>
@@ -30,8 +33,8 @@ double luminance(const std::uint8_t* c) {
 }  // namespace
 
 ToolRun runAssets(const std::string& arguments) {
-    const std::filesystem::path log =
-        std::filesystem::temp_directory_path() / ("dodiruda-assets-run-" + std::to_string(::getpid()));
+    const std::filesystem::path log = std::filesystem::temp_directory_path() /
+                                      ("dodiruda-assets-run-" + std::to_string(::getpid()));
     const std::string command = std::string(DODIRUDA_ASSETS) + " " + arguments + " > '" + log.string() + "' 2>&1";
     const int raw = std::system(command.c_str());
     ToolRun run;

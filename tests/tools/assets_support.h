@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // What the tests of dodiruda-assets share: running the tool, and reading
 // the PCX files it writes as other programs read them.
 #pragma once
@@ -11,7 +14,7 @@ namespace assets_test {
 
 // The pictures the tool writes into a game folder, the shells first.
 inline const std::vector<std::string> kShells = {"harmaa.pcx", "yosini.pcx", "lelu.pcx", "ohut.pcx"};
-inline const std::vector<std::string> kPictures = {"harmaa.pcx", "yosini.pcx", "lelu.pcx",
+inline const std::vector<std::string> kPictures = {"harmaa.pcx", "yosini.pcx",   "lelu.pcx",
                                                    "ohut.pcx",   "alkukuva.pcx", "FONT3.PCX"};
 
 struct ToolRun {

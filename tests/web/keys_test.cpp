@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The page's keys give the window's codes: named keys through the one key
 // table, typed characters in code page 437, and nothing for the rest.
 #include "platform/web/keys.h"
@@ -42,13 +45,18 @@ TEST(PageKeys, GiveTheWindowsCodes) {
 
 TEST(PageKeys, GiveNothingForWhatTheGameCannotRead) {
     const std::string_view nothing[] = {
-        "F11",           // full screen, as in the window
-        "Shift", "Control", "Dead", "Unidentified", "AudioVolumeUp",
+        "F11",  // full screen, as in the window
+        "Shift",
+        "Control",
+        "Dead",
+        "Unidentified",
+        "AudioVolumeUp",
         "Ctrl+A",        // a name of the table that no page key has
         "\xE2\x82\xAC",  // the euro sign, which code page 437 lacks
-        "\x7F", "\x01",  // control characters
-        "\xC3",          // a broken sequence
-        "\xC3\xA4x",     // two characters
+        "\x7F",
+        "\x01",       // control characters
+        "\xC3",       // a broken sequence
+        "\xC3\xA4x",  // two characters
         "",
     };
     for (const std::string_view key : nothing) EXPECT_EQ(web::pageKeyCodes(key), k::none()) << key;

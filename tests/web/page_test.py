@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Dodiruda developers
+# SPDX-License-Identifier: MIT
+
 """The game's page in a real browser (headless Chromium through WebDriver),
 held against the headless machine's frames for the same keys.
 

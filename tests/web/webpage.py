@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Dodiruda developers
+# SPDX-License-Identifier: MIT
+
 """The game's page in headless Chromium through WebDriver, for the page's
 tests and benchmarks: a server for the site, a browser with a profile of
 its own, the game's keys, what the canvas shows, and the headless machine's

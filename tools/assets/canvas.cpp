@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 #include "canvas.h"
 
 #include <algorithm>
@@ -154,8 +157,7 @@ void shadeBall(Canvas& c, double cx, double cy, double radius, const Ramp& ramp)
     }
 }
 
-void dropShadow(Canvas& c, const RoundRect& shape, int dx, int dy, double softness, const Ramp& ramp,
-                int steps) {
+void dropShadow(Canvas& c, const RoundRect& shape, int dx, int dy, double softness, const Ramp& ramp, int steps) {
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
             const int index = c.at(x, y);

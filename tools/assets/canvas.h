@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // A 320 x 200 picture of palette indices with its own 256-colour palette,
 // and the shapes the pictures are drawn with.
 #pragma once
@@ -67,7 +70,6 @@ void shadeBall(Canvas& c, double cx, double cy, double radius, const Ramp& ramp)
 
 // Darkens what lies under the shape's shadow: replaces each index of the
 // background ramp by a darker one of the same ramp.
-void dropShadow(Canvas& c, const RoundRect& shape, int dx, int dy, double softness, const Ramp& ramp,
-                int steps);
+void dropShadow(Canvas& c, const RoundRect& shape, int dx, int dy, double softness, const Ramp& ramp, int steps);
 
 }  // namespace art

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 #include "glyphs.h"
 
 namespace art {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 #include "glyphs.h"
 
 #include <algorithm>
@@ -39,9 +42,7 @@ bool characterCode(std::string_view word, unsigned char& code) {
     return true;
 }
 
-bool isRow(std::string_view line) {
-    return !line.empty() && line.find_first_not_of(".#") == std::string_view::npos;
-}
+bool isRow(std::string_view line) { return !line.empty() && line.find_first_not_of(".#") == std::string_view::npos; }
 
 bool readHeader(std::string_view line, Glyph& g) {
     const std::vector<std::string_view> w = words(line);

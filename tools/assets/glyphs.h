@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The game's font as the team draws it: glyph cells drawn as rows of '#' ink
 // and '.' air in assets/font.txt, built into the tool.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // harmaa.pcx: the classic grey phone with a yellow-green display, lying on a
 // wooden desk.
 #include <cmath>

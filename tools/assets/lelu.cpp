@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // lelu.pcx: a chunky red toy phone with a yellow display frame and candy
 // coloured keys, on a sky-blue cloth with white dots.
 #include <cmath>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // dodiruda-assets: writes the pictures the game reads into a game folder.
 //
 //   dodiruda-assets [--force] DIR
@@ -54,11 +57,8 @@ struct Writer {
     void put(std::string_view name, const std::vector<std::uint8_t>& bytes, bool replace) {
         std::error_code error;
         switch (art::putFile(dir, name, bytes, replace, error)) {
-            case art::Outcome::kWritten:
-                std::printf("wrote %s\n", (dir / name).string().c_str());
-                break;
-            case art::Outcome::kKept:
-                break;
+            case art::Outcome::kWritten: std::printf("wrote %s\n", (dir / name).string().c_str()); break;
+            case art::Outcome::kKept: break;
             case art::Outcome::kFailed:
                 std::fprintf(stderr, "dodiruda-assets: cannot write %s: %s\n", (dir / name).string().c_str(),
                              error.message().c_str());

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // ohut.pcx: a slim modern phone, a brushed aluminium edge round a face of
 // black glass, with touch keys drawn in light; in front of soft lights in
 // the dark.

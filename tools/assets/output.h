@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // Putting files into a player's game folder without ever replacing one of
 // the player's own unless asked to.
 #pragma once

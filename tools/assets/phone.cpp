@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 #include "phone.h"
 
 #include <cmath>
@@ -34,8 +37,8 @@ double smoothNoise(double x, double y, int seed) {
     const double fx = x - ix, fy = y - iy;
     const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
     const double top = hashNoise(ix, iy, seed) + (hashNoise(ix + 1, iy, seed) - hashNoise(ix, iy, seed)) * sx;
-    const double bottom =
-        hashNoise(ix, iy + 1, seed) + (hashNoise(ix + 1, iy + 1, seed) - hashNoise(ix, iy + 1, seed)) * sx;
+    const double bottom = hashNoise(ix, iy + 1, seed) +
+                          (hashNoise(ix + 1, iy + 1, seed) - hashNoise(ix, iy + 1, seed)) * sx;
     return top + (bottom - top) * sy;
 }
 

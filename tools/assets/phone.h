@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // What every shell shares: the five palette entries the game draws its
 // interface with, the display that holds the play field, and the parts a
 // phone is built of.
@@ -26,8 +29,8 @@ void applyScheme(Canvas& c, const Scheme& s);
 
 // The yellow-green display of the classic phone; the title picture gives
 // the game's menus the same colours when it is chosen as a shell.
-constexpr Scheme kGreenDisplay{
-    {28, 42, 24}, {176, 198, 116}, {24, 38, 20}, {96, 120, 56}, {238, 246, 200}, {150, 176, 88}};
+constexpr Scheme kGreenDisplay{{28, 42, 24},  {176, 198, 116}, {24, 38, 20},
+                               {96, 120, 56}, {238, 246, 200}, {150, 176, 88}};
 
 // The display: the flat field of 160 x 88 from 79, 55 and around it, on the
 // display's edge, the frame that the game draws at x 78 and 239, y 54 and 143.

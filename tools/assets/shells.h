@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The phone shells the game ships: each a 320 x 200 picture whose display
 // holds the play field, drawn in code.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The template for players who draw their own shells: a 320 x 200 picture
 // with the display, the frame and the places of the game's panels marked.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // A 3 x 5 pixel alphabet for the labels on phone keys and the notes of the
 // shell template; too small for the game, which has its own font.
 #pragma once

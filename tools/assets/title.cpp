@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 #include "title.h"
 
 #include <algorithm>
@@ -81,7 +84,7 @@ void drawSky(Canvas& c, const Ramp& sky, const Ramp& cloud) {
         double x, y, rx, ry;
     };
     static constexpr Puff kClouds[] = {
-        {30, 92, 22, 9},  {50, 86, 16, 11}, {68, 94, 18, 7},  {14, 97, 14, 5},  {272, 84, 20, 8},
+        {30, 92, 22, 9},   {50, 86, 16, 11}, {68, 94, 18, 7},  {14, 97, 14, 5},   {272, 84, 20, 8},
         {292, 78, 15, 10}, {308, 86, 14, 7}, {252, 90, 12, 5}, {150, 104, 14, 5}, {166, 100, 10, 6},
     };
     for (const Puff& p : kClouds) {

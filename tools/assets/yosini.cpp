@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // yosini.pcx: a black glossy phone in a chrome rim with a blue-white
 // display, in a pale studio light.
 #include <cmath>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 #include "common/pcx_writer.h"
 
 #include <fstream>
@@ -12,8 +15,7 @@ void put16(std::vector<std::uint8_t>& out, std::size_t at, int value) {
 
 }  // namespace
 
-std::vector<std::uint8_t> encode(int width, int height, const std::uint8_t* pixels,
-                                 const std::uint8_t* palette) {
+std::vector<std::uint8_t> encode(int width, int height, const std::uint8_t* pixels, const std::uint8_t* palette) {
     // Lines of exactly the picture's width, as the game reads them (all its
     // pictures are 320 wide, which the format's even line length allows).
     const int bytesPerLine = width;
@@ -48,8 +50,7 @@ std::vector<std::uint8_t> encode(int width, int height, const std::uint8_t* pixe
     return out;
 }
 
-bool write(const std::string& path, int width, int height, const std::uint8_t* pixels,
-           const std::uint8_t* palette) {
+bool write(const std::string& path, int width, int height, const std::uint8_t* pixels, const std::uint8_t* palette) {
     const std::vector<std::uint8_t> bytes = encode(width, height, pixels, palette);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

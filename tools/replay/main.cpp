@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // dodiruda-replay: runs the game in the current directory on the headless
 // machine, driven by a script of waits, keys and screen captures.
 #include <cstdio>
@@ -40,8 +43,7 @@ public:
                     if (passed_ >= command.ticks) finish();
                     return;
                 case replay::Command::Kind::Idle:
-                    if ((wait == headless::Wait::Key && headless::queuedKeyCodes() == 0) ||
-                        passed_ >= kIdleLimit) {
+                    if ((wait == headless::Wait::Key && headless::queuedKeyCodes() == 0) || passed_ >= kIdleLimit) {
                         finish();
                         continue;
                     }

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // Replay scripts: one command a line, read whole before the run starts.
 #pragma once
 
@@ -12,9 +15,9 @@ struct Command {
     enum class Kind { Wait, Idle, Keys, Snap, Dump, Text, Quit };
     Kind kind = Kind::Idle;
     int line = 0;
-    std::int64_t ticks = 0;   // Wait
-    std::vector<int> keys;    // Keys: codes as the keyboard gives them, extended keys as 0 and a scan code
-    std::string file;         // Snap, Dump, Text
+    std::int64_t ticks = 0;  // Wait
+    std::vector<int> keys;   // Keys: codes as the keyboard gives them, extended keys as 0 and a scan code
+    std::string file;        // Snap, Dump, Text
 };
 
 struct ParseError {

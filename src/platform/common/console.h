@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The 80 x 25 text console both machines keep: a character and a colour per
 // cell, and a cursor that writes advance.
 #pragma once

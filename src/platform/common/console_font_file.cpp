@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The console font of the system's console fonts package, gzip'd as the
 // package ships it.
 #include <zlib.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 #include "platform/common/console_render.h"
 
 #include <array>
@@ -7,10 +10,9 @@
 namespace platform {
 
 const std::uint8_t kTextColours[16][3] = {
-    {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
-    {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
-    {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
-    {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255},
+    {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},   {170, 0, 0},   {170, 0, 170},
+    {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},   {85, 255, 85}, {85, 255, 255},
+    {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
 };
 
 namespace {
@@ -79,7 +81,7 @@ void renderConsole(const TextConsole& console, bool blinkVisible, std::uint8_t* 
             for (int y = 0; y < kGlyphHeight; ++y) {
                 // Without a console font a character shows as a bar, so the
                 // page's layout and colours still read.
-                const std::uint8_t bits = font.loaded ? font.glyphs[cell.character][y]
+                const std::uint8_t bits = font.loaded                                  ? font.glyphs[cell.character][y]
                                           : (cell.character > ' ' && y >= 4 && y < 12) ? 0x7E
                                                                                        : 0;
                 std::uint8_t* out = rgb + ((row * kGlyphHeight + y) * kConsolePixelWidth + column * 8) * 3;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // Drawing the text console as a VGA text screen shows it: 8 x 16 glyphs of
 // code page 437, 16 colours, blinking.
 #pragma once

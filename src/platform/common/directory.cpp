@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -8,9 +11,8 @@ namespace platform {
 namespace {
 
 std::string lowered(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
     return s;
 }
 
@@ -19,8 +21,7 @@ std::string lowered(std::string s) {
 std::vector<std::string> pcxFiles() {
     std::vector<std::string> names;
     std::error_code error;
-    for (std::filesystem::directory_iterator it(".", error), end; !error && it != end;
-         it.increment(error)) {
+    for (std::filesystem::directory_iterator it(".", error), end; !error && it != end; it.increment(error)) {
         std::error_code statusError;
         if (!it->is_regular_file(statusError)) continue;
         const std::string name = it->path().filename().string();

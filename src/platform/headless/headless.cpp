@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 #include "platform/headless/headless.h"
 
 #include <cstdio>
@@ -14,10 +17,7 @@ void defaultDriver(Wait wait) {
 
 // The backend: virtual time in whole ticks, nothing to show or play, the
 // driver standing in for the player.
-class Backend final : public platform::Clock,
-                      public platform::Video,
-                      public platform::Sound,
-                      public platform::Input {
+class Backend final : public platform::Clock, public platform::Video, public platform::Sound, public platform::Input {
 public:
     std::int64_t tick = 0;
     std::int64_t epoch = kDefaultEpoch;
@@ -63,9 +63,7 @@ Backend backend;
 
 [[noreturn]] void endRun(int status) { throw ProgramEnded{status}; }
 
-void startMachine() {
-    platform::machine::start({&backend, &backend, &backend, &backend, endRun});
-}
+void startMachine() { platform::machine::start({&backend, &backend, &backend, &backend, endRun}); }
 
 // The machine is ready before any test or replay resets it.
 struct StartAtLoad {

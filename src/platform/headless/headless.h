@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The headless machine: the machine core on a backend whose time is virtual
 // and passes only while the game waits, whose keys come from a queue, whose
 // pictures stay in memory and whose speaker is a record. What drives it (a

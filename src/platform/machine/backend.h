@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // What a backend supplies to the machine core. The core (machine.h) keeps
 // everything the game can see: the frame and its last shown copy, the
 // palette registers, the timer and its handler, the system clock, the key

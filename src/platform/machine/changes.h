@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // Which parts of a frame changed: what the video must show again.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The machine core: every call of platform.h, written once on top of a
 // backend. The game's code runs on one thread; timer interrupts are
 // delivered inside the platform calls, one handler call per interrupt that

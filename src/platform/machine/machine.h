@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The machine core: the PC the game runs on, written once. It implements
 // every call of platform.h on top of a backend (backend.h) and keeps all
 // that the game can see. A backend starts it, and the headless machine reads
@@ -31,7 +34,7 @@ InputSink& input();
 bool graphicsMode();
 const std::uint8_t* presentedFrame();  // kFrameBytes palette indices
 int framesPresented();
-const std::uint8_t* palette();         // kPaletteBytes components, 0-63
+const std::uint8_t* palette();  // kPaletteBytes components, 0-63
 const TextConsole& console();
 int speakerHz();
 // The screen as a player sees it now: the last presented frame through the

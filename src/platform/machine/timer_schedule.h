@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // When the timer's interrupts fall due, counted in the chip's input clocks
 // from the moment the divisor was set, so that late wake-ups never make the
 // timer drift.

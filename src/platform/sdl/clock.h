@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The machine's time from the monotonic clock: nanoseconds since the
 // backend started, turned into the timer chip's input clocks and back, and
 // the vertical retrace.

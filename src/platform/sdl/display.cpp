@@ -1,11 +1,14 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 #include "platform/sdl/display.h"
 
 #include <SDL_opengl.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
-#include <unistd.h>
 
 #include "platform/sdl/icon.h"
 
@@ -62,7 +65,8 @@ bool Display::createWindow(std::string& error) {
     SDL_GetDisplayUsableBounds(0, &usable);
     const int scale = firstWindowScale(usable.w, usable.h);
     window_ = SDL_CreateWindow("Dodiruda", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kFirstWidth * scale,
-                               kFirstHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+                               kFirstHeight * scale,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) {
         error = SDL_GetError();
         return false;
@@ -85,9 +89,9 @@ bool Display::createRenderer(std::string& error) {
     } else if (chosen == nullptr && gpuAvailable()) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         SDL_RendererInfo info;
-        const bool software = renderer_ != nullptr && (drawsWithSoftwareGl(renderer_) ||
-                                                       (SDL_GetRendererInfo(renderer_, &info) == 0 &&
-                                                        (info.flags & SDL_RENDERER_SOFTWARE) != 0));
+        const bool software = renderer_ != nullptr &&
+                              (drawsWithSoftwareGl(renderer_) || (SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                                                                  (info.flags & SDL_RENDERER_SOFTWARE) != 0));
         if (software) {
             // The window now belongs to the renderer; a fresh one is drawn on directly.
             SDL_DestroyRenderer(renderer_);
@@ -125,8 +129,8 @@ void Display::close() {
     surface_ = nullptr;
 }
 
-bool Display::fitTexture(SDL_Texture*& texture, int& width, int& height, int wantedWidth, int wantedHeight,
-                         int access, Uint32 format) {
+bool Display::fitTexture(SDL_Texture*& texture, int& width, int& height, int wantedWidth, int wantedHeight, int access,
+                         Uint32 format) {
     if (texture != nullptr && width == wantedWidth && height == wantedHeight) return true;
     if (texture != nullptr) SDL_DestroyTexture(texture);
     texture = SDL_CreateTexture(renderer_, format, access, wantedWidth, wantedHeight);

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The game's window: its renderer, the two-step scaling to 4:3 and full screen.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 #include "platform/sdl/icon.h"
 
 #include <array>
@@ -9,38 +12,17 @@ namespace {
 // k outline, h highlight, g body, r earpiece, s display, w worm and food,
 // b keys; dots are transparent.
 constexpr std::array<std::string_view, kIconSize> kDrawing = {
-    "................................",
-    ".........kkkkkkkkkkkkkk.........",
-    "........khhhhhhhhhhhhhhk........",
-    ".......khgggggggggggggggk.......",
-    ".......khggggrrrrrrgggggk.......",
-    ".......khgggggggggggggggk.......",
-    ".......khkkkkkkkkkkkkkkgk.......",
-    ".......khksssssssssssskgk.......",
-    ".......khksssssssssssskgk.......",
-    ".......khksssssssssswskgk.......",
-    ".......khksssssssssssskgk.......",
-    ".......khkssssswwwwssskgk.......",
-    ".......khkssssswsssssskgk.......",
-    ".......khkssssswsssssskgk.......",
-    ".......khkswwwwwsssssskgk.......",
-    ".......khksssssssssssskgk.......",
-    ".......khksssssssssssskgk.......",
-    ".......khkkkkkkkkkkkkkkgk.......",
-    ".......khgggggggggggggggk.......",
-    ".......khggggbbbbbbgggggk.......",
-    ".......khggggbbbbbbgggggk.......",
-    ".......khgggggggggggggggk.......",
-    ".......khbbbbgbbbbgbbbbgk.......",
-    ".......khgggggggggggggggk.......",
-    ".......khbbbbgbbbbgbbbbgk.......",
-    ".......khgggggggggggggggk.......",
-    ".......khbbbbgbbbbgbbbbgk.......",
-    ".......khgggggggggggggggk.......",
-    ".......khbbbbgbbbbgbbbbgk.......",
-    "........khgggggggggggggk........",
-    ".........kkkkkkkkkkkkkk.........",
-    "................................",
+    "................................", ".........kkkkkkkkkkkkkk.........", "........khhhhhhhhhhhhhhk........",
+    ".......khgggggggggggggggk.......", ".......khggggrrrrrrgggggk.......", ".......khgggggggggggggggk.......",
+    ".......khkkkkkkkkkkkkkkgk.......", ".......khksssssssssssskgk.......", ".......khksssssssssssskgk.......",
+    ".......khksssssssssswskgk.......", ".......khksssssssssssskgk.......", ".......khkssssswwwwssskgk.......",
+    ".......khkssssswsssssskgk.......", ".......khkssssswsssssskgk.......", ".......khkswwwwwsssssskgk.......",
+    ".......khksssssssssssskgk.......", ".......khksssssssssssskgk.......", ".......khkkkkkkkkkkkkkkgk.......",
+    ".......khgggggggggggggggk.......", ".......khggggbbbbbbgggggk.......", ".......khggggbbbbbbgggggk.......",
+    ".......khgggggggggggggggk.......", ".......khbbbbgbbbbgbbbbgk.......", ".......khgggggggggggggggk.......",
+    ".......khbbbbgbbbbgbbbbgk.......", ".......khgggggggggggggggk.......", ".......khbbbbgbbbbgbbbbgk.......",
+    ".......khgggggggggggggggk.......", ".......khbbbbgbbbbgbbbbgk.......", "........khgggggggggggggk........",
+    ".........kkkkkkkkkkkkkk.........", "................................",
 };
 
 constexpr bool everyRowFull() {

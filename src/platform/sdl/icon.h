@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The game's icon, a phone with the worm on its display, drawn as pixel art.
 #pragma once
 

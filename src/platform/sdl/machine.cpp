@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The SDL backend of the machine core: the monotonic clock, a sleep (in
 // SDL's event wait while a key is awaited), the window, the speaker and the input. It keeps nothing
 // the game can see; the core keeps that and says what to show.
@@ -50,10 +53,7 @@ void saveScreenshot() {
     }
 }
 
-class Backend final : public platform::Clock,
-                      public platform::Video,
-                      public platform::Sound,
-                      public platform::Input {
+class Backend final : public platform::Clock, public platform::Video, public platform::Sound, public platform::Input {
 public:
     Display display;
     Speaker speaker;

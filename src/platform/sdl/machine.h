@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // Starting and stopping the SDL machine that the platform calls run on.
 #pragma once
 

@@ -1,5 +1,8 @@
-#include "cli/programs.h"
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 #include "mainloop/main.h"
+#include "cli/programs.h"
 #include "platform/sdl/machine.h"
 
 int main(int argc, char** argv) {

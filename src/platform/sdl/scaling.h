@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // Where the picture goes in the window. The picture is shown at 4:3, as a
 // VGA monitor showed both its 320 x 200 graphics and its 640 x 400 text, in
 // the largest such area that fits, centred. It gets there in two steps: each

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The PC speaker as a square wave through SDL audio, the device open only
 // while a tone plays. Where there is no audio device the game runs silent.
 #pragma once

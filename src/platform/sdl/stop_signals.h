@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // SIGINT, SIGTERM and SIGHUP end the run as closing the window does. They are
 // taken by a thread of their own, which only raises a flag and posts SDL_QUIT:
 // that wakes the main thread wherever it sleeps in SDL, and the main thread

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 #include "platform/web/backend.h"
 
 #include <emscripten.h>
@@ -79,8 +82,8 @@ void Canvas::showText(const platform::TextConsole& console, bool blinkVisible) {
         std::memcpy(rgba_.data() + i * 4, rgb_.data() + i * 3, 3);
         rgba_[i * 4 + 3] = 255;
     }
-    show(rgba_.data(), platform::kConsolePixelWidth, platform::kConsolePixelHeight, 0, 0,
-         platform::kConsolePixelWidth, platform::kConsolePixelHeight);
+    show(rgba_.data(), platform::kConsolePixelWidth, platform::kConsolePixelHeight, 0, 0, platform::kConsolePixelWidth,
+         platform::kConsolePixelHeight);
 }
 
 void PageSpeaker::tone(int hz) { web::tone(hz); }

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The web backend: the page's clock and sleep, its canvas, its speaker and
 // its keys, on the machine core. It keeps no state the game can see.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The console font in the page: unpacked at build time from the system's
 // console fonts package and put beside the pictures.
 #include <cstdio>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // What a key of the page gives the game: the codes the window gives for the
 // same key, from the one key table. The page names its keys as the browser
 // does (KeyboardEvent.key): a printable key by the character it types in the
@@ -22,8 +25,8 @@ inline platform::key::KeyCodes pageKeyCodes(std::string_view key) {
         std::string_view table;
     };
     constexpr Renamed kRenamed[] = {
-        {"Escape", "Esc"},     {"ArrowUp", "Up"},       {"ArrowDown", "Down"}, {"ArrowLeft", "Left"},
-        {"ArrowRight", "Right"}, {"PageUp", "PgUp"},    {"PageDown", "PgDn"},
+        {"Escape", "Esc"},       {"ArrowUp", "Up"},  {"ArrowDown", "Down"}, {"ArrowLeft", "Left"},
+        {"ArrowRight", "Right"}, {"PageUp", "PgUp"}, {"PageDown", "PgDn"},
     };
     std::string_view name = key;
     for (const Renamed& renamed : kRenamed) {
@@ -36,7 +39,11 @@ inline platform::key::KeyCodes pageKeyCodes(std::string_view key) {
     }
     if (key.empty()) return k::none();
     const auto lead = static_cast<unsigned char>(key[0]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xE  ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                     : 0;
     if (length == 0 || key.size() != length) return k::none();
     char32_t codepoint = length == 1 ? lead : lead & (0x7F >> length);
     for (std::size_t i = 1; i < length; ++i) {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The game in the page. The page has loaded the game folder from the
 // browser's storage into /dodiruda and the pictures made at build time into
 // /pictures; a picture the folder lacks is added, none of the player's files

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 #include "platform/web/page.h"
 
 #include <emscripten.h>
@@ -8,22 +11,20 @@ namespace {
 
 // Asyncify unwinds the game's stack here and rewinds it when the page calls
 // the resume function, so the game's wait is a real sleep of the page.
-EM_JS(void, dodiruda_page_sleep, (double ms, int forKey), {
-    return Asyncify.handleSleep(function(resume) { Module.dodiruda.sleep(ms, forKey !== 0, resume); });
-});
+EM_JS(void, dodiruda_page_sleep, (double ms, int forKey),
+      { return Asyncify.handleSleep(function(resume) { Module.dodiruda.sleep(ms, forKey != = 0, resume); }); });
 
 EM_JS(int, dodiruda_page_key_waiting, (), { return Module.dodiruda.keyWaiting() ? 1 : 0; });
 
 EM_JS(int, dodiruda_page_take_key, (char* buffer, int size), {
     const key = Module.dodiruda.takeKey();
-    if (key === null) return -1;
+    if (key == = null) return -1;
     if (lengthBytesUTF8(key) >= size) return 0;
     return stringToUTF8(key, buffer, size);
 });
 
-EM_JS(void, dodiruda_page_show, (const void* rgba, int width, int height, int x, int y, int w, int h), {
-    Module.dodiruda.show(HEAPU8, rgba, width, height, x, y, w, h);
-});
+EM_JS(void, dodiruda_page_show, (const void* rgba, int width, int height, int x, int y, int w, int h),
+      { Module.dodiruda.show(HEAPU8, rgba, width, height, x, y, w, h); });
 
 EM_JS(void, dodiruda_page_tone, (int hz), { Module.dodiruda.tone(hz); });
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The page the game runs in, as the machine sees it: a clock, a sleep that
 // the next key ends early, the canvas, the speaker, the keys, and the game
 // folder kept in the browser. Each call is a thin step into the page's script.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The best-worm file on any bytes: naytaparaskiru reads kiru.dat and draws
 // the worm it holds on the back buffer. Whatever the file says, the drawing
 // stays inside the back buffer and nothing else of the game changes.

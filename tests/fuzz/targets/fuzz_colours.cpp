@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // A colour-scheme file on any bytes: lataapaletti takes the five interface
 // colours from its lines, the palette editor is opened and left, which writes
 // them back, and loading them again gives the same five.
@@ -38,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     fuzz::check(!table.tooManyLines, "lataapaletti took more lines than the table holds");
-    fuzz::check(std::memcmp(expected, paletti, sizeof paletti) == 0, "lataapaletti gave other colours than the file holds");
+    fuzz::check(std::memcmp(expected, paletti, sizeof paletti) == 0,
+                "lataapaletti gave other colours than the file holds");
 
     GameState game;
     nollaakiru(game.worm);

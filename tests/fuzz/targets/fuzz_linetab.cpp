@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The line table and the numbered-line reader on any text file: the table
 // built for it, every line read through it and the numbers luerivi takes
 // from data01.dat, each checked against the way the game's text files are
@@ -12,9 +15,9 @@
 #include "text_reference.h"
 
 using fuzz::bufferText;
-using fuzz::ExpectedTable;
 using fuzz::expectedLine;
 using fuzz::expectedNumber;
+using fuzz::ExpectedTable;
 using fuzz::expectedTable;
 
 namespace {

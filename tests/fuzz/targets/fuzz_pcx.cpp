@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The PCX reader on any file: the pixels and the palette of whatever bytes a
 // picture file holds, each checked against the decoding the game's pictures
 // are made for.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The score file on any bytes: the table and the two settings loaded from
 // whatever data01.dat holds, then written back and loaded again, shown on the
 // list screen and used by the qualifying step, as a run of the game does.

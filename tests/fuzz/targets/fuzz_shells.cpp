@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // The shell catalogue on any directory and any kuoret.dat: which pictures
 // are there (the font and title pictures among them), one more entry of any
 // name (a file or a directory), kuoret.dat as any text, missing or a
@@ -32,9 +35,9 @@ enum Present : std::uint8_t {
 };
 
 const testing_support::Key kMoves[] = {
-    testing_support::key("Up"),   testing_support::key("Down"), testing_support::key("PgUp"),
-    testing_support::key("PgDn"), testing_support::key("F12"),  testing_support::key("Left"),
-    testing_support::key("Right"), testing_support::key("5"),   testing_support::key("Enter"),
+    testing_support::key("Up"),    testing_support::key("Down"), testing_support::key("PgUp"),
+    testing_support::key("PgDn"),  testing_support::key("F12"),  testing_support::key("Left"),
+    testing_support::key("Right"), testing_support::key("5"),    testing_support::key("Enter"),
 };
 
 bool usableName(const std::string& name) {

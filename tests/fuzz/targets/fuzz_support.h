@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // What every fuzz target shares: a scratch directory of its own for the
 // process, the fuzzer's bytes written there as a file of the game, a headless
 // machine whose waits never hang, and the game's state put back before each
@@ -16,13 +19,13 @@
 #include <string>
 #include <vector>
 
+#include "../../support/names.h"
 #include "common/pcx_writer.h"
 #include "display/screen.h"
 #include "platform/headless/headless.h"
 #include "settings/settings.h"
 #include "textfile/linetab.h"
 #include "timing/keys.h"
-#include "../../support/names.h"
 
 namespace fuzz {
 
@@ -137,7 +140,8 @@ inline void resetMachine() {
     std::memset(font, 0, sizeof font);
     std::memset(palette, 0, sizeof palette);
     namespace colour = testing_support::colour;
-    const int interfaceColours[6] = {colour::kWorm, colour::kPanel, colour::kText, colour::kPassive, colour::kCursor, 50};
+    const int interfaceColours[6] = {colour::kWorm,    colour::kPanel,  colour::kText,
+                                     colour::kPassive, colour::kCursor, 50};
     std::memcpy(paletti, interfaceColours, sizeof paletti);
     sounds = 1;
     lineTab.lineCount = 0;

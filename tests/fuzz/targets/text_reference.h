@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
 // How the game's text files read, written out plainly for the fuzz targets
 // to check the line table and its readers against: a CR LF pair is one line
 // end and so is a lone CR, every line end counts two bytes, the first
@@ -7,9 +10,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -74,7 +77,8 @@ inline ExpectedTable expectedTable(const std::uint8_t* data, std::size_t size) {
 
 // What line n leaves in the line buffer, up to the first NUL, given what it
 // held before.
-inline std::string expectedLine(const std::uint8_t* data, std::size_t size, std::int64_t start, const std::string& before) {
+inline std::string expectedLine(const std::uint8_t* data, std::size_t size, std::int64_t start,
+                                const std::string& before) {
     if (start < 0 || static_cast<std::size_t>(start) >= size) return before;
     TextReader reader(data, size, static_cast<std::size_t>(start));
     std::string line;
@@ -86,7 +90,6 @@ inline std::string expectedLine(const std::uint8_t* data, std::size_t size, std:
     }
     return line.empty() ? before : line.substr(0, line.find('\0'));
 }
-
 
 // A line's number as the standard conversion reads it, held within an int.
 inline int expectedNumber(const std::string& line) {
