@@ -212,7 +212,8 @@ def write_section(path, page, level9, snake):
     lines = [
         "## The web page",
         "",
-        "Written by `bench/web_report.sh` (this section only). The site built by `./play --web --build-only`,",
+        "Written by `bench/web_report.sh` (this section only), which `bench/report.sh` runs after the sections",
+        "above. The site built by `./play --web --build-only`,",
         "served on 127.0.0.1 and played in Debian's headless Chromium through WebDriver; in the same run the",
         "game in its SDL window under Xvfb and nsnake on a pseudo-terminal, measured as above. The page's",
         "processor use is that of Chromium's renderer process, which runs the page and the game; all of",
