@@ -61,6 +61,10 @@ var Module = (function () {
   languageLink.href = words.otherLanguageHref;
   languageLink.lang = english ? 'fi' : 'en';
 
+  // The game's pixels in its fixed heap, as the canvas draws them.
+  let picture = null;
+  let picturePointer = 0;
+
   // Keys the game has not read yet, as the page's key names.
   const keys = [];
   let wakeUp = null;
@@ -327,8 +331,13 @@ var Module = (function () {
           canvas.width = width;
           canvas.height = height;
         }
-        const pixels = new ImageData(new Uint8ClampedArray(heap.buffer, pointer, width * height * 4), width, height);
-        context.putImageData(pixels, 0, 0, x, y, w, h);
+        // The game draws from the same pixels every frame; a view of them
+        // is made only when they move.
+        if (picture === null || picturePointer !== pointer || picture.width !== width || picture.height !== height) {
+          picture = new ImageData(new Uint8ClampedArray(heap.buffer, pointer, width * height * 4), width, height);
+          picturePointer = pointer;
+        }
+        context.putImageData(picture, 0, 0, x, y, w, h);
       },
       tone(hz) {
         speaker.play(hz);
