@@ -8,7 +8,9 @@
 # its goal and beside the same figure for nsnake, measured the same way in
 # the same run. Installs what it needs from Debian (as root; otherwise it
 # prints the command), builds optimised in build-bench/, takes about five
-# minutes. Reports; never fails a build.
+# minutes. Reports; never fails a build. The web page's section follows,
+# measured by bench/web_report.sh when the web build and Chromium are here;
+# otherwise the section the report held is kept as it was.
 #
 #   bench/report.sh [OUTPUT]    (default bench/README.md)
 set -euo pipefail
@@ -20,8 +22,28 @@ out=${1:-$here/README.md}
 packages=(cmake make g++ libsdl2-dev zlib1g-dev console-data xvfb xdotool nsnake python3)
 "$here/../tools/need-packages.sh" "The report" "${packages[@]}"
 
+web_marker="## The web page"
+web_section=$(mktemp)
+trap 'rm -f "$web_section"' EXIT
+[[ -f $out ]] && sed -n "/^$web_marker\$/,\$p" "$out" >"$web_section"
+
 echo "building in $build"
 build_release OFF dodiruda dodiruda-assets
 start_xvfb
-trap stop_xvfb EXIT
+trap 'stop_xvfb; rm -f "$web_section"' EXIT
 /usr/bin/python3 "$here/report_measure.py" --build "$build" --xvfb-pid "$xvfb_pid" --out "$out"
+stop_xvfb
+
+web_tools_here() {
+    command -v emcmake >/dev/null && command -v chromedriver >/dev/null &&
+        { command -v chromium >/dev/null || [[ -n ${DODIRUDA_CHROMIUM:-} ]]; } &&
+        /usr/bin/python3 -c "import selenium" 2>/dev/null
+}
+if web_tools_here; then
+    "$here/web_report.sh" "$out"
+elif [[ -s $web_section ]]; then
+    echo "The web page's section is kept as it was: bench/web_report.sh measures it with emscripten and Chromium." >&2
+    { echo; cat "$web_section"; } >>"$out"
+else
+    echo "No web page section: bench/web_report.sh measures it with emscripten and Chromium." >&2
+fi

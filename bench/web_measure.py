@@ -53,6 +53,55 @@ Module.dodiruda.show = function () {
 """
 
 
+# Two pages beside the game, for what Chromium itself costs at the game's
+# pace: one that only wakes every 110 ms, one that also draws two 8 x 6
+# rectangles of a 320 x 200 canvas shown as the game's is, as a level 9 step does.
+REFERENCE_PAGE = """<!DOCTYPE html>
+<html><body style="margin:0; background:#000">
+<canvas id="screen" width="320" height="200" style="width:1000px; height:750px; image-rendering:pixelated"></canvas>
+<script>
+const draw = location.hash === '#draw';
+const context = document.getElementById('screen').getContext('2d', {alpha: false, desynchronized: true});
+const picture = new ImageData(320, 200);
+let step = 0;
+function wake() {
+  ++step;
+  if (draw) {
+    const x = (step * 8) % 312, y = (step * 6) % 194;
+    picture.data.fill(step & 255, (y * 320 + x) * 4, (y * 320 + x + 8) * 4);
+    context.putImageData(picture, 0, 0, x, y, 8, 6);
+    context.putImageData(picture, 0, 0, 312 - x, 194 - y, 8, 6);
+  }
+  setTimeout(wake, 110);
+}
+wake();
+</script></body></html>
+"""
+REFERENCE_SECONDS = 15
+
+
+def measure_reference(work):
+    folder = Path(work, "reference")
+    folder.mkdir()
+    (folder / "index.html").write_text(REFERENCE_PAGE)
+    served = webpage.Site(str(folder))
+    found = {}
+    try:
+        for name, fragment in (("sleeps", ""), ("draws", "#draw")):
+            browser = webpage.Browser()
+            try:
+                browser.driver.get(served.url + fragment)
+                time.sleep(2)
+                cpu = PageCpu(browser).start()
+                time.sleep(REFERENCE_SECONDS)
+                found[name] = cpu.stop()
+            finally:
+                browser.close()
+    finally:
+        served.close()
+    return found
+
+
 def chromium_processes(root_pid):
     """The processes under root_pid (chromedriver's), and which are renderers."""
     children = {}
@@ -178,6 +227,7 @@ def measure_page(site, runner, pictures):
         result["rest"] = at_rest_equal(page, runner, pictures, work)
         errors += [entry["message"] for entry in browser.console() if entry["level"] == "SEVERE"]
         result["console_errors"] = errors
+        result["reference"] = measure_reference(work)
     finally:
         browser.close()
         served.close()
@@ -216,7 +266,8 @@ def write_section(path, page, level9, snake):
     lines = [
         "## The web page",
         "",
-        "Written by `bench/web_report.sh` (this section only). The site built by `./play --web --build-only`,",
+        "Written by `bench/web_report.sh` (this section only), which `bench/report.sh` runs after the sections",
+        "above. The site built by `./play --web --build-only`,",
         "served on 127.0.0.1 and played in Debian's headless Chromium through WebDriver; in the same run the",
         "game in its SDL window under Xvfb and nsnake on a pseudo-terminal, measured as above. The page's",
         "processor use is that of Chromium's renderer process, which runs the page and the game; all of",
@@ -230,6 +281,11 @@ def write_section(path, page, level9, snake):
         f"| level 9 game, % of one core | ≤ 2 × window: {2 * window_game:.2f} | {page_game.page:.2f} "
         f"({page_game.seconds:.0f} s) | {page_game.chromium:.2f} | {window_game:.2f} ({level9.seconds:.0f} s) "
         f"| {snake.percent['nsnake']:.2f} (speed 8) |",
+        f"| a page that only wakes every 110 ms, % of one core | — | {page['reference']['sleeps'].page:.2f} "
+        f"({page['reference']['sleeps'].seconds:.0f} s) | {page['reference']['sleeps'].chromium:.2f} | — | — |",
+        f"| the same page drawing two 8 x 6 rectangles at each wake, % of one core | — "
+        f"| {page['reference']['draws'].page:.2f} ({page['reference']['draws'].seconds:.0f} s) "
+        f"| {page['reference']['draws'].chromium:.2f} | — | — |",
         f"| wake-ups a second at the title | — | {page['title_wakes']:.2f} | — | — | — |",
         f"| wake-ups a second in the level 9 game | — | {page['level9_wakes']:.1f} | — | {level9.wakeups:.1f} | — |",
         f"| level 9 step, ms (nominal 110) | — | {page['level9_step_ms']:.1f} | — | — | — |",
@@ -238,6 +294,11 @@ def write_section(path, page, level9, snake):
         "Frames at rest equal to the headless machine's for the same keys (title, notice, main menu): "
         + ", ".join("yes" if same else "NO" for same in page["rest"]) + ".",
         f"Console errors: {len(page['console_errors'])}.",
+        "",
+        "The two reference pages are no part of the game: they show what Chromium itself costs at a level 9",
+        "game's pace, the first for waking alone, the second for the frames a step draws (a canvas of the",
+        "game's size shown as large, two rectangles of the size a worm step changes). What the game's",
+        "page costs beyond the second is its own work in a step.",
         "",
     ]
     text = Path(path).read_text() if Path(path).exists() else ""

@@ -15,10 +15,65 @@ var Module = (function () {
   // the page's compositing, which halves what a game's frame costs.
   const context = canvas.getContext('2d', { alpha: false, desynchronized: true });
 
+  // The game and the page speak Finnish, or English with ?lang=en; the game
+  // itself says what it makes of another name.
+  const asked = new URLSearchParams(location.search).get('lang');
+  const english = asked === 'en';
+  const words = english ? {
+    ended: 'The game is over.',
+    endedBadly: (status) => 'The game ended with an error (' + status + ').',
+    restart: 'Start again',
+    snapshot: 'Screenshot',
+    addShell: 'Add a shell…',
+    addShellHint: 'A new shell: a PCX picture, 320 x 200, 256 colours',
+    otherLanguage: 'Suomeksi',
+    otherLanguageHref: '?lang=fi',
+    unreadable: (name) => name + ' could not be read.',
+    notKept: (error) => 'The browser does not keep the game\'s files: ' + error,
+    notSaved: (error) => 'The files could not be saved: ' + error,
+    notAShell: (name) => name + ' is not a PCX picture that makes a shell.',
+    noName: (name) => name + ': the folder has no room for a new name.',
+    shellAdded: (name) => 'Shell ' + name + ' added: it is listed under Shells.',
+  } : {
+    ended: 'Peli päättyi.',
+    endedBadly: (status) => 'Peli päättyi virheeseen (' + status + ').',
+    restart: 'Aloita alusta',
+    snapshot: 'Kuvakaappaus',
+    addShell: 'Lisää kuori…',
+    addShellHint: 'Uusi kuori: PCX-kuva, 320 x 200, 256 väriä',
+    otherLanguage: 'In English',
+    otherLanguageHref: '?lang=en',
+    unreadable: (name) => 'Tiedostoa ' + name + ' ei voitu lukea.',
+    notKept: (error) => 'Selain ei säilytä pelin tiedostoja: ' + error,
+    notSaved: (error) => 'Tiedostoja ei voitu tallentaa: ' + error,
+    notAShell: (name) => name + ' ei ole kuoreksi käyvä PCX-kuva.',
+    noName: (name) => name + ': kansiossa ei ole tilaa uudelle nimelle.',
+    shellAdded: (name) => 'Kuori ' + name + ' lisätty: se näkyy Kuoret-valikossa.',
+  };
+  if (english) {
+    document.documentElement.lang = 'en';
+    document.getElementById('ended-text').textContent = words.ended;
+    document.getElementById('restart').textContent = words.restart;
+    document.getElementById('snapshot').textContent = words.snapshot;
+    const label = document.getElementById('add-shell');
+    label.firstChild.textContent = words.addShell;
+    label.title = words.addShellHint;
+  }
+  const languageLink = document.getElementById('language');
+  languageLink.textContent = words.otherLanguage;
+  languageLink.href = words.otherLanguageHref;
+  languageLink.lang = english ? 'fi' : 'en';
+
+  // The game's pixels in its fixed heap, as the canvas draws them.
+  let picture = null;
+  let picturePointer = 0;
+
   // Keys the game has not read yet, as the page's key names.
   const keys = [];
   let wakeUp = null;
   let wakeTimer = 0;
+  // When the game's sleep ends, on the page's clock; null while it waits for a key only.
+  let wakeAt = null;
   let running = true;
   // For the page's tests and benchmarks: how often the game has slept, and
   // whether it sleeps now until a key.
@@ -30,10 +85,40 @@ var Module = (function () {
   const ownKeys = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'PageUp', 'PageDown', 'Home', 'End',
     'Backspace', 'Tab', 'Enter', 'Escape', 'F1', 'F11', 'F12', ' ']);
 
+  // The page's clock: milliseconds the page has been seen. It stands still
+  // while the page is hidden, so the game stops there and goes on from where
+  // it was on return: a browser slows a hidden page's timers, and every step
+  // that fell due meanwhile would otherwise run at once.
+  let hiddenFor = 0;
+  let hiddenSince = document.hidden ? performance.now() : null;
+  function clock() {
+    return (hiddenSince === null ? performance.now() : hiddenSince) - hiddenFor;
+  }
+
+  function setWakeTimer() {
+    clearTimeout(wakeTimer);
+    if (wakeAt !== null && hiddenSince === null) wakeTimer = setTimeout(wakeGame, Math.max(0, wakeAt - clock()));
+  }
+
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden === (hiddenSince !== null)) return;
+    if (document.hidden) {
+      hiddenSince = performance.now();
+      clearTimeout(wakeTimer);
+      speaker.pause();
+    } else {
+      hiddenFor += performance.now() - hiddenSince;
+      hiddenSince = null;
+      setWakeTimer();
+      speaker.carryOn();
+    }
+  });
+
   function wakeGame() {
     if (wakeUp === null) return;
     const resume = wakeUp;
     wakeUp = null;
+    wakeAt = null;
     sleepsUntilKey = false;
     clearTimeout(wakeTimer);
     try {
@@ -94,6 +179,13 @@ var Module = (function () {
       this.quietTimer = setTimeout(() => {
         if (this.oscillator === null && this.context.state === 'running') this.context.suspend();
       }, 1000);
+    },
+    // A tone would sound on while the game stands still in a hidden page.
+    pause() {
+      if (this.context !== null && this.context.state === 'running') this.context.suspend();
+    },
+    carryOn() {
+      if (this.oscillator !== null && this.context.state === 'suspended') this.context.resume();
     },
   };
 
@@ -175,7 +267,7 @@ var Module = (function () {
     if (!file) return;
     file.arrayBuffer().then((buffer) => {
       say(Module.dodiruda.addShell(file.name, new Uint8Array(buffer)));
-    }, () => say('Tiedostoa ' + file.name + ' ei voitu lukea.'));
+    }, () => say(words.unreadable(file.name)));
   }
 
   stage.addEventListener('click', focusScreen);
@@ -213,6 +305,7 @@ var Module = (function () {
 
   return {
     canvas: canvas,
+    arguments: asked === null ? [] : ['--lang', asked],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     dodiruda: {
@@ -229,8 +322,11 @@ var Module = (function () {
         wakeUp = resume;
         ++sleeps;
         sleepsUntilKey = forKey;
-        if (ms >= 0) wakeTimer = setTimeout(wakeGame, ms);
+        wakeAt = ms >= 0 ? clock() + ms : null;
+        setWakeTimer();
       },
+      // The page's clock, in milliseconds.
+      now: clock,
       // Draws the rectangle x, y, w, h of a width x height picture of RGBA
       // pixels; a picture of another size resizes the canvas first.
       show(heap, pointer, width, height, x, y, w, h) {
@@ -238,8 +334,13 @@ var Module = (function () {
           canvas.width = width;
           canvas.height = height;
         }
-        const pixels = new ImageData(new Uint8ClampedArray(heap.buffer, pointer, width * height * 4), width, height);
-        context.putImageData(pixels, 0, 0, x, y, w, h);
+        // The game draws from the same pixels every frame; a view of them
+        // is made only when they move.
+        if (picture === null || picturePointer !== pointer || picture.width !== width || picture.height !== height) {
+          picture = new ImageData(new Uint8ClampedArray(heap.buffer, pointer, width * height * 4), width, height);
+          picturePointer = pointer;
+        }
+        context.putImageData(picture, 0, 0, x, y, w, h);
       },
       tone(hz) {
         speaker.play(hz);
@@ -249,11 +350,12 @@ var Module = (function () {
         wakeUp = null;
         speaker.play(0);
         document.getElementById('ended-text').textContent =
-          status === 0 ? 'Peli päättyi.' : 'Peli päättyi virheeseen (' + status + ').';
+          status === 0 ? words.ended : words.endedBadly(status);
         ended.hidden = false;
         document.getElementById('restart').focus();
       },
       say: say,
+      words: words,
       activity() {
         return {
           sleeps: sleeps, waitingForKey: sleepsUntilKey, queuedKeys: keys.length, running: running,

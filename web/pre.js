@@ -11,7 +11,7 @@ Module.preRun = [].concat(Module.preRun || [], function () {
   FS.mount(IDBFS, {}, folder);
   addRunDependency('game folder');
   FS.syncfs(true, function (error) {
-    if (error) Module.dodiruda.say('Selain ei säilytä pelin tiedostoja: ' + error);
+    if (error) Module.dodiruda.say(Module.dodiruda.words.notKept(error));
     removeRunDependency('game folder');
   });
 
@@ -27,7 +27,7 @@ Module.preRun = [].concat(Module.preRun || [], function () {
     saving = true;
     FS.syncfs(false, function (error) {
       saving = false;
-      if (error) Module.dodiruda.say('Tiedostoja ei voitu tallentaa: ' + error);
+      if (error) Module.dodiruda.say(Module.dodiruda.words.notSaved(error));
       if (again) {
         again = false;
         saveFolder();
@@ -64,12 +64,12 @@ Module.preRun = [].concat(Module.preRun || [], function () {
     // A PCX file starts with its maker's byte 10; a 320 x 200 picture of
     // 256 colours is far below a megabyte even unpacked.
     if (bytes.length < 128 + 769 || bytes[0] !== 10 || bytes.length > 1 << 20) {
-      return given + ' ei ole kuoreksi käyvä PCX-kuva.';
+      return Module.dodiruda.words.notAShell(given);
     }
     const name = shellName(given);
-    if (name === null) return given + ': kansiossa ei ole tilaa uudelle nimelle.';
+    if (name === null) return Module.dodiruda.words.noName(given);
     FS.writeFile(folder + '/' + name, bytes);
     saveFolder();
-    return 'Kuori ' + name + ' lisätty: se näkyy Kuoret-valikossa.';
+    return Module.dodiruda.words.shellAdded(name);
   };
 });

@@ -170,6 +170,46 @@ class PageTest(unittest.TestCase):
         time.sleep(3)
         self.assertLessEqual(self.page.activity()["sleeps"] - before, 1, "wake-ups in three seconds at the title")
 
+    def test_game_stands_still_while_the_page_is_hidden(self):
+        self.page.keys_at_rest(*TO_MENU, "Down")
+        self.page.key("Enter")  # Uusi peli, whose worm reaches the wall within two seconds
+        time.sleep(0.2)
+        self.page.hide()
+        self.assertTrue(self.page.script("return document.hidden"), "the page is hidden")
+        clock, sleeps = self.page.clock(), self.page.activity()["sleeps"]
+        time.sleep(2)
+        self.assertLess(self.page.clock() - clock, 50, "the page's clock in two seconds hidden")
+        self.assertEqual(self.page.activity()["sleeps"], sleeps, "game steps while hidden")
+        self.page.show()
+        self.assertFalse(self.page.script("return document.hidden"), "the page is shown again")
+        # Had the steps that fell due run at once, the worm would be in the wall.
+        shown = self.page.canvas()[2]
+        time.sleep(0.2)
+        self.assertFalse(self.page.activity()["waitingForKey"], "the game goes on after the page is shown")
+        self.assertNotEqual(self.page.canvas()[2], shown, "the worm moves again")
+        self.assertNoConsoleError()
+
+    def test_english_page_starts_the_english_edition(self):
+        self.page.url = self.site.url + "?lang=en"
+        self.page.open()
+        folder = os.path.join(self.work, "english")
+        webpage.replay(RUNNER, PICTURES, folder, webpage.keys_script(TO_MENU, [(2, "menu.dump")]), ["--lang", "en"])
+        finnish = self.headless("finnish menu", webpage.keys_script(TO_MENU, [(2, "menu.dump")]))
+        self.assertNotEqual(self.read(folder, "menu.dump"), self.read(finnish, "menu.dump"), "the two menus")
+        self.page.keys_at_rest(*TO_MENU)
+        self.assertShows(folder, "menu.dump", "the English main menu")
+        self.assertEqual(self.page.script("""return [document.documentElement.lang,
+            document.getElementById('restart').textContent, document.getElementById('language').textContent]"""),
+            ["en", "Start again", "Suomeksi"], "the page's own words")
+        self.page.driver.find_element("id", "language").click()
+        self.page.wait_for(lambda: self.page.script("return location.search") == "?lang=fi", "the Finnish page")
+        self.page.wait_for(lambda: self.page.script("return !!(window.Module && Module.calledRun)"), "a new start")
+        self.assertEqual(self.page.script("return document.getElementById('language').textContent"), "In English")
+        # Leaving the page at the menu writes no score file, so the notice comes again.
+        self.page.keys_at_rest(*TO_MENU)
+        self.assertShows(finnish, "menu.dump", "the Finnish main menu, from the language link")
+        self.assertNoConsoleError()
+
     def test_chosen_shell_is_added_to_the_folder_and_listed_under_kuoret(self):
         shell = os.path.join(self.work, "Oma kuori.PCX")
         shutil.copy(os.path.join(PICTURES, "lelu.pcx"), shell)

@@ -157,6 +157,18 @@ class Page:
     def ended(self):
         return not self.activity()["running"]
 
+    def clock(self):
+        """The page's clock, in milliseconds."""
+        return self.script("return Module.dodiruda.now()")
+
+    def hide(self):
+        """The tab as the browser hides it: frozen, then hidden but running."""
+        self.driver.execute_cdp_cmd("Page.setWebLifecycleState", {"state": "frozen"})
+        self.driver.execute_cdp_cmd("Page.setWebLifecycleState", {"state": "active"})
+
+    def show(self):
+        self.driver.execute_cdp_cmd("Emulation.setFocusEmulationEnabled", {"enabled": True})
+
 
 def expand(component):
     return (component << 2) | (component >> 4)
@@ -219,14 +231,16 @@ def png_rgba(path):
     return width, height, b"".join(bytes(pixels[i:i + 3]) + b"\xff" for i in range(0, len(pixels), 3))
 
 
-def replay(runner, pictures, folder, script):
-    """Runs a replay script in folder (made from the pictures when new) and
-    returns the runner's output; dumps land in folder."""
+def replay(runner, pictures, folder, script, arguments=()):
+    """Runs a replay script in folder (made from the pictures when new) with
+    the runner's arguments before it and returns the runner's output; dumps
+    land in folder."""
     if not os.path.isdir(folder):
         shutil.copytree(pictures, folder)
     with open(os.path.join(folder, "script.txt"), "w") as file:
         file.write(script)
-    result = subprocess.run([os.path.abspath(runner), "script.txt"], cwd=folder, capture_output=True, text=True, timeout=120)
+    result = subprocess.run([os.path.abspath(runner), *arguments, "script.txt"], cwd=folder, capture_output=True,
+                            text=True, timeout=120)
     if result.returncode != 0:
         raise AssertionError(f"replay failed: {result.stdout}{result.stderr}")
     return result.stdout

@@ -4,11 +4,13 @@
 // The game in the page. The page has loaded the game folder from the
 // browser's storage into /dodiruda and the pictures made at build time into
 // /pictures; a picture the folder lacks is added, none of the player's files
-// is replaced.
+// is replaced. The page's address chooses the language (--lang, as the
+// window's).
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "mainloop/main.h"
@@ -16,6 +18,7 @@
 #include "platform/platform.h"
 #include "platform/web/backend.h"
 #include "platform/web/page.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -37,7 +40,12 @@ void addMissingPictures() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // A language the game does not know is named on the console; the game
+    // then speaks its own, as the page does.
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string_view(argv[i]) == "--lang") texts::chooseLanguage("dodiruda", argv[++i]);
+    }
     addMissingPictures();
     if (::chdir(kFolder) != 0) {
         std::perror("dodiruda: the game folder");

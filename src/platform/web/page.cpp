@@ -14,6 +14,8 @@ namespace {
 EM_JS(void, dodiruda_page_sleep, (double ms, int forKey),
       { return Asyncify.handleSleep(function(resume) { Module.dodiruda.sleep(ms, forKey != = 0, resume); }); });
 
+EM_JS(double, dodiruda_page_now, (), { return Module.dodiruda.now(); });
+
 EM_JS(int, dodiruda_page_key_waiting, (), { return Module.dodiruda.keyWaiting() ? 1 : 0; });
 
 EM_JS(int, dodiruda_page_take_key, (char* buffer, int size), {
@@ -36,7 +38,7 @@ EM_JS(void, dodiruda_page_ended, (int status), { Module.dodiruda.ended(status); 
 
 namespace web {
 
-std::int64_t nowNs() { return static_cast<std::int64_t>(std::llround(emscripten_get_now() * 1e6)); }
+std::int64_t nowNs() { return static_cast<std::int64_t>(std::llround(dodiruda_page_now() * 1e6)); }
 
 void sleepUntil(std::optional<std::int64_t> deadlineNs, bool forKey) {
     if (!deadlineNs) {

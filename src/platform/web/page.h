@@ -12,7 +12,8 @@
 
 namespace web {
 
-// Monotonic time since the page opened, in nanoseconds.
+// Monotonic time the page has been seen since it opened, in nanoseconds:
+// it stands still while the page is hidden.
 std::int64_t nowNs();
 
 // Hands the processor back to the page until the deadline or the next key,
