@@ -9,10 +9,13 @@
 
 namespace {
 
+// The bodies are JavaScript, which clang-format would break.
+// clang-format off
 // Asyncify unwinds the game's stack here and rewinds it when the page calls
 // the resume function, so the game's wait is a real sleep of the page.
-EM_JS(void, dodiruda_page_sleep, (double ms, int forKey),
-      { return Asyncify.handleSleep(function(resume) { Module.dodiruda.sleep(ms, forKey != = 0, resume); }); });
+EM_JS(void, dodiruda_page_sleep, (double ms, int forKey), {
+    return Asyncify.handleSleep(function(resume) { Module.dodiruda.sleep(ms, forKey !== 0, resume); });
+});
 
 EM_JS(double, dodiruda_page_now, (), { return Module.dodiruda.now(); });
 
@@ -20,19 +23,21 @@ EM_JS(int, dodiruda_page_key_waiting, (), { return Module.dodiruda.keyWaiting() 
 
 EM_JS(int, dodiruda_page_take_key, (char* buffer, int size), {
     const key = Module.dodiruda.takeKey();
-    if (key == = null) return -1;
+    if (key === null) return -1;
     if (lengthBytesUTF8(key) >= size) return 0;
     return stringToUTF8(key, buffer, size);
 });
 
-EM_JS(void, dodiruda_page_show, (const void* rgba, int width, int height, int x, int y, int w, int h),
-      { Module.dodiruda.show(HEAPU8, rgba, width, height, x, y, w, h); });
+EM_JS(void, dodiruda_page_show, (const void* rgba, int width, int height, int x, int y, int w, int h), {
+    Module.dodiruda.show(HEAPU8, rgba, width, height, x, y, w, h);
+});
 
 EM_JS(void, dodiruda_page_tone, (int hz), { Module.dodiruda.tone(hz); });
 
 EM_JS(void, dodiruda_page_save_folder, (), { Module.dodiruda.saveFolder(); });
 
 EM_JS(void, dodiruda_page_ended, (int status), { Module.dodiruda.ended(status); });
+// clang-format on
 
 }  // namespace
 
