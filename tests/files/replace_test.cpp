@@ -155,28 +155,43 @@ TEST_F(FullDisk, LeavesNoHalfFileWhereThereWasNone) {
 
 // --- what lies at the temporary name ----------------------------------------
 
-// The writer in a child process, so that a writer that opens a FIFO fails
-// the test instead of hanging it.
-std::pair<bool, std::string> replaceInChild(const std::string& name, const std::string& bytes) {
+// The writer in a child process with its standard error caught, so that a
+// writer that opens a FIFO fails the test (the alarm ends it) instead of
+// hanging it. `prepare` runs in the child first; false ends it with status 3.
+struct ChildWrite {
+    bool finished = false;
+    int status = -1;
+    std::string error;
+};
+ChildWrite writeInChild(const std::string& name, const std::string& bytes,
+                        const std::function<bool()>& prepare = nullptr) {
     int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return {false, "no pipe"};
+    if (::pipe(pipeFds) != 0) return {false, -1, "no pipe"};
     std::fflush(stderr);
     const pid_t child = ::fork();
     if (child == 0) {
         ::alarm(10);
         ::dup2(pipeFds[1], 2);
         ::close(pipeFds[0]);
+        if (prepare && !prepare()) _exit(3);
         _exit(korvaaTiedosto(name, bytes) ? 0 : 1);
     }
     ::close(pipeFds[1]);
-    std::string error;
+    ChildWrite run;
     char buffer[256];
-    for (ssize_t got; (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) error.append(buffer, got);
+    for (ssize_t got; (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) run.error.append(buffer, got);
     ::close(pipeFds[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status)) return {false, "the writer never finished: " + error};
-    return {WEXITSTATUS(status) == 0, error};
+    run.finished = WIFEXITED(status);
+    if (run.finished) run.status = WEXITSTATUS(status);
+    return run;
+}
+
+std::pair<bool, std::string> replaceInChild(const std::string& name, const std::string& bytes) {
+    const ChildWrite run = writeInChild(name, bytes);
+    if (!run.finished) return {false, "the writer never finished: " + run.error};
+    return {run.status == 0, run.error};
 }
 
 struct LeftoverCase {
@@ -363,28 +378,12 @@ protected:
 
     // Runs the writer as the player; its result and its standard error.
     std::pair<bool, std::string> replaceAsPlayer(const std::string& name, const std::string& bytes) {
-        int pipeFds[2];
-        if (::pipe(pipeFds) != 0) return {false, "no pipe"};
-        std::fflush(stderr);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::dup2(pipeFds[1], 2);
-            ::close(pipeFds[0]);
-            if (player_ == kNobody &&
-                (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
-                _exit(3);
-            }
-            _exit(korvaaTiedosto(name, bytes) ? 0 : 1);
-        }
-        ::close(pipeFds[1]);
-        std::string error;
-        char buffer[256];
-        for (ssize_t got; (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) error.append(buffer, got);
-        ::close(pipeFds[0]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 3) << "could not become the player";
-        return {WIFEXITED(status) && WEXITSTATUS(status) == 0, error};
+        const ChildWrite run = writeInChild(name, bytes, [this] {
+            return player_ != kNobody ||
+                   (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0);
+        });
+        EXPECT_TRUE(run.finished && run.status != 3) << "could not become the player";
+        return {run.finished && run.status == 0, run.error};
     }
 
     void lockDirectory() {
