@@ -119,7 +119,11 @@ class Game:
         self.folder = Path(tempfile.mkdtemp(prefix="dodiruda-report-"))
         subprocess.run([str(build / "tools" / "dodiruda-assets"), str(self.folder)], check=True,
                        stdout=subprocess.DEVNULL)
-        self.trace = self.folder / "frames.trace"
+        # On a memory file system where there is one: a frame's line written
+        # to a disk's file system costs the game more than some frames do.
+        shm = Path("/dev/shm")
+        self.trace_folder = Path(tempfile.mkdtemp(prefix="dodiruda-trace-", dir=shm if shm.is_dir() else None))
+        self.trace = self.trace_folder / "frames.trace"
         env = dict(os.environ, DODIRUDA_TRACE=str(self.trace))
         for inherited in ("SDL_RENDER_DRIVER", "SDL_AUDIODRIVER", "SDL_VIDEODRIVER"):
             env.pop(inherited, None)
@@ -212,6 +216,7 @@ class Game:
             self.proc.kill()
             status = self.proc.wait()
         shutil.rmtree(self.folder, ignore_errors=True)
+        shutil.rmtree(self.trace_folder, ignore_errors=True)
         return status
 
 

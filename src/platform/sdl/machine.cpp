@@ -24,6 +24,7 @@
 #include "platform/sdl/display.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/picture.h"
+#include "platform/sdl/polling.h"
 #include "platform/sdl/speaker.h"
 #include "platform/sdl/stop_signals.h"
 
@@ -63,6 +64,7 @@ public:
     std::map<SDL_JoystickID, SDL_GameController*> controllers;
     bool watchesForControllers = false;
     DirectionRepeat repeat;
+    EventPolling polling;
     // The text that an Alt or Ctrl letter's press may bring is not typed.
     bool dropNextText = false;
     std::int64_t originNs = 0;
@@ -83,6 +85,7 @@ public:
     platform::Clocks nextRetrace(platform::Clocks time) override { return sdl::nextRetrace(time); }
 
     void sleep(platform::Wait wait, std::optional<platform::Clocks> deadline) override {
+        polling.slept();
         std::optional<std::int64_t> wakeNs;
         if (deadline) wakeNs = nanosecondsAt(*deadline);
         if (const std::optional<std::int64_t> repeatNs = repeat.nextNs()) {
@@ -154,9 +157,13 @@ public:
     void tone(int hz) override { speaker.play(hz); }
 
     void pump(platform::InputSink& sink) override {
-        SDL_Event event;
-        while (SDL_PollEvent(&event) != 0) handle(event, sink);
-        if (const int scanCode = repeat.repeatDue(elapsedNs())) sink.pressKey(extended(scanCode));
+        const std::int64_t nowNs = elapsedNs();
+        if (polling.due(nowNs)) {
+            polling.polled(nowNs);
+            SDL_Event event;
+            while (SDL_PollEvent(&event) != 0) handle(event, sink);
+        }
+        if (const int scanCode = repeat.repeatDue(nowNs)) sink.pressKey(extended(scanCode));
         if (stopSignalled()) sink.requestQuit();
     }
 
