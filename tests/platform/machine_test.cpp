@@ -53,7 +53,9 @@ public:
     void showText(const platform::TextConsole&, bool) override { ++texts; }
     bool hidden() override { return hide; }
     void tone(int hz) override { tones.push_back(hz); }
-    void pump(platform::InputSink& sink) override {
+    std::vector<platform::Pump> pumps;
+    void pump(platform::InputSink& sink, platform::Pump why) override {
+        pumps.push_back(why);
         for (const auto& codes : pending) sink.pressKey(codes);
         pending.clear();
     }
@@ -91,6 +93,10 @@ TEST(ChangedRects, AreBandsOfChangedRowsAsWideAsTheirChanges) {
     EXPECT_EQ(after({{10, 5}, {40, 6}}), (std::vector<Rect>{{10, 5, 31, 2}}));
     EXPECT_EQ(after({{10, 5}, {40, 7}}), (std::vector<Rect>{{10, 5, 1, 1}, {40, 7, 1, 1}}));
     EXPECT_EQ(after({{0, 3}, {319, 3}}), (std::vector<Rect>{{0, 3, 320, 1}}));
+    // Rows are compared a word at a time: changes on either side of a word's edge.
+    EXPECT_EQ(after({{7, 9}, {8, 9}}), (std::vector<Rect>{{7, 9, 2, 1}}));
+    EXPECT_EQ(after({{311, 2}, {312, 2}}), (std::vector<Rect>{{311, 2, 2, 1}}));
+    EXPECT_EQ(after({{8, 4}, {15, 4}}), (std::vector<Rect>{{8, 4, 8, 1}}));
     std::vector<std::uint8_t> all(platform::kFrameBytes, 9);
     EXPECT_EQ(changedRects(before.data(), all.data()), (std::vector<Rect>{kWholeFrame}));
 }
@@ -142,6 +148,19 @@ TEST_F(MachineCore, AnInterruptWaitSleepsOnceUntilItsLastInterruptAndDeliversEve
 TEST_F(MachineCore, AKeyWaitSleepsWithoutADeadline) {
     EXPECT_EQ(platform::readKey(), 'k');
     EXPECT_EQ(backend.sleeps, (std::vector<Sleep>{{Wait::Key, std::nullopt}}));
+}
+
+TEST_F(MachineCore, OnlyALookAtTheKeysAsksTheBackendForEveryKeyThatCame) {
+    using platform::Pump;
+    platform::present(frame.data());
+    platform::waitInterrupts(1);
+    platform::waitRetrace();
+    EXPECT_EQ(backend.pumps, std::vector<Pump>(backend.pumps.size(), Pump::CatchingUp));
+    backend.pumps.clear();
+    platform::keyWaiting();
+    EXPECT_EQ(platform::readKey(), 'k');
+    EXPECT_EQ(backend.pumps, std::vector<Pump>(backend.pumps.size(), Pump::ForKeys));
+    EXPECT_GE(backend.pumps.size(), 3u) << "keyWaiting, then readKey before and after its sleep";
 }
 
 TEST_F(MachineCore, ARetraceWaitSleepsUntilTheRetrace) {

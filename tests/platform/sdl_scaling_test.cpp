@@ -98,6 +98,70 @@ TEST(Mix, WeighsTheSecondColourOutOf256) {
     EXPECT_EQ(sdl::mix(0xFF204060u, 0xFF402000u, 64), 0xFF283848u);
 }
 
+TEST(MixRows, MixesEveryPixelAsMixDoesAtEveryWeight) {
+    std::uint32_t seed = 99;
+    std::vector<std::uint32_t> first(37), second(37), mixed(37);
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        first[i] = 0xFF000000u | (seed >> 8);
+        second[i] = 0xFF000000u | (seed * 7 >> 4);
+    }
+    first[0] = 0xFFFFFFFFu;
+    second[0] = 0xFFFFFFFFu;
+    for (int weight = 1; weight < 256; ++weight) {
+        sdl::mixRows(first.data(), second.data(), mixed.data(), mixed.size(), weight);
+        for (std::size_t i = 0; i < mixed.size(); ++i) {
+            ASSERT_EQ(mixed[i], sdl::mix(first[i], second[i], weight)) << "weight " << weight << ", pixel " << i;
+        }
+    }
+}
+
+// Each area pixel straight from the two plans: its row's one or two source
+// rows, each sampled at its column's one or two source pixels.
+std::vector<std::uint32_t> scaledPixelByPixel(const std::vector<std::uint32_t>& frame, int width,
+                                              const std::vector<Blend>& columns, const std::vector<Blend>& rows) {
+    std::vector<std::uint32_t> out(columns.size() * rows.size());
+    const auto sample = [&](int y, const Blend& c) {
+        const std::uint32_t* in = frame.data() + static_cast<std::size_t>(y) * width;
+        return c.weight == 0 ? in[c.first] : sdl::mix(in[c.first], in[c.second], c.weight);
+    };
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+        for (std::size_t x = 0; x < columns.size(); ++x) {
+            const std::uint32_t top = sample(rows[y].first, columns[x]);
+            out[y * columns.size() + x] = rows[y].weight == 0
+                                              ? top
+                                              : sdl::mix(top, sample(rows[y].second, columns[x]), rows[y].weight);
+        }
+    }
+    return out;
+}
+
+TEST(ScaleRegion, WholeEnlargementsAndSmoothOnesGiveWhatEachPixelsPlanSays) {
+    // A small source: whole multiples of its width take their blocks' own
+    // ways (1, 2, 3, 4 and any other); the rest blend columns too.
+    constexpr int kWidth = 64;
+    constexpr int kHeight = 40;
+    const struct {
+        int width;
+        int height;
+    } areas[] = {{128, 96}, {192, 144}, {256, 192}, {320, 240}, {64, 48}, {201, 151}, {50, 37}};
+    std::vector<std::uint32_t> frame(kWidth * kHeight);
+    std::uint32_t seed = 4321;
+    for (std::uint32_t& pixel : frame) {
+        seed = seed * 1103515245u + 12345u;
+        pixel = 0xFF000000u | (seed >> 8);
+    }
+    for (const auto& size : areas) {
+        const std::vector<Blend> columns = sdl::blendPlan(kWidth, size.width);
+        const std::vector<Blend> rows = sdl::blendPlan(kHeight, size.height);
+        std::vector<std::uint32_t> spread(static_cast<std::size_t>(kHeight) * size.width);
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(size.width) * size.height);
+        sdl::scaleRegion(frame.data(), kWidth, columns, rows, spread.data(), out.data(), size.width,
+                         {0, 0, kWidth, kHeight});
+        ASSERT_EQ(out, scaledPixelByPixel(frame, kWidth, columns, rows)) << size.width << " x " << size.height;
+    }
+}
+
 TEST(ScaleRegion, EnlargesSharplyAndBlendsAtTheBlocksEdges) {
     const std::uint32_t source[] = {0xFF000000u, 0xFFFFFFFFu,  //
                                     0xFF0000FFu, 0xFFFF0000u};

@@ -56,7 +56,7 @@ public:
 
     void tone(int) override { speakerLog.emplace_back(tick, platform::machine::speakerHz()); }
 
-    void pump(platform::InputSink&) override {}
+    void pump(platform::InputSink&, platform::Pump) override {}
 };
 
 Backend backend;

@@ -99,13 +99,20 @@ public:
     virtual void repaintAll() = 0;
 };
 
+// Why the core pumps input: the game is about to look at its keys, or the
+// machine only catches up, having shown a frame or begun or ended a wait.
+enum class Pump { ForKeys, CatchingUp };
+
 class Input {
 public:
     virtual ~Input() = default;
-    // Handles every input event that has arrived, without waiting: key
+    // Handles the input events that have arrived, without waiting: key
     // presses and typed text become key codes, window and signal requests to
-    // stop become requestQuit, lost pictures become repaintAll.
-    virtual void pump(InputSink& sink) = 0;
+    // stop become requestQuit, lost pictures become repaintAll. For ForKeys
+    // every event that has arrived is handled. For CatchingUp a backend to
+    // which fetching events costs much may leave them for up to a tenth of
+    // a second: the game sees no key before it asks for keys anyway.
+    virtual void pump(InputSink& sink, Pump why) = 0;
 };
 
 // A backend's parts, handed to the core when the backend starts.

@@ -3,9 +3,39 @@
 
 #include "platform/machine/changes.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace platform::machine {
+namespace {
+
+// Rows are compared eight bytes at a time, then the differing word byte by byte.
+constexpr int kWord = 8;
+static_assert(kWidth % kWord == 0);
+
+std::uint64_t word(const std::uint8_t* at) {
+    std::uint64_t value;
+    std::memcpy(&value, at, kWord);
+    return value;
+}
+
+// The first and last byte in which two different rows differ.
+int firstDifference(const std::uint8_t* was, const std::uint8_t* now) {
+    int x = 0;
+    while (word(was + x) == word(now + x)) x += kWord;
+    while (was[x] == now[x]) ++x;
+    return x;
+}
+
+int lastDifference(const std::uint8_t* was, const std::uint8_t* now) {
+    int x = kWidth - kWord;
+    while (word(was + x) == word(now + x)) x -= kWord;
+    x += kWord - 1;
+    while (was[x] == now[x]) --x;
+    return x;
+}
+
+}  // namespace
 
 std::vector<Rect> changedRects(const std::uint8_t* before, const std::uint8_t* after) {
     std::vector<Rect> bands;
@@ -19,10 +49,8 @@ std::vector<Rect> changedRects(const std::uint8_t* before, const std::uint8_t* a
             open = false;
             continue;
         }
-        int first = 0;
-        while (was[first] == now[first]) ++first;
-        int last = kWidth - 1;
-        while (was[last] == now[last]) --last;
+        const int first = firstDifference(was, now);
+        const int last = lastDifference(was, now);
         if (!open) {
             bands.push_back({0, y, 0, 0});
             left = first;

@@ -98,15 +98,19 @@ public:
         // A frame the same as the one shown is still shown, with nothing
         // changed, so the backend knows of every presented frame.
         const std::vector<Rect> changed = shownWhole ? changedRects(shown, frame) : std::vector<Rect>{kWholeFrame};
-        std::memcpy(shown, frame, kFrameBytes);
+        for (const Rect& band : changed) {
+            for (int y = band.y; y < band.y + band.height; ++y) {
+                std::memcpy(shown + y * kWidth + band.x, frame + y * kWidth + band.x, band.width);
+            }
+        }
         shownWhole = true;
         backend.video->showFrame(frame, palette, changed);
     }
 
     // Brings the machine up to now: input handled, interrupts delivered,
     // the video showing the display as it is.
-    void catchUp() {
-        backend.input->pump(*this);
+    void catchUp(Pump why = Pump::CatchingUp) {
+        backend.input->pump(*this, why);
         deliverInterrupts();
         refresh();
     }
@@ -262,7 +266,7 @@ void waitInterrupts(int count) {
 }
 
 bool keyWaiting() {
-    core().catchUp();
+    core().catchUp(Pump::ForKeys);
     return !core().keys.empty();
 }
 
@@ -273,7 +277,7 @@ int readKey() {
         ~Waiting() { flag = false; }
     } waiting{machine.waitingForKey};
     for (;;) {
-        machine.catchUp();
+        machine.catchUp(Pump::ForKeys);
         if (!machine.keys.empty()) break;
         machine.waitingForKey = true;
         machine.sleep(Wait::Key, std::nullopt);

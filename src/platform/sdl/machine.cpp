@@ -156,9 +156,9 @@ public:
 
     void tone(int hz) override { speaker.play(hz); }
 
-    void pump(platform::InputSink& sink) override {
+    void pump(platform::InputSink& sink, platform::Pump why) override {
         const std::int64_t nowNs = elapsedNs();
-        if (polling.due(nowNs)) {
+        if (polling.due(nowNs, why == platform::Pump::ForKeys)) {
             polling.polled(nowNs);
             SDL_Event event;
             while (SDL_PollEvent(&event) != 0) handle(event, sink);

@@ -10,6 +10,7 @@
 // renderer is the processor, the game takes both steps at once itself.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -95,12 +96,64 @@ inline Area axisSpan(const std::vector<Blend>& plan, int first, int last) {
     return span;
 }
 
+// Whether every area pixel along an axis is a copy of source pixel
+// index / multiple: the plan of a whole enlargement, drawn in blocks.
+inline bool wholeBlocks(const std::vector<Blend>& plan, int multiple) {
+    for (std::size_t x = 0; x < plan.size(); ++x) {
+        const Blend& blend = plan[x];
+        if (blend.weight != 0 || blend.first != static_cast<int>(x) / multiple) return false;
+    }
+    return true;
+}
+
+// Source pixels from to to, each copied kMultiple times into line.
+template <int kMultiple>
+void spreadBlocks(const std::uint32_t* in, std::uint32_t* line, std::size_t from, std::size_t to) {
+    for (std::size_t x = from; x < to; ++x) {
+        const std::uint32_t pixel = in[x];
+        for (int copy = 0; copy < kMultiple; ++copy) line[x * kMultiple + copy] = pixel;
+    }
+}
+
+inline void spreadBlocks(const std::uint32_t* in, std::uint32_t* line, std::size_t from, std::size_t to, int multiple) {
+    switch (multiple) {
+        case 1: std::memcpy(line + from, in + from, (to - from) * sizeof(std::uint32_t)); break;
+        case 2: spreadBlocks<2>(in, line, from, to); break;
+        case 3: spreadBlocks<3>(in, line, from, to); break;
+        case 4: spreadBlocks<4>(in, line, from, to); break;
+        default: {
+            const auto step = static_cast<std::size_t>(multiple);
+            for (std::size_t x = from; x < to; ++x) std::fill_n(line + x * step, step, in[x]);
+            break;
+        }
+    }
+}
+
+// Two rows of opaque 0xAARRGGBB pixels mixed as mix() does, the second by
+// weight / 256. Byte by byte, so that the compiler can take many at once:
+// a channel's sum stays below 256 x 256, and opaque alpha mixes to opaque.
+inline void mixRows(const std::uint32_t* first, const std::uint32_t* second, std::uint32_t* out, std::size_t count,
+                    int weight) {
+    const auto* a = reinterpret_cast<const std::uint8_t*>(first);
+    const auto* b = reinterpret_cast<const std::uint8_t*>(second);
+    auto* mixed = reinterpret_cast<std::uint8_t*>(out);
+    const auto secondShare = static_cast<unsigned>(weight);
+    const unsigned firstShare = 256 - secondShare;
+    for (std::size_t i = 0; i < count * 4; ++i) {
+        mixed[i] = static_cast<std::uint8_t>((a[i] * firstShare + b[i] * secondShare) >> 8);
+    }
+}
+
 // The part of the source, width pixels a row, inside the rectangle x, y,
 // w, h, drawn again into the area that the plans of its columns and rows
-// describe, and where in the area that went. Each changed source row is
-// spread along the columns (into spread, one area-wide row per source row,
-// kept between calls), then each area row is one spread row copied or two
-// mixed. pitch is in pixels. The first call must cover the whole source.
+// describe, and where in the area that went. pitch is in pixels; the
+// source must be opaque. Where the columns are a whole enlargement, each
+// area row is drawn straight from its one or two source rows, and a row
+// the same as the one above it is copied from there. Otherwise each
+// changed source row is first spread along the columns (into spread, one
+// area-wide row per source row, kept between calls, so the first call must
+// cover the whole source), then each area row is one spread row copied or
+// two mixed.
 inline Area scaleRegion(const std::uint32_t* source, int width, const std::vector<Blend>& columns,
                         const std::vector<Blend>& rows, std::uint32_t* spread, std::uint32_t* out, int pitch,
                         const Area& changed) {
@@ -111,8 +164,32 @@ inline Area scaleRegion(const std::uint32_t* source, int width, const std::vecto
     if (touched.width <= 0 || touched.height <= 0) return {};
     const auto left = static_cast<std::size_t>(touched.x);
     const auto right = left + static_cast<std::size_t>(touched.width);
+    const auto lineAt = [&](int y) { return out + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch); };
+    const auto sourceRow = [&](int y) { return source + static_cast<std::size_t>(y) * width; };
+    const int multiple = across % static_cast<std::size_t>(width) == 0 ? static_cast<int>(across) / width : 0;
+    if (multiple > 0 && wholeBlocks(columns, multiple)) {
+        // Whole blocks: the span starts and ends on a block's edge.
+        const auto step = static_cast<std::size_t>(multiple);
+        const std::size_t from = left / step;
+        const std::size_t to = right / step;
+        // One source row's worth of mixed pixels.
+        std::uint32_t* mixed = spread;
+        for (int y = touched.y; y < touched.y + touched.height; ++y) {
+            const Blend& row = rows[static_cast<std::size_t>(y)];
+            std::uint32_t* line = lineAt(y);
+            if (row.weight != 0) {
+                mixRows(sourceRow(row.first) + from, sourceRow(row.second) + from, mixed + from, to - from, row.weight);
+                spreadBlocks(mixed, line, from, to, multiple);
+            } else if (y > touched.y && rows[static_cast<std::size_t>(y) - 1] == row) {
+                std::memcpy(line + left, lineAt(y - 1) + left, (right - left) * sizeof(std::uint32_t));
+            } else {
+                spreadBlocks(sourceRow(row.first), line, from, to, multiple);
+            }
+        }
+        return touched;
+    }
     for (int y = changed.y; y < changed.y + changed.height; ++y) {
-        const std::uint32_t* in = source + static_cast<std::size_t>(y) * width;
+        const std::uint32_t* in = sourceRow(y);
         std::uint32_t* line = spread + static_cast<std::size_t>(y) * across;
         for (std::size_t x = left; x < right; ++x) {
             const Blend& c = columns[x];
@@ -121,16 +198,14 @@ inline Area scaleRegion(const std::uint32_t* source, int width, const std::vecto
     }
     for (int y = touched.y; y < touched.y + touched.height; ++y) {
         const Blend& row = rows[static_cast<std::size_t>(y)];
-        std::uint32_t* line = out + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch);
+        std::uint32_t* line = lineAt(y);
         const std::uint32_t* first = spread + static_cast<std::size_t>(row.first) * across;
         if (row.weight == 0) {
             std::memcpy(line + left, first + left, (right - left) * sizeof(std::uint32_t));
             continue;
         }
         const std::uint32_t* second = spread + static_cast<std::size_t>(row.second) * across;
-        // Read once: a store to line could otherwise change it, as far as the compiler knows.
-        const int weight = row.weight;
-        for (std::size_t x = left; x < right; ++x) line[x] = mix(first[x], second[x], weight);
+        mixRows(first + left, second + left, line + left, right - left, row.weight);
     }
     return touched;
 }

@@ -88,7 +88,7 @@ void Canvas::showText(const platform::TextConsole& console, bool blinkVisible) {
 
 void PageSpeaker::tone(int hz) { web::tone(hz); }
 
-void PageKeys::pump(platform::InputSink& sink) {
+void PageKeys::pump(platform::InputSink& sink, platform::Pump) {
     while (const std::optional<std::string> key = takeKey()) {
         const platform::key::KeyCodes codes = pageKeyCodes(*key);
         if (codes.count > 0) sink.pressKey(codes);

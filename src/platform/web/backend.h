@@ -49,7 +49,7 @@ public:
 
 class PageKeys final : public platform::Input {
 public:
-    void pump(platform::InputSink& sink) override;
+    void pump(platform::InputSink& sink, platform::Pump why) override;
 };
 
 // Ends the run: the page says so and offers to start again.
