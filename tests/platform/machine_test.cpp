@@ -101,6 +101,26 @@ TEST(ChangedRects, AreBandsOfChangedRowsAsWideAsTheirChanges) {
     EXPECT_EQ(changedRects(before.data(), all.data()), (std::vector<Rect>{kWholeFrame}));
 }
 
+TEST(FrameChanges, GatherOverFramesUntilClearedAndCopyOverMakesTheCopyTheFrame) {
+    std::vector<std::uint8_t> copy(platform::kFrameBytes, 0);
+    std::vector<std::uint8_t> frame = copy;
+    platform::machine::FrameChanges changes;
+    frame[10 * platform::kWidth + 20] = 5;
+    changes.copyOver(frame.data(), copy.data());
+    frame[11 * platform::kWidth + 30] = 6;
+    // Changed and changed back: still shown again, as it may not be what is shown.
+    frame[150 * platform::kWidth] = 7;
+    changes.copyOver(frame.data(), copy.data());
+    frame[150 * platform::kWidth] = 0;
+    changes.copyOver(frame.data(), copy.data());
+    EXPECT_EQ(copy, frame);
+    EXPECT_EQ(changes.bands(), (std::vector<Rect>{{20, 10, 11, 2}, {0, 150, 1, 1}}));
+    changes.clear();
+    EXPECT_TRUE(changes.bands().empty());
+    changes.copyOver(frame.data(), copy.data());
+    EXPECT_TRUE(changes.bands().empty());
+}
+
 TEST_F(MachineCore, ShowsOnlyWhatChangedAndAllAfterAPaletteChange) {
     platform::present(frame.data());
     frame[5 * platform::kWidth + 7] = 3;

@@ -3,7 +3,6 @@
 
 #include "platform/machine/changes.h"
 
-#include <cstdint>
 #include <cstring>
 
 namespace platform::machine {
@@ -37,34 +36,61 @@ int lastDifference(const std::uint8_t* was, const std::uint8_t* now) {
 
 }  // namespace
 
-std::vector<Rect> changedRects(const std::uint8_t* before, const std::uint8_t* after) {
+bool FrameChanges::noteRow(int y, const std::uint8_t* before, const std::uint8_t* after) {
+    const std::uint8_t* was = before + y * kWidth;
+    const std::uint8_t* now = after + y * kWidth;
+    if (std::memcmp(was, now, kWidth) == 0) return false;
+    Span& span = rows_[static_cast<std::size_t>(y)];
+    const int first = firstDifference(was, now);
+    const int last = lastDifference(was, now);
+    span.first = first < span.first ? first : span.first;
+    span.last = last > span.last ? last : span.last;
+    return true;
+}
+
+void FrameChanges::note(const std::uint8_t* before, const std::uint8_t* after) {
+    for (int y = 0; y < kHeight; ++y) noteRow(y, before, after);
+}
+
+void FrameChanges::copyOver(const std::uint8_t* frame, std::uint8_t* into) {
+    for (int y = 0; y < kHeight; ++y) {
+        if (noteRow(y, into, frame)) std::memcpy(into + y * kWidth, frame + y * kWidth, kWidth);
+    }
+}
+
+std::vector<Rect> FrameChanges::bands() const {
     std::vector<Rect> bands;
     bool open = false;
     int left = 0;
     int right = 0;
     for (int y = 0; y < kHeight; ++y) {
-        const std::uint8_t* was = before + y * kWidth;
-        const std::uint8_t* now = after + y * kWidth;
-        if (std::memcmp(was, now, kWidth) == 0) {
+        const Span& span = rows_[static_cast<std::size_t>(y)];
+        if (span.last < span.first) {
             open = false;
             continue;
         }
-        const int first = firstDifference(was, now);
-        const int last = lastDifference(was, now);
         if (!open) {
             bands.push_back({0, y, 0, 0});
-            left = first;
-            right = last;
+            left = span.first;
+            right = span.last;
             open = true;
         }
-        left = first < left ? first : left;
-        right = last > right ? last : right;
+        left = span.first < left ? span.first : left;
+        right = span.last > right ? span.last : right;
         Rect& band = bands.back();
         band.x = left;
         band.width = right - left + 1;
         band.height = y - band.y + 1;
     }
     return bands;
+}
+
+void FrameChanges::clear() { rows_.fill(Span{}); }
+
+std::vector<Rect> changedRects(const std::uint8_t* before, const std::uint8_t* after) {
+    FrameChanges changes;
+    changes.note(before, after);
+    return changes.bands();
 }
 
 }  // namespace platform::machine

@@ -4,6 +4,8 @@
 // Which parts of a frame changed: what the video must show again.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "platform/machine/backend.h"
@@ -12,9 +14,32 @@ namespace platform::machine {
 
 constexpr Rect kWholeFrame{0, 0, kWidth, kHeight};
 
+// The pixels that changed in a frame (kFrameBytes) since the video last
+// showed it, row by row, gathered over any number of frames.
+class FrameChanges {
+public:
+    // Notes the pixels in which `after` differs from `before`.
+    void note(const std::uint8_t* before, const std::uint8_t* after);
+    // Notes the pixels in which `frame` differs from `into`, and copies
+    // those into it, so that `into` becomes `frame`.
+    void copyOver(const std::uint8_t* frame, std::uint8_t* into);
+    // Everything noted, as bands of consecutive changed rows, each as wide
+    // as the changes in it; empty when nothing changed.
+    std::vector<Rect> bands() const;
+    void clear();
+
+private:
+    struct Span {
+        int first = kWidth;
+        int last = -1;
+    };
+    // Marks where one row changed; false when it did not.
+    bool noteRow(int y, const std::uint8_t* before, const std::uint8_t* after);
+    std::array<Span, kHeight> rows_{};
+};
+
 // The changed pixels of `after` against `before` (both kFrameBytes), as
-// bands of consecutive changed rows, each as wide as the changes in it.
-// Empty when the frames are the same.
+// FrameChanges::bands gives them.
 std::vector<Rect> changedRects(const std::uint8_t* before, const std::uint8_t* after);
 
 }  // namespace platform::machine

@@ -34,10 +34,10 @@ public:
     TextConsole console;
     bool consoleBlinks = false;
 
-    // What the video shows: a copy of the frame it was last handed, and
-    // whether that still stands for everything (a palette or mode change
-    // or a lost picture means it does not).
-    std::uint8_t shown[kFrameBytes] = {};
+    // What changed in the frame since the video last showed it, and
+    // whether the video still shows the rest of it (a palette or mode
+    // change or a lost picture means it does not).
+    FrameChanges unshown;
     bool shownWhole = false;
     bool blinkShown = true;
     // The video does not show the machine's display as it is now.
@@ -97,12 +97,8 @@ public:
         }
         // A frame the same as the one shown is still shown, with nothing
         // changed, so the backend knows of every presented frame.
-        const std::vector<Rect> changed = shownWhole ? changedRects(shown, frame) : std::vector<Rect>{kWholeFrame};
-        for (const Rect& band : changed) {
-            for (int y = band.y; y < band.y + band.height; ++y) {
-                std::memcpy(shown + y * kWidth + band.x, frame + y * kWidth + band.x, band.width);
-            }
-        }
+        const std::vector<Rect> changed = shownWhole ? unshown.bands() : std::vector<Rect>{kWholeFrame};
+        unshown.clear();
         shownWhole = true;
         backend.video->showFrame(frame, palette, changed);
     }
@@ -214,7 +210,13 @@ void setTextMode() {
 
 void present(const std::uint8_t* frame) {
     machine::Core& machine = core();
-    std::memcpy(machine.frame, frame, kFrameBytes);
+    // Only what changed is copied: a frame is mostly the one before, and
+    // its changes are what the video shows next.
+    if (machine.shownWhole) {
+        machine.unshown.copyOver(frame, machine.frame);
+    } else {
+        std::memcpy(machine.frame, frame, kFrameBytes);
+    }
     ++machine.framesPresented;
     machine.stale = true;
     machine.catchUp();
