@@ -144,6 +144,8 @@ class Game:
                 data = trace.read()
         except FileNotFoundError:
             return
+        # The game writes its lines into a mapping of the file: zeros follow them.
+        data = data.split(b"\0", 1)[0]
         self._offset += len(data)
         lines = (self._partial + data).split(b"\n")
         self._partial = lines.pop()

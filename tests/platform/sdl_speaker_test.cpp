@@ -55,4 +55,33 @@ TEST(SdlSpeaker, WritesSamplesOnlyWhileATonePlays) {
     std::filesystem::remove(file);
 }
 
+TEST(SdlSpeaker, AMachineWithoutASoundCardClosesTheAudioAndItsDeviceWatch) {
+    if (std::filesystem::exists("/dev/snd")) GTEST_SKIP() << "this machine has sound devices";
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    ASSERT_EQ(SDL_Init(0), 0);
+    sdl::Speaker speaker;
+    speaker.open();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "ALSA's device watch would wake ten times a second";
+    speaker.play(1000);
+    speaker.play(0);
+    speaker.close();
+    SDL_Quit();
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST(SdlSpeaker, ADriverWithADefaultDeviceKeepsTheAudioReady) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("dodiruda-speaker-ready-" + std::to_string(getpid()) + ".raw");
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    ASSERT_EQ(SDL_Init(0), 0);
+    sdl::Speaker speaker;
+    speaker.open();
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    speaker.close();
+    SDL_Quit();
+    unsetenv("SDL_AUDIODRIVER");
+    std::filesystem::remove(file);
+}
+
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/machine/machine.h"
 #include "platform/sdl/clock.h"
 #include "platform/sdl/display.h"
+#include "platform/sdl/frame_trace.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/picture.h"
 #include "platform/sdl/polling.h"
@@ -73,10 +74,7 @@ public:
     std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(platform::kFrameBytes);
     std::vector<std::uint32_t> textPixels;
     std::vector<std::uint8_t> rgb;
-    // DODIRUDA_TRACE=FILE, for the window benchmarks: each shown frame's
-    // monotonic time in nanoseconds, a line each, from which the report
-    // reads the start-up time and the game's step timing.
-    std::FILE* trace = nullptr;
+    FrameTrace trace;
 
     std::int64_t elapsedNs() const { return steadyNs() - originNs; }
 
@@ -169,10 +167,7 @@ public:
 
 private:
     void shown() {
-        if (trace != nullptr) {
-            std::fprintf(trace, "%lld\n", static_cast<long long>(steadyNs()));
-            std::fflush(trace);
-        }
+        trace.record(steadyNs());
         if (!speakerReady) {
             speakerReady = true;
             speaker.open();
@@ -290,8 +285,7 @@ void closeEverything() {
     backend.controllers.clear();
     backend.display.close();
     SDL_Quit();
-    if (backend.trace != nullptr) std::fclose(backend.trace);
-    backend.trace = nullptr;
+    backend.trace.close();
 }
 
 void endRun(int status) {
@@ -339,7 +333,7 @@ bool startMachine() {
     backend.watchesForControllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     watchStopSignals();
     SDL_StartTextInput();
-    if (const char* trace = std::getenv("DODIRUDA_TRACE")) backend.trace = std::fopen(trace, "w");
+    if (const char* trace = std::getenv("DODIRUDA_TRACE")) backend.trace.open(trace);
     backend.originNs = steadyNs();
     started = true;
     platform::machine::start({&backend, &backend, &backend, &backend, endRun});

@@ -32,7 +32,24 @@ void Speaker::open() {
     quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     audioReady_ = true;
+    // A driver that lists no device may still play on its default one, so
+    // that is tried once; where it cannot, the audio is closed at once.
+    if (SDL_GetNumAudioDevices(0) == 0 && hz_.load() == 0) {
+        if (!openDevice()) {
+            giveUp();
+            return;
+        }
+        closeDevice();
+    }
     play(hz_.load());
+}
+
+// No device to play on: the audio is closed, and with it the thread with
+// which a driver watches for devices (ALSA's wakes ten times a second).
+void Speaker::giveUp() {
+    noDevice_ = true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audioReady_ = false;
 }
 
 void Speaker::close() {
@@ -74,7 +91,7 @@ void Speaker::play(int hz) {
     if (!audioReady_ || noDevice_) return;
     if (hz > 0 && device_ == 0) {
         // A machine without a device says so once; asking again at every beep could take long.
-        noDevice_ = !openDevice();
+        if (!openDevice()) giveUp();
     } else if (hz <= 0) {
         closeDevice();
     }

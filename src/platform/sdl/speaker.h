@@ -24,6 +24,7 @@ public:
 private:
     bool openDevice();
     void closeDevice();
+    void giveUp();
     static void SDLCALL fill(void* speaker, Uint8* stream, int bytes);
 
     bool audioReady_ = false;
