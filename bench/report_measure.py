@@ -45,6 +45,8 @@ NSNAKE_SLOW_SECONDS = 33
 
 # The game's step lengths: 83 - 8 x level ticks of 10 ms.
 STEP_MS = {9: 110.0, 1: 750.0}
+# How much of the frame log is read at a time.
+TRACE_PIECE = 1 << 16
 # Slide frames come 20 ms apart, game steps at least 110 ms apart.
 SLIDE_GAP_NS = 50_000_000
 STEP_GAP_NS = 60_000_000
@@ -138,14 +140,20 @@ class Game:
     def poll(self):
         if self.proc.poll() is not None:
             raise RuntimeError(f"the game ended early: {self.proc.stderr.read().decode(errors='replace')}")
+        # The game writes its lines into a mapping of the file, which is far
+        # longer than they are: zeros follow them. Read in pieces up to the first.
+        data = b""
         try:
             with open(self.trace, "rb") as trace:
                 trace.seek(self._offset)
-                data = trace.read()
+                while True:
+                    piece = trace.read(TRACE_PIECE)
+                    text = piece.split(b"\0", 1)[0]
+                    data += text
+                    if len(text) < TRACE_PIECE:
+                        break
         except FileNotFoundError:
             return
-        # The game writes its lines into a mapping of the file: zeros follow them.
-        data = data.split(b"\0", 1)[0]
         self._offset += len(data)
         lines = (self._partial + data).split(b"\n")
         self._partial = lines.pop()
