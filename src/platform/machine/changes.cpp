@@ -60,6 +60,12 @@ void FrameChanges::copyOver(const std::uint8_t* frame, std::uint8_t* into) {
 
 std::vector<Rect> FrameChanges::bands() const {
     std::vector<Rect> bands;
+    bandsInto(bands);
+    return bands;
+}
+
+void FrameChanges::bandsInto(std::vector<Rect>& bands) const {
+    bands.clear();
     bool open = false;
     int left = 0;
     int right = 0;
@@ -82,7 +88,6 @@ std::vector<Rect> FrameChanges::bands() const {
         band.width = right - left + 1;
         band.height = y - band.y + 1;
     }
-    return bands;
 }
 
 void FrameChanges::clear() { rows_.fill(Span{}); }

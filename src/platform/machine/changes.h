@@ -26,6 +26,8 @@ public:
     // Everything noted, as bands of consecutive changed rows, each as wide
     // as the changes in it; empty when nothing changed.
     std::vector<Rect> bands() const;
+    // The same into a list kept by the caller, whose room is used again.
+    void bandsInto(std::vector<Rect>& bands) const;
     void clear();
 
 private:

@@ -39,6 +39,7 @@ public:
     // change or a lost picture means it does not).
     FrameChanges unshown;
     bool shownWhole = false;
+    std::vector<Rect> changed;
     bool blinkShown = true;
     // The video does not show the machine's display as it is now.
     bool stale = true;
@@ -97,7 +98,11 @@ public:
         }
         // A frame the same as the one shown is still shown, with nothing
         // changed, so the backend knows of every presented frame.
-        const std::vector<Rect> changed = shownWhole ? unshown.bands() : std::vector<Rect>{kWholeFrame};
+        if (shownWhole) {
+            unshown.bandsInto(changed);
+        } else {
+            changed.assign(1, kWholeFrame);
+        }
         unshown.clear();
         shownWhole = true;
         backend.video->showFrame(frame, palette, changed);

@@ -225,7 +225,8 @@ void Display::showOnSurface(const std::uint32_t* pixels, int width, int height,
     std::uint32_t* out = direct ? reinterpret_cast<std::uint32_t*>(base + area.y * surface->pitch + area.x * 4)
                                 : scaled_.data();
     const int pitch = direct ? surface->pitch / 4 : area.width;
-    std::vector<SDL_Rect> updates;
+    std::vector<SDL_Rect>& updates = updates_;
+    updates.clear();
     const auto draw = [&](const Area& part) {
         const Area touched = scaleRegion(pixels, width, columns_, rows_, spread_.data(), out, pitch, part);
         if (touched.width <= 0 || touched.height <= 0) return;

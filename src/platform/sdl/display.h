@@ -58,6 +58,8 @@ private:
     std::vector<Blend> columns_;
     std::vector<Blend> rows_;
     std::vector<std::uint32_t> spread_;
+    // The window's parts drawn in one show, kept for their room.
+    std::vector<SDL_Rect> updates_;
 };
 
 }  // namespace sdl
