@@ -125,10 +125,13 @@ public:
                          expandComponent(entry[2]);
         }
         for (const platform::Rect& rect : changed) {
+            // Read once: a store to the pixels could otherwise change them, as far as the compiler knows.
+            const int left = rect.x;
+            const int right = rect.x + rect.width;
             for (int y = rect.y; y < rect.y + rect.height; ++y) {
                 const std::uint8_t* in = frame + y * platform::kWidth;
                 std::uint32_t* out = pixels.data() + y * platform::kWidth;
-                for (int x = rect.x; x < rect.x + rect.width; ++x) out[x] = colours[in[x]];
+                for (int x = left; x < right; ++x) out[x] = colours[in[x]];
             }
         }
         display.show(pixels.data(), platform::kWidth, platform::kHeight, changed);
