@@ -110,7 +110,7 @@ public:
     // presses and typed text become key codes, window and signal requests to
     // stop become requestQuit, lost pictures become repaintAll. For ForKeys
     // every event that has arrived is handled. For CatchingUp a backend to
-    // which fetching events costs much may leave them for up to a tenth of
+    // which fetching events costs much may leave them for up to a quarter of
     // a second: the game sees no key before it asks for keys anyway.
     virtual void pump(InputSink& sink, Pump why) = 0;
 };

@@ -18,7 +18,7 @@ namespace sdl {
 class EventPolling {
 public:
     static constexpr std::int64_t kStaleNs = 2000000;
-    static constexpr std::int64_t kWindowNs = 100000000;
+    static constexpr std::int64_t kWindowNs = 250000000;
 
     void slept() { slept_ = true; }
     bool due(std::int64_t nowNs, bool keysWanted) const {
