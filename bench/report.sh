@@ -29,6 +29,8 @@ trap 'rm -f "$web_section"' EXIT
 
 echo "building in $build"
 build_release OFF dodiruda dodiruda-assets
+# The reference window: what any window's frame costs here, beside the game's.
+c++ -O2 -std=c++20 "$here/reference/window_floor.cpp" $(sdl2-config --cflags --libs) -o "$build/window-floor"
 start_xvfb
 trap 'stop_xvfb; rm -f "$web_section"' EXIT
 /usr/bin/python3 "$here/report_measure.py" --build "$build" --xvfb-pid "$xvfb_pid" --out "$out"

@@ -343,6 +343,30 @@ def game_session(build, config, xvfb_pid):
     return result
 
 
+# The menu's panel, which a slide moves: 106 x 113 pixels of the frame.
+PANEL = (106, 113)
+FLOOR_FRAMES = 250
+FLOOR_RUNS = 3
+
+
+def window_floor(build, window):
+    """The reference window in the game's first size: its processor use while
+    it shows 50 frames a second that change one row, and that change a band
+    the size of the sliding menu panel; each the median of a few runs."""
+    width, height = (int(part) for part in window.split(" x "))
+    # The picture's 4:3 area fills the first window, which is a multiple of 320 x 240.
+    band = (round(PANEL[0] * width / 320), round(PANEL[1] * height / 200))
+    result = {"band": band}
+    for name, rows in (("row", 1), ("panel", band[1])):
+        runs = []
+        for _ in range(FLOOR_RUNS):
+            out = subprocess.run([str(build / "window-floor"), str(width), str(height), str(band[0]), str(rows),
+                                  str(FLOOR_FRAMES)], capture_output=True, text=True, check=True).stdout
+            runs.append(float(out))
+        result[name] = statistics.median(runs)
+    return result
+
+
 def disk_audio_session(build):
     """The bytes SDL's disk audio driver wrote while the game's speaker was
     silent: the title, the menu, a level 9 game that eats nothing."""
@@ -674,6 +698,24 @@ def write_report(path, machine, games, launches, snake, disk, minutes):
         add(f"| {name} | {wakeup_goals.get(key, '—')} | {window_of(main[key]).wakeups:.1f} | {theirs} |")
     add("")
 
+    floor = games["floor"]
+    band = f"{floor['band'][0]} x {floor['band'][1]}"
+    add("## What a window's frame costs here")
+    add("")
+    add("`bench/reference/window_floor.cpp`, built beside the game, is an SDL window of the game's first")
+    add("size on its own surface, as the game draws here, doing only what each frame of a slide cannot do")
+    add("without: it sleeps to the next 20 ms deadline, fetches its events four times a second, changes a")
+    add(f"band of its surface and sends that band to the X server; {FLOOR_FRAMES} frames, the median of "
+        f"{FLOOR_RUNS} runs. The band is one row, or as large as the sliding menu panel in the window "
+        f"({band}); a slide's frames change that much at most.")
+    add("")
+    add("| | % of one core |")
+    add("|---|---|")
+    add(f"| reference window, one row changed a frame | {pct(floor['row'])} |")
+    add(f"| reference window, the panel's {band} changed a frame | {pct(floor['panel'])} |")
+    add(f"| the game while its menu slides (above) | {pct(main['slides'].percent['game'])} |")
+    add("")
+
     add("## The speaker while silent")
     add("")
     add("The game with SDL's disk audio driver (`SDL_AUDIODRIVER=disk`), which writes every sample the")
@@ -796,7 +838,11 @@ def meaning(games, launches, snake, chosen):
         "change repaints everything. In the 320 x 240 window the slides take "
         f"{pct(small['slides'].percent['game'])} %. Forcing OpenGL here puts the scaling on Mesa's "
         f"software rasteriser, which is far dearer ({pct(gl['slides'].percent['game'])} % while sliding); "
-        f"`SDL_RENDER_DRIVER=software` draws as the game's own choice does ({pct(soft['slides'].percent['game'])} %).",
+        f"`SDL_RENDER_DRIVER=software` draws as the game's own choice does ({pct(soft['slides'].percent['game'])} %). "
+        f"A window that does nothing but sleep to each frame and send one changed row already takes "
+        f"{pct(games['floor']['row'])} % here, and one that sends the panel's area every frame "
+        f"{pct(games['floor']['panel'])} % (the section above): waking and the X server's round trip for "
+        "each frame are most of what the slides cost.",
         f"**Start-up**: the first frame comes {first:.1f} ms after the start with {chosen} (median), "
         f"{within(first, 40)} the 40 ms goal. The process and its libraries take about {no_display:.0f} ms "
         "(the no-display row). The game starts SDL's audio only after the first frame, and opens the "
@@ -837,6 +883,8 @@ def main():
         games[config] = game_session(args.build, config, args.xvfb_pid)
     print("game with the disk audio driver: a session", flush=True)
     disk = disk_audio_session(args.build)
+    print("the reference window", flush=True)
+    games["floor"] = window_floor(args.build, games["choice"]["window"])
     print("nsnake", flush=True)
     snake = nsnake_session()
 
