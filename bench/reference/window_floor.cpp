@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "window_floor: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("window floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                          height, 0);
+    SDL_Window* window = SDL_CreateWindow("window floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                          0);
     SDL_Surface* surface = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
     if (surface == nullptr || surface->format->BytesPerPixel != 4) {
         std::fprintf(stderr, "window_floor: no 32-bit window surface (%s)\n", SDL_GetError());
