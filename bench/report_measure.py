@@ -32,10 +32,14 @@ NSNAKE = "/usr/games/nsnake"
 # How long each state is measured: seconds, or steps of a game.
 TITLE_SECONDS = 15
 MENU_SECONDS = 15
+# The slides are measured several times, and the median taken: a shared
+# machine's bursts then move the figure less.
+SLIDE_MEASURES = 5
 SLIDE_ROUNDS = 3
 LEVEL9_STEPS = 140
 LEVEL1_STEPS = 41
 SHORT_IDLE_SECONDS = 6
+SHORT_SLIDE_MEASURES = 3
 SHORT_SLIDE_ROUNDS = 1
 SHORT_LEVEL9_STEPS = 60
 LAUNCHES = 8
@@ -69,6 +73,19 @@ def cpu_ticks(pid):
     return int(fields[11]) + int(fields[12])
 
 
+def cpu_ns(pid):
+    """The processor time of a process's living threads from their scheduler
+    statistics, in nanoseconds: exact, where clock ticks come in 10 ms, but
+    blind to threads that ended meanwhile."""
+    total = 0
+    for stat in Path(f"/proc/{pid}/task").glob("*/schedstat"):
+        try:
+            total += int(stat.read_text().split()[0])
+        except (OSError, ValueError, IndexError):
+            pass
+    return total
+
+
 def status_value(path, field):
     with open(path) as status:
         for line in status:
@@ -86,12 +103,14 @@ class CpuWindow:
     """Processor use of some processes between start() and stop(), as % of
     one core, and how often the first one's main thread woke."""
 
-    def __init__(self, **pids):
+    def __init__(self, exact=False, **pids):
         self.pids = {name: pid for name, pid in pids.items() if pid}
         self.main = next(iter(self.pids.values()))
+        # In clock ticks, or in ticks made of nanoseconds where no thread comes or goes.
+        self.clock = (lambda pid: cpu_ns(pid) * HZ / 1e9) if exact else cpu_ticks
 
     def start(self):
-        self.before = {name: cpu_ticks(pid) for name, pid in self.pids.items()}
+        self.before = {name: self.clock(pid) for name, pid in self.pids.items()}
         self.switches = main_thread_switches(self.main)
         self.started = time.monotonic()
         return self
@@ -99,7 +118,7 @@ class CpuWindow:
     def stop(self):
         self.seconds = time.monotonic() - self.started
         self.wakeups = (main_thread_switches(self.main) - self.switches) / self.seconds
-        self.ticks = {name: cpu_ticks(pid) - self.before[name] for name, pid in self.pids.items()}
+        self.ticks = {name: self.clock(pid) - self.before[name] for name, pid in self.pids.items()}
         self.percent = {name: 100.0 * ticks / HZ / self.seconds for name, ticks in self.ticks.items()}
         return self
 
@@ -284,7 +303,8 @@ def slide_rounds(game, rounds, xvfb_pid):
     level box grows, shrinks, the menu slides back in. The processor use is
     given per second of animation."""
     start_index = len(game.frames)
-    window = CpuWindow(game=game.proc.pid, xvfb=xvfb_pid).start()
+    # No thread starts or ends while the menus slide: they play no tone.
+    window = CpuWindow(exact=True, game=game.proc.pid, xvfb=xvfb_pid).start()
     for _ in range(rounds):
         game.press("Down", quiet=0.05)
         game.press("Down", quiet=0.05)
@@ -296,6 +316,17 @@ def slide_rounds(game, rounds, xvfb_pid):
     window.percent = {name: 100.0 * ticks / HZ / window.animated for name, ticks in window.ticks.items()}
     window.wakeups *= window.seconds / window.animated
     return window
+
+
+def slide_median(game, measures, rounds, xvfb_pid):
+    """slide_rounds measured `measures` times: the measurement with the median
+    processor use of the game, carrying the seconds of all of them."""
+    windows = sorted((slide_rounds(game, rounds, xvfb_pid) for _ in range(measures)),
+                     key=lambda window: window.percent["game"])
+    median = windows[len(windows) // 2]
+    median.seconds = sum(window.seconds for window in windows)
+    median.animated_in_all = sum(window.animated for window in windows)
+    return median
 
 
 def idle(game, seconds, xvfb_pid):
@@ -325,7 +356,8 @@ def game_session(build, config, xvfb_pid):
         game.press("Return")  # the title
         game.press("Return", quiet=0.3)  # the notice that data01.dat is missing
         result["menu"] = idle(game, MENU_SECONDS if full else SHORT_IDLE_SECONDS, xvfb_pid)
-        result["slides"] = slide_rounds(game, SLIDE_ROUNDS if full else SHORT_SLIDE_ROUNDS, xvfb_pid)
+        result["slides"] = slide_median(game, SLIDE_MEASURES if full else SHORT_SLIDE_MEASURES,
+                                        SLIDE_ROUNDS if full else SHORT_SLIDE_ROUNDS, xvfb_pid)
         result["level9"] = play(game, LEVEL9_STEPS if full else SHORT_LEVEL9_STEPS, xvfb_pid, 9)
         if full:
             game.press("Down", quiet=0.05)
@@ -681,11 +713,14 @@ def write_report(path, machine, games, launches, snake, disk, minutes):
     add("")
     add(f"In brackets: the time measured. Processor time comes in clock ticks of 1/{HZ} s, so one tick is "
         f"{100 / HZ / TITLE_SECONDS:.3f} % over {TITLE_SECONDS} s and {100 / HZ / SHORT_IDLE_SECONDS:.3f} % over "
-        f"{SHORT_IDLE_SECONDS} s: 0.00 means no tick at all. The slides are {SLIDE_ROUNDS} rounds "
-        f"({SHORT_SLIDE_ROUNDS} in the shorter sessions) of the level screen opened and cancelled: the menu "
+        f"{SHORT_IDLE_SECONDS} s: 0.00 means no tick at all. The slides are measured {SLIDE_MEASURES} times "
+        f"({SHORT_SLIDE_MEASURES} in the shorter sessions), each over {SLIDE_ROUNDS} rounds "
+        f"({SHORT_SLIDE_ROUNDS}) of the level screen opened and cancelled, and the median is given: the menu "
         "slides out, the level box grows and shrinks, the menu slides back in, all in frames 20 ms apart "
-        f"({main['slides'].animated:.1f} s of them in the first column); the processor time of the rounds, "
-        "their key presses and short pauses included, is divided by the seconds of frames. No frame was "
+        f"({main['slides'].animated_in_all:.1f} s of them in the first column, the time in brackets being all "
+        "the measurements'); the processor time of the rounds, "
+        "their key presses and short pauses included, from the threads' scheduler statistics in nanoseconds, "
+        "is divided by the seconds of frames. No frame was "
         f"presented while the title and the menu waited ({main['title'].frames} and {main['menu'].frames}).")
     add("")
     add("Wakeups a second of the main thread, in the game with its own choice of renderer and in nsnake:")
