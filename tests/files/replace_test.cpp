@@ -120,28 +120,21 @@ private:
     void (*previousHandler_)(int) = SIG_DFL;
 };
 
-TEST_F(FullDisk, KeepsTheOldFileWhole) {
+TEST_F(FullDisk, KeepsTheOldFileWholeWhetherReplacedOrWrittenInPlace) {
     const std::string old = "777\r\n0\r\n1\r\n";
-    writeFile("data01.dat", old);
-    limitFilesTo(1024);
-    const auto [ok, error] = replace("data01.dat", std::string(100000, '5'));
-    unlimit();
-    EXPECT_FALSE(ok);
-    expectOneLineNaming(error, "data01.dat");
-    EXPECT_EQ(readFile("data01.dat"), old);
-    EXPECT_EQ(names(), std::vector<std::string>{"data01.dat"});
-}
-
-TEST_F(FullDisk, WrittenInPlaceKeepsTheOldFileWhole) {
-    const std::string old = "777\r\n0\r\n1\r\n";
-    writeFile("data01.dat", old);
-    std::filesystem::create_directory("data01.dat.tmp");
-    limitFilesTo(1024);
-    const auto [ok, error] = replace("data01.dat", std::string(100000, '5'));
-    unlimit();
-    EXPECT_FALSE(ok);
-    expectOneLineNaming(error, "data01.dat");
-    EXPECT_EQ(readFile("data01.dat"), old);
+    // A folder where the temporary file would go makes the writer write in place.
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "written in place" : "replaced");
+        writeFile("data01.dat", old);
+        if (inPlace) std::filesystem::create_directory("data01.dat.tmp");
+        limitFilesTo(1024);
+        const auto [ok, error] = replace("data01.dat", std::string(100000, '5'));
+        unlimit();
+        EXPECT_FALSE(ok);
+        expectOneLineNaming(error, "data01.dat");
+        EXPECT_EQ(readFile("data01.dat"), old);
+        if (!inPlace) EXPECT_EQ(names(), std::vector<std::string>{"data01.dat"});
+    }
 }
 
 TEST_F(FullDisk, LeavesNoHalfFileWhereThereWasNone) {

@@ -19,8 +19,24 @@ namespace {
 using platform::Clocks;
 using platform::Rect;
 using platform::Wait;
-using platform::machine::changedRects;
+using platform::machine::FrameChanges;
 using platform::machine::kWholeFrame;
+
+// What changed from `before` to `after`, as the core hands it to the video.
+std::vector<Rect> changedRects(const std::uint8_t* before, const std::uint8_t* after) {
+    std::vector<std::uint8_t> copy(before, before + platform::kFrameBytes);
+    FrameChanges changes;
+    changes.copyOver(after, copy.data());
+    std::vector<Rect> bands;
+    changes.bands(bands);
+    return bands;
+}
+
+std::vector<Rect> bandsOf(const FrameChanges& changes) {
+    std::vector<Rect> bands;
+    changes.bands(bands);
+    return bands;
+}
 
 struct Sleep {
     Wait wait;
@@ -104,7 +120,7 @@ TEST(ChangedRects, AreBandsOfChangedRowsAsWideAsTheirChanges) {
 TEST(FrameChanges, GatherOverFramesUntilClearedAndCopyOverMakesTheCopyTheFrame) {
     std::vector<std::uint8_t> copy(platform::kFrameBytes, 0);
     std::vector<std::uint8_t> frame = copy;
-    platform::machine::FrameChanges changes;
+    FrameChanges changes;
     frame[10 * platform::kWidth + 20] = 5;
     changes.copyOver(frame.data(), copy.data());
     frame[11 * platform::kWidth + 30] = 6;
@@ -114,11 +130,11 @@ TEST(FrameChanges, GatherOverFramesUntilClearedAndCopyOverMakesTheCopyTheFrame) 
     frame[150 * platform::kWidth] = 0;
     changes.copyOver(frame.data(), copy.data());
     EXPECT_EQ(copy, frame);
-    EXPECT_EQ(changes.bands(), (std::vector<Rect>{{20, 10, 11, 2}, {0, 150, 1, 1}}));
+    EXPECT_EQ(bandsOf(changes), (std::vector<Rect>{{20, 10, 11, 2}, {0, 150, 1, 1}}));
     changes.clear();
-    EXPECT_TRUE(changes.bands().empty());
+    EXPECT_TRUE(bandsOf(changes).empty());
     changes.copyOver(frame.data(), copy.data());
-    EXPECT_TRUE(changes.bands().empty());
+    EXPECT_TRUE(bandsOf(changes).empty());
 }
 
 TEST_F(MachineCore, ShowsOnlyWhatChangedAndAllAfterAPaletteChange) {

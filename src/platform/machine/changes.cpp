@@ -48,23 +48,13 @@ bool FrameChanges::noteRow(int y, const std::uint8_t* before, const std::uint8_t
     return true;
 }
 
-void FrameChanges::note(const std::uint8_t* before, const std::uint8_t* after) {
-    for (int y = 0; y < kHeight; ++y) noteRow(y, before, after);
-}
-
 void FrameChanges::copyOver(const std::uint8_t* frame, std::uint8_t* into) {
     for (int y = 0; y < kHeight; ++y) {
         if (noteRow(y, into, frame)) std::memcpy(into + y * kWidth, frame + y * kWidth, kWidth);
     }
 }
 
-std::vector<Rect> FrameChanges::bands() const {
-    std::vector<Rect> bands;
-    bandsInto(bands);
-    return bands;
-}
-
-void FrameChanges::bandsInto(std::vector<Rect>& bands) const {
+void FrameChanges::bands(std::vector<Rect>& bands) const {
     bands.clear();
     bool open = false;
     int left = 0;
@@ -91,11 +81,5 @@ void FrameChanges::bandsInto(std::vector<Rect>& bands) const {
 }
 
 void FrameChanges::clear() { rows_.fill(Span{}); }
-
-std::vector<Rect> changedRects(const std::uint8_t* before, const std::uint8_t* after) {
-    FrameChanges changes;
-    changes.note(before, after);
-    return changes.bands();
-}
 
 }  // namespace platform::machine

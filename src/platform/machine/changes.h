@@ -18,16 +18,13 @@ constexpr Rect kWholeFrame{0, 0, kWidth, kHeight};
 // showed it, row by row, gathered over any number of frames.
 class FrameChanges {
 public:
-    // Notes the pixels in which `after` differs from `before`.
-    void note(const std::uint8_t* before, const std::uint8_t* after);
     // Notes the pixels in which `frame` differs from `into`, and copies
     // those into it, so that `into` becomes `frame`.
     void copyOver(const std::uint8_t* frame, std::uint8_t* into);
     // Everything noted, as bands of consecutive changed rows, each as wide
-    // as the changes in it; empty when nothing changed.
-    std::vector<Rect> bands() const;
-    // The same into a list kept by the caller, whose room is used again.
-    void bandsInto(std::vector<Rect>& bands) const;
+    // as the changes in it (none when nothing changed), into a list kept by
+    // the caller, whose room is used again.
+    void bands(std::vector<Rect>& bands) const;
     void clear();
 
 private:
@@ -39,9 +36,5 @@ private:
     bool noteRow(int y, const std::uint8_t* before, const std::uint8_t* after);
     std::array<Span, kHeight> rows_{};
 };
-
-// The changed pixels of `after` against `before` (both kFrameBytes), as
-// FrameChanges::bands gives them.
-std::vector<Rect> changedRects(const std::uint8_t* before, const std::uint8_t* after);
 
 }  // namespace platform::machine

@@ -99,7 +99,7 @@ public:
         // A frame the same as the one shown is still shown, with nothing
         // changed, so the backend knows of every presented frame.
         if (shownWhole) {
-            unshown.bandsInto(changed);
+            unshown.bands(changed);
         } else {
             changed.assign(1, kWholeFrame);
         }
