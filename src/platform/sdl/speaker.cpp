@@ -33,10 +33,12 @@ void Speaker::open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     audioReady_ = true;
     // A driver that lists no device may still play on its default one, so
-    // that is tried once; where it cannot, the audio is closed at once.
+    // that is tried once. Where it cannot, the audio is closed at once, and
+    // with it the thread with which a driver watches for devices (ALSA's
+    // wakes ten times a second).
     if (SDL_GetNumAudioDevices(0) == 0 && hz_.load() == 0) {
         if (!openDevice()) {
-            giveUp();
+            close();
             return;
         }
         closeDevice();
@@ -44,19 +46,10 @@ void Speaker::open() {
     play(hz_.load());
 }
 
-// No device to play on: the audio is closed, and with it the thread with
-// which a driver watches for devices (ALSA's wakes ten times a second).
-void Speaker::giveUp() {
-    noDevice_ = true;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    audioReady_ = false;
-}
-
 void Speaker::close() {
     closeDevice();
     if (audioReady_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     audioReady_ = false;
-    noDevice_ = false;
 }
 
 bool Speaker::openDevice() {
@@ -88,10 +81,10 @@ void Speaker::closeDevice() {
 // audio thread waking and writes no samples.
 void Speaker::play(int hz) {
     hz_.store(hz > 0 ? hz : 0);
-    if (!audioReady_ || noDevice_) return;
+    if (!audioReady_) return;
     if (hz > 0 && device_ == 0) {
         // A machine without a device says so once; asking again at every beep could take long.
-        if (!openDevice()) giveUp();
+        if (!openDevice()) close();
     } else if (hz <= 0) {
         closeDevice();
     }

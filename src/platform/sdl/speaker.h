@@ -24,11 +24,9 @@ public:
 private:
     bool openDevice();
     void closeDevice();
-    void giveUp();
     static void SDLCALL fill(void* speaker, Uint8* stream, int bytes);
 
     bool audioReady_ = false;
-    bool noDevice_ = false;
 
     SDL_AudioDeviceID device_ = 0;
     int sampleRate_ = 0;
