@@ -130,9 +130,9 @@
     field.setSelectionRange(keep.length, keep.length);
   }
 
-  // Swipes and taps on the screen. A swipe turns as soon as it is long
-  // enough, and a finger that goes on turns again; a touch that never
-  // moved so far is a tap.
+  // Swipes and taps on the screen. A swipe gives its arrow as soon as it is
+  // long enough, once however far it goes on; a finger that then turns
+  // gives the new arrow too. A touch that never moved so far is a tap.
   let keyUse = 'menus';
   const swipeLength = 24;
   let touch = null;
@@ -144,7 +144,7 @@
       return;
     }
     const point = event.touches[0];
-    touch = { id: point.identifier, x: point.clientX, y: point.clientY, swiped: false };
+    touch = { id: point.identifier, x: point.clientX, y: point.clientY, swiped: null };
   }, { passive: false });
   stage.addEventListener('touchmove', (event) => {
     if (touch === null) return;
@@ -154,15 +154,16 @@
     const dx = point.clientX - touch.x;
     const dy = point.clientY - touch.y;
     if (Math.max(Math.abs(dx), Math.abs(dy)) < swipeLength) return;
-    game.press(Math.abs(dx) > Math.abs(dy) ? (dx > 0 ? 'Right' : 'Left') : (dy > 0 ? 'Down' : 'Up'));
+    const arrow = Math.abs(dx) > Math.abs(dy) ? (dx > 0 ? 'Right' : 'Left') : (dy > 0 ? 'Down' : 'Up');
+    if (arrow !== touch.swiped) game.press(arrow);
     touch.x = point.clientX;
     touch.y = point.clientY;
-    touch.swiped = true;
+    touch.swiped = arrow;
   }, { passive: false });
   stage.addEventListener('touchend', (event) => {
     if (touch === null) return;
     event.preventDefault();
-    const tapped = !touch.swiped;
+    const tapped = touch.swiped === null;
     touch = null;
     if (!tapped) return;
     if (keyUse === 'typing') {
