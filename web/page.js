@@ -368,6 +368,7 @@ var Module = (function () {
       ended(status) {
         running = false;
         wakeUp = null;
+        this.keyUse('menus');
         speaker.play(0);
         document.getElementById('ended-text').textContent =
           status === 0 ? words.ended : words.endedBadly(status);

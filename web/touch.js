@@ -176,24 +176,30 @@
     touch = null;
   });
 
-  // The screen stays on while a game runs, where the browser can keep it so.
+  // The screen stays on while a game runs, where the browser can keep it
+  // so. The browser lets go of the lock when the page is hidden; it is
+  // asked for again on return.
   let wakeLock = null;
   function keepScreenOn() {
     if (wakeLock !== null || document.hidden || !navigator.wakeLock) return;
-    wakeLock = navigator.wakeLock.request('screen').then((lock) => {
-      if (keyUse !== 'steering') lock.release();
+    const asked = navigator.wakeLock.request('screen').then((lock) => {
       lock.addEventListener('release', () => {
-        wakeLock = null;
+        if (wakeLock === asked) wakeLock = null;
       });
       return lock;
     }, () => {
-      wakeLock = null;
+      if (wakeLock === asked) wakeLock = null;
+      return null;
     });
+    wakeLock = asked;
   }
   function letScreenSleep() {
     if (wakeLock === null) return;
-    wakeLock.then((lock) => lock && lock.release());
+    const asked = wakeLock;
     wakeLock = null;
+    asked.then((lock) => {
+      if (lock !== null && !lock.released) lock.release();
+    });
   }
   document.addEventListener('visibilitychange', () => {
     if (!document.hidden && keyUse === 'steering') keepScreenOn();

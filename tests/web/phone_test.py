@@ -31,8 +31,10 @@ Object.defineProperty(navigator, 'wakeLock', { configurable: true, value: {
   request(type) {
     phoneCalls.push('wakeLock ' + type);
     const lock = new EventTarget();
+    lock.released = false;
     lock.release = () => {
       phoneCalls.push('release');
+      lock.released = true;
       lock.dispatchEvent(new Event('release'));
       return Promise.resolve();
     };
