@@ -50,8 +50,8 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(site_icons ${site}/icon-192.png ${site}/icon-512.png)
 add_custom_command(
   OUTPUT ${site_icons}
-  COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/web/icons.py ${PROJECT_SOURCE_DIR}/src/platform/sdl/icon.cpp ${site}
-          192 512
+  COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/web/icons.py ${PROJECT_SOURCE_DIR}/src/platform/sdl/icon.cpp
+          ${site} 192 512
   DEPENDS ${PROJECT_SOURCE_DIR}/web/icons.py ${PROJECT_SOURCE_DIR}/src/platform/sdl/icon.cpp
   COMMENT "Drawing the page's icons")
 add_custom_target(dodiruda-web-page ALL DEPENDS ${site_page_files} ${site_icons})

@@ -159,7 +159,7 @@ class Phone:
             if seen["food"] is not None and food is not None and tuple(seen["food"]) != tuple(food):
                 eaten += 1
             food = seen["food"] or food
-            wanted = self.towards(head, direction, food)
+            wanted = self.avoiding(self.towards(head, direction, food), head, direction, worm)
             if wanted != direction and turned_at != head:
                 self.press(wanted)
                 direction, turned_at = wanted, head
@@ -184,6 +184,17 @@ class Phone:
             if not inside or (away and hr != fr):
                 return "Left" if fc < hc or (fc == hc and hc > FIRST_COLUMN) else "Right"
         return direction
+
+    @staticmethod
+    def avoiding(wanted, head, direction, worm):
+        """wanted, or where it would lead into a wall or the worm, another
+        way that does not, the worm's reverse never."""
+        reverse = {"Up": "Down", "Down": "Up", "Left": "Right", "Right": "Left"}[direction]
+        for way in [wanted, direction] + [way for way in STEP if way not in (wanted, direction, reverse)]:
+            column, row = head[0] + STEP[way][0], head[1] + STEP[way][1]
+            if FIRST_COLUMN <= column <= LAST_COLUMN and FIRST_ROW <= row <= LAST_ROW and (column, row) not in worm:
+                return way
+        return wanted
 
     def type_on_keyboard(self, text):
         self.cdp("Input.insertText", text=text)
@@ -231,9 +242,10 @@ class PhoneTest(unittest.TestCase):
         width, height, pixels = phone.page.canvas()
         self.assertEqual((width, height), (320, 200), what)
         left, top, right, bottom = box
-        differing = [(x, y) for y in range(top, bottom) for x in range(left, right)
-                     if pixels[(y * 320 + x) * 4:(y * 320 + x) * 4 + 4] != expected[(y * 320 + x) * 4:(y * 320 + x) * 4 + 4]]
-        self.assertEqual(differing[:1], [], f"{what}: {len(differing)} pixels differ from the headless machine's")
+        at = [(y * 320 + x) * 4 for y in range(top, bottom) for x in range(left, right)]
+        differing = [i // 4 for i in at if pixels[i:i + 4] != expected[i:i + 4]]
+        self.assertEqual([(i % 320, i // 320) for i in differing[:1]], [],
+                         f"{what}: {len(differing)} pixels differ from the headless machine's, the first at x, y")
 
     def assertShowsTheList(self, phone, name):
         """The list the game shows after the name box, as the headless
