@@ -36,14 +36,25 @@ add_custom_command(
   COMMENT "Making the pictures for the page")
 add_custom_target(dodiruda-web-data DEPENDS ${data_stamp})
 
-set(page_files ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_SOURCE_DIR}/web/page.js)
+set(page_files ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_SOURCE_DIR}/web/page.js
+               ${PROJECT_SOURCE_DIR}/web/touch.js ${PROJECT_SOURCE_DIR}/web/layout.css
+               ${PROJECT_SOURCE_DIR}/web/manifest.webmanifest)
 set(site_page_files)
 foreach(file ${page_files})
   get_filename_component(name ${file} NAME)
   add_custom_command(OUTPUT ${site}/${name} COMMAND ${CMAKE_COMMAND} -E copy ${file} ${site}/${name} DEPENDS ${file})
   list(APPEND site_page_files ${site}/${name})
 endforeach()
-add_custom_target(dodiruda-web-page ALL DEPENDS ${site_page_files})
+# The installed page's icons: the window's own, drawn larger.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(site_icons ${site}/icon-192.png ${site}/icon-512.png)
+add_custom_command(
+  OUTPUT ${site_icons}
+  COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/web/icons.py ${PROJECT_SOURCE_DIR}/src/platform/sdl/icon.cpp
+          ${site} 192 512
+  DEPENDS ${PROJECT_SOURCE_DIR}/web/icons.py ${PROJECT_SOURCE_DIR}/src/platform/sdl/icon.cpp
+  COMMENT "Drawing the page's icons")
+add_custom_target(dodiruda-web-page ALL DEPENDS ${site_page_files} ${site_icons})
 
 file(GLOB machine_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/machine/*.cpp)
 add_executable(dodiruda ${machine_sources}
@@ -73,3 +84,14 @@ target_link_options(dodiruda PRIVATE
   "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/pre.js"
   "SHELL:--preload-file ${data}/pictures@/pictures"
   "SHELL:--preload-file ${data}/font@/font")
+
+# The service worker, last: its version is made of every other file of the site.
+add_custom_command(
+  OUTPUT ${site}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DSITE=${site} -DTEMPLATE=${PROJECT_SOURCE_DIR}/web/sw.js
+          -P ${PROJECT_SOURCE_DIR}/cmake/web_offline.cmake
+  DEPENDS dodiruda ${site_page_files} ${site_icons} ${PROJECT_SOURCE_DIR}/web/sw.js
+          ${PROJECT_SOURCE_DIR}/cmake/web_offline.cmake
+  COMMENT "Stamping the service worker with the site's version")
+add_custom_target(dodiruda-web-offline ALL DEPENDS ${site}/sw.js)
+add_dependencies(dodiruda-web-offline dodiruda-web-page)

@@ -100,7 +100,23 @@ var Module = (function () {
     if (wakeAt !== null && hiddenSince === null) wakeTimer = setTimeout(wakeGame, Math.max(0, wakeAt - clock()));
   }
 
+  // What the game reads its keys for: 'menus', 'steering' or 'typing'.
+  let keyUse = 'menus';
+  // A game left by hiding the page goes on to the menu, as Esc leaves it, so
+  // that a call or a switch of apps never finds the worm in the wall on
+  // return; the clock stands still once the menu waits for a key.
+  let leavingGame = false;
+  function leaveGame() {
+    if (keyUse !== 'steering' || !running || sleepsUntilKey) return false;
+    leavingGame = true;
+    keys.push('Escape');
+    wakeGame();
+    return true;
+  }
+
   document.addEventListener('visibilitychange', () => {
+    if (!document.hidden) leavingGame = false;
+    if (document.hidden && hiddenSince === null && leaveGame()) return;
     if (document.hidden === (hiddenSince !== null)) return;
     if (document.hidden) {
       hiddenSince = performance.now();
@@ -323,6 +339,10 @@ var Module = (function () {
         ++sleeps;
         sleepsUntilKey = forKey;
         wakeAt = ms >= 0 ? clock() + ms : null;
+        if (leavingGame && forKey) {
+          leavingGame = false;
+          if (document.hidden) hiddenSince = performance.now();
+        }
         setWakeTimer();
       },
       // The page's clock, in milliseconds.
@@ -348,6 +368,7 @@ var Module = (function () {
       ended(status) {
         running = false;
         wakeUp = null;
+        this.keyUse('menus');
         speaker.play(0);
         document.getElementById('ended-text').textContent =
           status === 0 ? words.ended : words.endedBadly(status);
@@ -356,10 +377,25 @@ var Module = (function () {
       },
       say: say,
       words: words,
+      // A key of the page's own controls (touch.js): a name as the replay
+      // runner spells it, or one character.
+      press(name) {
+        speaker.start();
+        if (!running) {
+          if (name === 'Enter') restart();
+          return;
+        }
+        keys.push(name);
+        wakeGame();
+      },
+      keyUse(use) {
+        keyUse = use;
+        window.dispatchEvent(new CustomEvent('dodiruda-keyuse', { detail: use }));
+      },
       activity() {
         return {
           sleeps: sleeps, waitingForKey: sleepsUntilKey, queuedKeys: keys.length, running: running,
-          speaker: speaker.context === null ? null : speaker.context.state, tone: speaker.hz,
+          speaker: speaker.context === null ? null : speaker.context.state, tone: speaker.hz, keyUse: keyUse,
         };
       },
     },

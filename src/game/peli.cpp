@@ -17,6 +17,14 @@ bool isDirection(int code) { return code == kUp || code == kDown || code == kLef
 // The step length in ticks: 75 at level 1 down to 11 at level 9.
 int askelpituus(int vaikeus) { return 83 - 8 * vaikeus; }
 
+// The keys steer a worm from the first key of a game until it returns.
+struct Steering {
+    Steering() { platform::useKeysFor(platform::KeyUse::Steering); }
+    ~Steering() { platform::useKeysFor(platform::KeyUse::Menus); }
+    Steering(const Steering&) = delete;
+    Steering& operator=(const Steering&) = delete;
+};
+
 }  // namespace
 
 void piirraruutu(const kiruluokka& worm) {
@@ -34,6 +42,7 @@ int peli(GameState& game) {
     kiruluokka& worm = game.worm;
     int& suunta = game.suunta;
     int& vanhasuunta = game.vanhasuunta;
+    const Steering steering;
     piirrakiru(game);
 
     if (suunta == 0) {

@@ -63,6 +63,12 @@ void waitInterrupts(int count);
 bool keyWaiting();
 int readKey();  // blocking: sleeps until a key comes
 
+// What the game reads the keys for now: a screen's keys, a game's arrows, or
+// typed text (the name box). A backend whose player may have no keyboard
+// (the page on a phone) offers its controls to suit; the others ignore it.
+enum class KeyUse { Menus, Steering, Typing };
+void useKeysFor(KeyUse use);
+
 // Speaker: a tone of hz hertz until the next call; 0 is silence.
 void sound(int hz);
 

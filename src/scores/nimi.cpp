@@ -88,9 +88,18 @@ void enter(const Result& result) {
 // The result of the name box while it is open, which a quit then enters.
 const Result* openNameBox = nullptr;
 
+// While it is open the keys type the name.
 struct NameBoxOpen {
-    explicit NameBoxOpen(const Result& result) { openNameBox = &result; }
-    ~NameBoxOpen() { openNameBox = nullptr; }
+    explicit NameBoxOpen(const Result& result) {
+        openNameBox = &result;
+        platform::useKeysFor(platform::KeyUse::Typing);
+    }
+    ~NameBoxOpen() {
+        openNameBox = nullptr;
+        platform::useKeysFor(platform::KeyUse::Menus);
+    }
+    NameBoxOpen(const NameBoxOpen&) = delete;
+    NameBoxOpen& operator=(const NameBoxOpen&) = delete;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 // The game loop: step pacing by level, keys within a step, the grace step,
 // Esc, resuming, the late flag, the beep and the bonus.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -56,6 +57,40 @@ TEST_P(StepLength, FollowsTheLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, StepLength,
                          ::testing::Values(std::pair{1, 75}, std::pair{2, 67}, std::pair{7, 27}, std::pair{9, 11}));
+
+struct KeyUseCase {
+    const char* name;
+    bool resumed;
+    std::vector<Key> duringFirstFrame;
+    int result;
+};
+
+void PrintTo(const KeyUseCase& c, std::ostream* out) { *out << c.name; }
+
+class KeyUseInAGame : public GameLoop, public ::testing::WithParamInterface<KeyUseCase> {};
+
+// Both ways out, and a resumed game's first key: the keys steer until peli returns.
+TEST_P(KeyUseInAGame, KeysSteerUntilTheGameReturns) {
+    if (GetParam().resumed) {
+        suunta = 0;
+        keys.push_back(key("Up"));
+    }
+    pressDuringFrame(1, GetParam().duringFirstFrame);
+    std::vector<platform::KeyUse> uses;
+    atEveryWait = [&](headless::Wait) { uses.push_back(headless::keyUse()); };
+    ASSERT_EQ(headless::keyUse(), platform::KeyUse::Menus);
+    EXPECT_EQ(play(), GetParam().result);
+    ASSERT_FALSE(uses.empty());
+    EXPECT_EQ(std::count(uses.begin(), uses.end(), platform::KeyUse::Steering), std::ssize(uses))
+        << "every wait of the game steers, the resuming key's too";
+    EXPECT_EQ(headless::keyUse(), platform::KeyUse::Menus);
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, KeyUseInAGame,
+                         ::testing::Values(KeyUseCase{"IntoTheWall", false, {}, 1},
+                                           KeyUseCase{"Esc", false, {key("Esc")}, 0},
+                                           KeyUseCase{"ResumedThenEsc", true, {key("Esc")}, 0}),
+                         [](const ::testing::TestParamInfo<KeyUseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GameLoop, OfTwoDirectionKeysInOneStepTheLastCounts) {
     pressDuringFrame(1, {key("Down"), key("Up")});

@@ -182,6 +182,24 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{"NinthByteTakesTheLast", typed("12345678") + std::vector<Key>{key("Down")}, "12345678", 'P'}),
     [](const ::testing::TestParamInfo<TypingCase>& info) { return std::string(info.param.what); });
 
+// The keys type from the box's coming to its going, with or without sliding.
+TEST_F(NameEntryTest, KeysTypeWhileTheBoxIsOpen) {
+    for (const int sliding : {0, 1}) {
+        SCOPED_TRACE(sliding);
+        menuscroll = sliding;
+        std::vector<platform::KeyUse> atKeys;
+        atEveryWait = [&](headless::Wait wait) {
+            if (wait == headless::Wait::Key) atKeys.push_back(headless::keyUse());
+        };
+        ASSERT_EQ(headless::keyUse(), platform::KeyUse::Menus);
+        ASSERT_EQ(finish(500 - sliding, typed("Ab\r")), 1);
+        EXPECT_EQ(atKeys, std::vector<platform::KeyUse>(3, platform::KeyUse::Typing));
+        EXPECT_EQ(headless::keyUse(), platform::KeyUse::Menus) << "closed after Enter";
+        EXPECT_EQ(finish(0, {}), 0);
+        EXPECT_EQ(headless::keyUse(), platform::KeyUse::Menus) << "a result that does not qualify opens no box";
+    }
+}
+
 TEST_F(NameEntryTest, TheBoxShowsTheNameAsTyped) {
     menuscroll = 0;
     ASSERT_EQ(finish(500, typed("Ab\b\r")), 1);

@@ -170,24 +170,44 @@ class PageTest(unittest.TestCase):
         time.sleep(3)
         self.assertLessEqual(self.page.activity()["sleeps"] - before, 1, "wake-ups in three seconds at the title")
 
-    def test_game_stands_still_while_the_page_is_hidden(self):
+    def test_game_hidden_goes_to_the_menu_and_stands_still_there(self):
         self.page.keys_at_rest(*TO_MENU, "Down")
         self.page.key("Enter")  # Uusi peli, whose worm reaches the wall within two seconds
+        self.page.wait_for(lambda: self.page.activity()["keyUse"] == "steering", "the game")
         time.sleep(0.2)
         self.page.hide()
         self.assertTrue(self.page.script("return document.hidden"), "the page is hidden")
+        # As after Esc: the step ends and the menu slides in, while the clock runs.
+        self.page.wait_for(lambda: self.page.activity()["keyUse"] == "menus" and
+                           self.page.activity()["waitingForKey"], "the menu")
         clock, sleeps = self.page.clock(), self.page.activity()["sleeps"]
         time.sleep(2)
-        self.assertLess(self.page.clock() - clock, 50, "the page's clock in two seconds hidden")
-        self.assertEqual(self.page.activity()["sleeps"], sleeps, "game steps while hidden")
+        self.assertLess(self.page.clock() - clock, 50, "the page's clock in two seconds hidden at the menu")
+        self.assertEqual(self.page.activity()["sleeps"], sleeps, "wake-ups while hidden at the menu")
         self.page.show()
         self.assertFalse(self.page.script("return document.hidden"), "the page is shown again")
-        # Had the steps that fell due run at once, the worm would be in the wall.
+        # Jatka: the worm waits for its first key, then moves on, never into the wall at once.
+        self.page.keys_at_rest("Enter")
+        self.assertEqual(self.page.activity()["keyUse"], "steering", "Jatka resumes the game")
+        self.page.key("Up")
+        time.sleep(0.2)
         shown = self.page.canvas()[2]
         time.sleep(0.2)
-        self.assertFalse(self.page.activity()["waitingForKey"], "the game goes on after the page is shown")
+        self.assertFalse(self.page.activity()["waitingForKey"], "the game goes on")
         self.assertNotEqual(self.page.canvas()[2], shown, "the worm moves again")
         self.assertNoConsoleError()
+
+    def test_page_hidden_outside_a_game_stands_still_at_once(self):
+        self.page.keys_at_rest(*TO_MENU)
+        self.page.key("Down", "Down", "Down", "Enter")  # Ennätykset, whose list slides in
+        self.page.hide()
+        clock, sleeps = self.page.clock(), self.page.activity()["sleeps"]
+        time.sleep(1)
+        self.assertLess(self.page.clock() - clock, 50, "the page's clock in a second hidden")
+        self.assertEqual(self.page.activity()["sleeps"], sleeps, "wake-ups while hidden")
+        self.page.show()
+        self.page.idle()
+        self.assertEqual(self.page.activity()["keyUse"], "menus")
 
     def test_english_page_starts_the_english_edition(self):
         self.page.url = self.site.url + "?lang=en"

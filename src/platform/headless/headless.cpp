@@ -23,6 +23,7 @@ public:
     std::int64_t epoch = kDefaultEpoch;
     Driver driver = defaultDriver;
     std::vector<std::pair<std::int64_t, int>> speakerLog;
+    platform::KeyUse keyUse = platform::KeyUse::Menus;
 
     platform::Clocks now() override { return tick * kClocksPerTick; }
 
@@ -63,7 +64,9 @@ Backend backend;
 
 [[noreturn]] void endRun(int status) { throw ProgramEnded{status}; }
 
-void startMachine() { platform::machine::start({&backend, &backend, &backend, &backend, endRun}); }
+void noteKeyUse(platform::KeyUse use) { backend.keyUse = use; }
+
+void startMachine() { platform::machine::start({&backend, &backend, &backend, &backend, endRun, nullptr, noteKeyUse}); }
 
 // The machine is ready before any test or replay resets it.
 struct StartAtLoad {
@@ -77,6 +80,7 @@ void reset(std::int64_t epochSeconds) {
     backend.epoch = epochSeconds;
     backend.driver = defaultDriver;
     backend.speakerLog.clear();
+    backend.keyUse = platform::KeyUse::Menus;
     startMachine();
 }
 
@@ -102,6 +106,7 @@ const std::uint8_t* displayPalette() { return platform::machine::palette(); }
 const platform::TextConsole& console() { return platform::machine::console(); }
 std::vector<std::pair<std::int64_t, int>> speakerLog() { return backend.speakerLog; }
 int speakerHz() { return platform::machine::speakerHz(); }
+platform::KeyUse keyUse() { return backend.keyUse; }
 
 Image screenshot() {
     Image image;

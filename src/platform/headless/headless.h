@@ -68,6 +68,8 @@ const platform::TextConsole& console();
 
 std::vector<std::pair<std::int64_t, int>> speakerLog();  // tick, hz per change
 int speakerHz();
+// What the game last said it reads the keys for (Menus after a reset).
+platform::KeyUse keyUse();
 
 // The screen as a player sees it now: 320 x 200 RGB of the frame through the
 // palette in graphics mode, the text screen (640 x 400) in text mode.

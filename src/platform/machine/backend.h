@@ -129,6 +129,9 @@ struct Backend {
     // that keeps the folder somewhere else and writes it back from there;
     // none where the folder is the computer's own.
     void (*fileWritten)() = nullptr;
+    // Called when the game begins to read its keys for another use; none
+    // where the controls are the same for every use.
+    void (*keyUse)(KeyUse use) = nullptr;
 };
 
 }  // namespace platform

@@ -314,6 +314,10 @@ void fileWritten() {
     if (core().backend.fileWritten != nullptr) core().backend.fileWritten();
 }
 
+void useKeysFor(KeyUse use) {
+    if (core().backend.keyUse != nullptr) core().backend.keyUse(use);
+}
+
 void exitProgram(int status) {
     machine::Core& machine = core();
     machine.divisor = 0;

@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
     static web::Canvas canvas;
     static web::PageSpeaker speaker;
     static web::PageKeys keys;
-    // The folder lives in the browser's storage, which the page writes back.
-    platform::machine::start({&clock, &canvas, &speaker, &keys, web::endRun, web::saveFolder});
+    // The folder lives in the browser's storage, which the page writes back;
+    // the page's touch controls follow what the keys are for.
+    platform::machine::start({&clock, &canvas, &speaker, &keys, web::endRun, web::saveFolder, web::keyUse});
     platform::exitProgram(dodirudaMain());
 }

@@ -37,6 +37,8 @@ EM_JS(void, dodiruda_page_tone, (int hz), { Module.dodiruda.tone(hz); });
 EM_JS(void, dodiruda_page_save_folder, (), { Module.dodiruda.saveFolder(); });
 
 EM_JS(void, dodiruda_page_ended, (int status), { Module.dodiruda.ended(status); });
+
+EM_JS(void, dodiruda_page_key_use, (int use), { Module.dodiruda.keyUse(['menus', 'steering', 'typing'][use]); });
 // clang-format on
 
 }  // namespace
@@ -74,5 +76,7 @@ void tone(int hz) { dodiruda_page_tone(hz); }
 void saveFolder() { dodiruda_page_save_folder(); }
 
 void runEnded(int status) { dodiruda_page_ended(status); }
+
+void keyUse(platform::KeyUse use) { dodiruda_page_key_use(static_cast<int>(use)); }
 
 }  // namespace web

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/platform.h"
+
 namespace web {
 
 // Monotonic time the page has been seen since it opened, in nanoseconds:
@@ -35,6 +37,9 @@ void tone(int hz);
 
 // Starts writing the game folder back to the browser's storage.
 void saveFolder();
+
+// What the game reads the keys for now: the page's touch controls follow it.
+void keyUse(platform::KeyUse use);
 
 // The run is over: the page says so and offers to start again.
 void runEnded(int status);
