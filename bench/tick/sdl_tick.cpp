@@ -32,7 +32,7 @@ double processorSeconds() {
 int main(int argc, char** argv) {
     const double runSeconds = argc > 1 ? std::atof(argv[1]) : 10.0;
     if (!sdl::startMachine()) return 1;
-    const std::vector<std::uint8_t> black(platform::kFrameBytes, 0);
+    const std::vector<std::uint8_t> black(platform::kScreenBytes, 0);
     platform::present(black.data());
 
     asennaTikki();

@@ -16,9 +16,9 @@
 
 namespace platform {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 200;
-constexpr int kFrameBytes = kWidth * kHeight;
+constexpr int kScreenWidth = 320;
+constexpr int kScreenHeight = 200;
+constexpr int kScreenBytes = kScreenWidth * kScreenHeight;
 constexpr int kPaletteBytes = 768;
 
 // The timer chip's input clock and the rate of the display's vertical retrace.

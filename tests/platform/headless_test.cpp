@@ -21,7 +21,7 @@ using Log = std::vector<std::pair<std::int64_t, int>>;
 using Headless = GameTest;
 
 std::vector<std::uint8_t> frameOf(std::uint8_t value) {
-    return std::vector<std::uint8_t>(platform::kFrameBytes, value);
+    return std::vector<std::uint8_t>(platform::kScreenBytes, value);
 }
 
 // The screenshot's pixel at x, y.
@@ -63,7 +63,8 @@ TEST_F(Headless, PresentKeepsACopyOfTheFrame) {
     std::vector<std::uint8_t> frame = frameOf(3);
     platform::present(frame.data());
     frame.assign(frame.size(), 4);
-    EXPECT_EQ(std::vector<std::uint8_t>(headless::presentedFrame(), headless::presentedFrame() + platform::kFrameBytes),
+    EXPECT_EQ(std::vector<std::uint8_t>(headless::presentedFrame(),
+                                        headless::presentedFrame() + platform::kScreenBytes),
               frameOf(3));
     EXPECT_EQ(headless::framesPresented(), 1);
 }
@@ -279,7 +280,8 @@ TEST_F(Headless, ResetStartsTheMachineAfresh) {
 
     headless::reset(5);
     EXPECT_FALSE(headless::graphicsMode());
-    EXPECT_EQ(std::vector<std::uint8_t>(headless::presentedFrame(), headless::presentedFrame() + platform::kFrameBytes),
+    EXPECT_EQ(std::vector<std::uint8_t>(headless::presentedFrame(),
+                                        headless::presentedFrame() + platform::kScreenBytes),
               frameOf(0));
     EXPECT_EQ(headless::framesPresented(), 0);
     EXPECT_EQ(std::vector<std::uint8_t>(headless::displayPalette(), headless::displayPalette() + 768),

@@ -89,8 +89,8 @@ private:
         } else {
             std::ofstream out(command.file, std::ios::binary | std::ios::trunc);
             if (command.kind == replay::Command::Kind::Dump) {
-                out.write(reinterpret_cast<const char*>(headless::presentedFrame()), 64000);
-                out.write(reinterpret_cast<const char*>(headless::displayPalette()), 768);
+                out.write(reinterpret_cast<const char*>(headless::presentedFrame()), platform::kScreenBytes);
+                out.write(reinterpret_cast<const char*>(headless::displayPalette()), platform::kPaletteBytes);
             } else {
                 out << headless::console().utf8Lines();
             }

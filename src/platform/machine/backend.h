@@ -58,7 +58,7 @@ struct Rect {
 class Video {
 public:
     virtual ~Video() = default;
-    // Graphics mode: shows the frame (kFrameBytes palette indices) through
+    // Graphics mode: shows the frame (kScreenBytes palette indices) through
     // the palette (kPaletteBytes 6-bit components, shown as (c << 2) | (c >> 4)).
     // Only the pixels inside `changed` differ from the frame shown last
     // (an empty list: the game presented the same frame again). With a

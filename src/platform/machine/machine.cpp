@@ -28,7 +28,7 @@ public:
     Backend backend;
 
     bool graphics = false;
-    std::uint8_t frame[kFrameBytes] = {};
+    std::uint8_t frame[kScreenBytes] = {};
     int framesPresented = 0;
     std::uint8_t palette[kPaletteBytes] = {};
     TextConsole console;
@@ -170,10 +170,10 @@ Picture screenPicture() {
     const Core& machine = core();
     Picture picture;
     if (machine.graphics) {
-        picture.width = kWidth;
-        picture.height = kHeight;
-        picture.rgb.resize(kFrameBytes * 3);
-        for (int i = 0; i < kFrameBytes; ++i) {
+        picture.width = kScreenWidth;
+        picture.height = kScreenHeight;
+        picture.rgb.resize(kScreenBytes * 3);
+        for (int i = 0; i < kScreenBytes; ++i) {
             const std::uint8_t* entry = machine.palette + machine.frame[i] * 3;
             for (int c = 0; c < 3; ++c) picture.rgb[i * 3 + c] = expandComponent(entry[c]);
         }
@@ -220,7 +220,7 @@ void present(const std::uint8_t* frame) {
     if (machine.shownWhole) {
         machine.unshown.copyOver(frame, machine.frame);
     } else {
-        std::memcpy(machine.frame, frame, kFrameBytes);
+        std::memcpy(machine.frame, frame, kScreenBytes);
     }
     ++machine.framesPresented;
     machine.stale = true;

@@ -71,7 +71,7 @@ public:
     std::int64_t originNs = 0;
     // The frame through the palette, kept between shows so that only the
     // changed rectangles are converted again.
-    std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(platform::kFrameBytes);
+    std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(platform::kScreenBytes);
     std::vector<std::uint32_t> textPixels;
     std::vector<std::uint8_t> rgb;
     FrameTrace trace;
@@ -129,12 +129,12 @@ public:
             const int left = rect.x;
             const int right = rect.x + rect.width;
             for (int y = rect.y; y < rect.y + rect.height; ++y) {
-                const std::uint8_t* in = frame + y * platform::kWidth;
-                std::uint32_t* out = pixels.data() + y * platform::kWidth;
+                const std::uint8_t* in = frame + y * platform::kScreenWidth;
+                std::uint32_t* out = pixels.data() + y * platform::kScreenWidth;
                 for (int x = left; x < right; ++x) out[x] = colours[in[x]];
             }
         }
-        display.show(pixels.data(), platform::kWidth, platform::kHeight, changed);
+        display.show(pixels.data(), platform::kScreenWidth, platform::kScreenHeight, changed);
         shown();
     }
 
