@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     sdl::stopMachine();
 
     const double wantedTicks = 100.0 * runSeconds;
-    const double wantedClock = 1193181.0 / 65536.0 * runSeconds;
+    const double wantedClock = static_cast<double>(platform::kTimerInputHz) / 65536.0 * runSeconds;
     std::sort(lateness.begin(), lateness.end());
     const double median = lateness.empty() ? 0 : lateness[lateness.size() / 2];
     const double worst = lateness.empty() ? 0 : lateness.back();

@@ -20,7 +20,7 @@
 namespace headless {
 
 // A virtual tick: one period of the timer at 100 ticks a second.
-constexpr std::int64_t kClocksPerTick = 11931;
+constexpr std::int64_t kClocksPerTick = platform::kTimerInputHz / 100;
 constexpr std::int64_t kDefaultEpoch = 1767225600;
 
 // What the game is waiting for when it hands control to the driver.
