@@ -228,7 +228,7 @@ TEST_F(ConsoleDrawing, TheHeadlessScreenshotDrawsTheConsole) {
     platform::setTextMode();
     platform::textColor(12);
     platform::consoleWrite("\r\nX");
-    const headless::Image image = headless::screenshot();
+    const platform::machine::Picture image = headless::screenPicture();
     console.setColour(12);
     console.write("\r\nX");
     draw(true);

@@ -84,7 +84,7 @@ private:
     static void capture(const replay::Command& command) {
         bool written = false;
         if (command.kind == replay::Command::Kind::Snap) {
-            const headless::Image image = headless::screenshot();
+            const platform::machine::Picture image = headless::screenPicture();
             written = platform::writePng(command.file, image.width, image.height, image.rgb.data());
         } else {
             std::ofstream out(command.file, std::ios::binary | std::ios::trunc);

@@ -103,13 +103,6 @@ const platform::TextConsole& console() { return platform::machine::console(); }
 std::vector<std::pair<std::int64_t, int>> speakerLog() { return backend.speakerLog; }
 int speakerHz() { return platform::machine::speakerHz(); }
 
-Image screenshot() {
-    Image image;
-    const platform::machine::Picture picture = platform::machine::screenPicture();
-    image.width = picture.width;
-    image.height = picture.height;
-    image.rgb = picture.rgb;
-    return image;
-}
+platform::machine::Picture screenPicture() { return platform::machine::screenPicture(); }
 
 }  // namespace headless

@@ -15,6 +15,7 @@
 
 #include "platform/common/console.h"
 #include "platform/machine/backend.h"
+#include "platform/machine/machine.h"
 #include "platform/platform.h"
 
 namespace headless {
@@ -61,7 +62,7 @@ bool waitingForKey();  // true while the game is blocked in readKey
 void requestQuit();
 
 bool graphicsMode();
-const std::uint8_t* presentedFrame();  // 64000 indices
+const std::uint8_t* presentedFrame();  // kScreenBytes indices
 int framesPresented();
 const std::uint8_t* displayPalette();  // 768 components, 0-63
 const platform::TextConsole& console();
@@ -69,13 +70,7 @@ const platform::TextConsole& console();
 std::vector<std::pair<std::int64_t, int>> speakerLog();  // tick, hz per change
 int speakerHz();
 
-// The screen as a player sees it now: 320 x 200 RGB of the frame through the
-// palette in graphics mode, the text screen (640 x 400) in text mode.
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;
-};
-Image screenshot();
+// The screen as a player sees it now (platform::machine::screenPicture).
+platform::machine::Picture screenPicture();
 
 }  // namespace headless
