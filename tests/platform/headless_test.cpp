@@ -71,7 +71,7 @@ TEST_F(Headless, PresentKeepsACopyOfTheFrame) {
 
 TEST_F(Headless, PaletteRegistersKeepSixBitsAndTheLowEightBitsOfTheIndex) {
     platform::setPaletteEntry(256 + 2, 64 + 7, 255, 63);
-    const std::uint8_t* shown = headless::displayPalette();
+    const std::uint8_t* shown = headless::palette();
     EXPECT_EQ((std::vector<int>{shown[6], shown[7], shown[8]}), (std::vector<int>{7, 63, 63}));
     EXPECT_EQ(shown[0], 0);
 }
@@ -284,7 +284,7 @@ TEST_F(Headless, ResetStartsTheMachineAfresh) {
                                         headless::presentedFrame() + platform::kScreenBytes),
               frameOf(0));
     EXPECT_EQ(headless::framesPresented(), 0);
-    EXPECT_EQ(std::vector<std::uint8_t>(headless::displayPalette(), headless::displayPalette() + 768),
+    EXPECT_EQ(std::vector<std::uint8_t>(headless::palette(), headless::palette() + 768),
               std::vector<std::uint8_t>(768, 0));
     EXPECT_EQ(platform::timerDivisor(), 0);
     EXPECT_EQ(platform::timerHandler(), platform::systemClock);

@@ -90,7 +90,7 @@ private:
             std::ofstream out(command.file, std::ios::binary | std::ios::trunc);
             if (command.kind == replay::Command::Kind::Dump) {
                 out.write(reinterpret_cast<const char*>(headless::presentedFrame()), platform::kScreenBytes);
-                out.write(reinterpret_cast<const char*>(headless::displayPalette()), platform::kPaletteBytes);
+                out.write(reinterpret_cast<const char*>(headless::palette()), platform::kPaletteBytes);
             } else {
                 out << headless::console().utf8Lines();
             }

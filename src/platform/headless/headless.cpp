@@ -98,7 +98,7 @@ void requestQuit() { platform::machine::input().requestQuit(); }
 bool graphicsMode() { return platform::machine::graphicsMode(); }
 const std::uint8_t* presentedFrame() { return platform::machine::presentedFrame(); }
 int framesPresented() { return platform::machine::framesPresented(); }
-const std::uint8_t* displayPalette() { return platform::machine::palette(); }
+const std::uint8_t* palette() { return platform::machine::palette(); }
 const platform::TextConsole& console() { return platform::machine::console(); }
 std::vector<std::pair<std::int64_t, int>> speakerLog() { return backend.speakerLog; }
 int speakerHz() { return platform::machine::speakerHz(); }

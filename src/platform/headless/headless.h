@@ -64,7 +64,7 @@ void requestQuit();
 bool graphicsMode();
 const std::uint8_t* presentedFrame();  // kScreenBytes indices
 int framesPresented();
-const std::uint8_t* displayPalette();  // 768 components, 0-63
+const std::uint8_t* palette();  // the palette registers: kPaletteBytes components, 0-63
 const platform::TextConsole& console();
 
 std::vector<std::pair<std::int64_t, int>> speakerLog();  // tick, hz per change
