@@ -46,7 +46,7 @@ public:
     virtual std::int64_t wallClockSeconds() = 0;
 };
 
-// A rectangle of the 320 x 200 frame, in pixels.
+// A rectangle of pixels: of the 320 x 200 frame, or of the window it is shown in.
 struct Rect {
     int x = 0;
     int y = 0;
