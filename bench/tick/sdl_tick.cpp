@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/sdl/machine.h"
+#include "platform/sdl/backend.h"
 #include "timing/timer.h"
 
 namespace {

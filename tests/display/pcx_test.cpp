@@ -14,7 +14,7 @@
 #include "display/font.h"
 #include "display/pcx.h"
 #include "display/screen.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 #include "support/game_test.h"
 #include "timing/timer.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "display/screen.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 #include "support/screen_test.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "platform/common/console.h"
 #include "platform/common/console_render.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 #include "platform/platform.h"
 #include "support/game_test.h"
 

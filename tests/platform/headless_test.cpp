@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 #include "platform/keycodes.h"
 #include "platform/platform.h"
 #include "support/game_test.h"

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 #include "platform/machine/changes.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "game/worm.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 #include "scores/nimi.h"
 #include "scores_fixture.h"
 #include "settings/settings.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 
 namespace testing_support {
 

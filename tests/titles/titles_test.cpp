@@ -13,7 +13,7 @@
 #include "credits.h"
 #include "display/screen.h"
 #include "end_page.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 #include "support/screen_test.h"
 #include "timing/timer.h"
 #include "titles/titles.h"

@@ -13,7 +13,7 @@
 #include "cli/programs.h"
 #include "mainloop/main.h"
 #include "platform/common/png.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 #include "script.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // The SDL backend of the machine core: the monotonic clock, a sleep (in
 // SDL's event wait while a key is awaited), the window, the speaker and the input. It keeps nothing
 // the game can see; the core keeps that and says what to show.
-#include "platform/sdl/machine.h"
+#include "platform/sdl/backend.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Dodiruda developers
 // SPDX-License-Identifier: MIT
 
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 
 #include <cstdio>
 
