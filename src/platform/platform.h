@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,8 +89,11 @@ std::int64_t wallClockSeconds();
 [[noreturn]] void exitProgram(int status);
 
 // Called when the player closes the window or a signal asks the program to
-// stop: it keeps what must not be lost. The run then ends with status 0.
-using QuitHook = void (*)();
+// stop: it keeps what must not be lost. The run then ends with status 0. The
+// hook carries what it keeps; whoever sets one for a while puts the one it
+// replaced back.
+using QuitHook = std::function<void()>;
 void setQuitHook(QuitHook hook);
+const QuitHook& quitHook();
 
 }  // namespace platform

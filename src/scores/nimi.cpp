@@ -9,6 +9,7 @@
 #include "display/screen.h"
 #include "game/worm.h"
 #include "menus/siirtyma.h"
+#include "platform/platform.h"
 #include "scores/paraskiru.h"
 #include "settings/settings.h"
 #include "texts/texts.h"
@@ -85,12 +86,13 @@ void enter(const Result& result) {
     tallenna(table);
 }
 
-// The result of the name box while it is open, which a quit then enters.
-const Result* openNameBox = nullptr;
-
+// While the name box is open a quit enters its result.
 struct NameBoxOpen {
-    explicit NameBoxOpen(const Result& result) { openNameBox = &result; }
-    ~NameBoxOpen() { openNameBox = nullptr; }
+    explicit NameBoxOpen(const Result& result) : outer(platform::quitHook()) {
+        platform::setQuitHook([&result] { enter(result); });
+    }
+    ~NameBoxOpen() { platform::setQuitHook(outer); }
+    platform::QuitHook outer;
 };
 
 }  // namespace
@@ -142,15 +144,7 @@ void lisaalistalle(int place, highScore& table, const GameState& game) {
     DeinitTimer();
 }
 
-void saveAtQuit(highScore& table) {
-    if (openNameBox != nullptr) {
-        const Result& result = *openNameBox;
-        openNameBox = nullptr;
-        enter(result);
-    } else {
-        tallenna(table);
-    }
-}
+void saveAtQuit(highScore& table) { tallenna(table); }
 
 void nimiboxiTULO(const GameState& game) {
     if (menuscroll == 0) return;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <utility>
 
 #include "platform/common/console_render.h"
 #include "platform/machine/changes.h"
@@ -55,7 +56,7 @@ public:
 
     int speakerHz = 0;
 
-    QuitHook quitHook = nullptr;
+    QuitHook quitHook;
     bool stopping = false;
 
     void pressKey(key::KeyCodes codes) override {
@@ -65,7 +66,9 @@ public:
     void requestQuit() override {
         if (stopping) return;
         stopping = true;
-        if (quitHook != nullptr) quitHook();
+        // A copy: the hook may set another while it runs.
+        const QuitHook hook = quitHook;
+        if (hook) hook();
         exitProgram(0);
     }
 
@@ -325,6 +328,7 @@ void exitProgram(int status) {
     std::_Exit(status);
 }
 
-void setQuitHook(QuitHook hook) { core().quitHook = hook; }
+void setQuitHook(QuitHook hook) { core().quitHook = std::move(hook); }
+const QuitHook& quitHook() { return core().quitHook; }
 
 }  // namespace platform
