@@ -46,3 +46,7 @@ void pelialueenViivat();
 
 // Shows dblbuf.
 void presentFrame();
+
+// The picture buffers, the palette and the colour scheme as a run starts:
+// all zero.
+void resetScreen();

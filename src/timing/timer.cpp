@@ -44,3 +44,10 @@ void asennaTikki() {
 void odotaTikit(int ticks) {
     while (Counter < ticks) platform::waitInterrupts(ticks - Counter);
 }
+
+void resetTimer() {
+    Counter = 0;
+    TicksPerCall = 0;
+    OriginalTicks = 0;
+    OldTimerHandler = nullptr;
+}

@@ -18,7 +18,8 @@
 
 namespace testing_support {
 
-// Puts every global of the game back to its value at program start.
+// Puts every global of the game back to its value at program start, each
+// through its own subsystem's reset.
 void resetGameGlobals();
 
 // Each test runs in a new empty directory with a reset machine and game.
