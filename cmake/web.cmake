@@ -49,7 +49,6 @@ file(GLOB machine_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/m
 add_executable(dodiruda ${machine_sources}
   ${PROJECT_SOURCE_DIR}/src/platform/common/console.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/common/console_render.cpp
-  ${PROJECT_SOURCE_DIR}/src/platform/common/directory.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/web/console_font.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/web/backend.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/web/main.cpp
