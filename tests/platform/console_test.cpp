@@ -180,7 +180,7 @@ class ConsoleDrawing : public ::testing::Test {
 protected:
     void draw(bool blinkVisible) {
         rgb.assign(platform::kConsolePixelWidth * platform::kConsolePixelHeight * 3, 0x11);
-        platform::renderConsole(console, blinkVisible, rgb.data());
+        platform::renderConsole(console, font, blinkVisible, rgb.data());
     }
 
     // The distinct colours of the cell at column, row.
@@ -196,6 +196,7 @@ protected:
     }
 
     TextConsole console;
+    const platform::ConsoleFont font{platform::systemConsoleFont()};
     std::vector<std::uint8_t> rgb;
 };
 

@@ -63,10 +63,11 @@ public:
         if (wait == Wait::Key) pending.push_back(platform::key::character('k'));
     }
     std::int64_t wallClockSeconds() override { return 7; }
+    void wake() override {}
     void showFrame(const std::uint8_t*, const std::uint8_t*, std::span<const Rect> changed) override {
         frames.emplace_back(changed.begin(), changed.end());
     }
-    void showText(const platform::TextConsole&, bool) override { ++texts; }
+    void showText(const platform::TextConsole&, const platform::ConsoleFont&, bool) override { ++texts; }
     bool hidden() override { return hide; }
     void tone(int hz) override { tones.push_back(hz); }
     std::vector<platform::Pump> pumps;
@@ -85,7 +86,8 @@ struct Ended {
 class MachineCore : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::machine::start({&backend, &backend, &backend, &backend, endByThrowing});
+        platform::machine::start(
+            {.clock = &backend, .video = &backend, .sound = &backend, .input = &backend, .end = endByThrowing});
         platform::setGraphicsMode();
     }
     // The game's own machine for every other test.

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "platform/common/console_render.h"
 #include "platform/machine/machine.h"
 
 namespace headless {
@@ -23,6 +24,8 @@ public:
     std::int64_t epoch = kDefaultEpoch;
     Driver driver = defaultDriver;
     std::vector<std::pair<std::int64_t, int>> speakerLog;
+    // Read once, for every reset.
+    const std::vector<std::uint8_t> consoleFont = platform::systemConsoleFont();
 
     platform::Clocks now() override { return tick * kClocksPerTick; }
 
@@ -49,9 +52,11 @@ public:
     }
 
     std::int64_t wallClockSeconds() override { return epoch + tick / 100; }
+    // Its sleeps hand control to the driver, on the game's own thread.
+    void wake() override {}
 
     void showFrame(const std::uint8_t*, const std::uint8_t*, std::span<const platform::Rect>) override {}
-    void showText(const platform::TextConsole&, bool) override {}
+    void showText(const platform::TextConsole&, const platform::ConsoleFont&, bool) override {}
     bool hidden() override { return false; }
 
     void tone(int) override { speakerLog.emplace_back(tick, platform::machine::speakerHz()); }
@@ -63,7 +68,14 @@ Backend backend;
 
 [[noreturn]] void endRun(int status) { throw ProgramEnded{status}; }
 
-void startMachine() { platform::machine::start({&backend, &backend, &backend, &backend, endRun}); }
+void startMachine() {
+    platform::machine::start({.clock = &backend,
+                              .video = &backend,
+                              .sound = &backend,
+                              .input = &backend,
+                              .end = endRun,
+                              .consoleFont = backend.consoleFont});
+}
 
 // The machine is ready before any test or replay resets it.
 struct StartAtLoad {

@@ -13,8 +13,11 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "platform/common/console.h"
+#include "platform/common/console_render.h"
+#include "platform/common/stop_signals.h"
 #include "platform/keycodes.h"
 #include "platform/platform.h"
 
@@ -44,6 +47,9 @@ public:
     virtual void sleep(Wait wait, std::optional<Clocks> deadline) = 0;
     // The wall clock, in seconds since 1970 (what seeds the food placement).
     virtual std::int64_t wallClockSeconds() = 0;
+    // May be called from any thread (the stop signals' watcher): the sleep
+    // under way returns soon, or the next one does if none is under way.
+    virtual void wake() = 0;
 };
 
 // A rectangle of pixels: of the 320 x 200 frame, or of the window it is shown in.
@@ -66,10 +72,10 @@ public:
     // show, `changed` is the whole frame. The pointers are valid only
     // during the call.
     virtual void showFrame(const std::uint8_t* frame, const std::uint8_t* palette, std::span<const Rect> changed) = 0;
-    // Text mode: shows the 80 x 25 console, its blinking characters shown or
-    // hidden as `blinkVisible` says. Called after each change and each turn
-    // of the blink.
-    virtual void showText(const TextConsole& console, bool blinkVisible) = 0;
+    // Text mode: shows the 80 x 25 console in the backend's console font
+    // (renderConsole draws it), its blinking characters shown or hidden as
+    // `blinkVisible` says. Called after each change and each turn of the blink.
+    virtual void showText(const TextConsole& console, const ConsoleFont& font, bool blinkVisible) = 0;
     // The window shows nothing (minimized, hidden): the core then skips
     // showing and shows everything again once this turns false.
     virtual bool hidden() = 0;
@@ -107,8 +113,9 @@ class Input {
 public:
     virtual ~Input() = default;
     // Handles the input events that have arrived, without waiting: key
-    // presses and typed text become key codes, window and signal requests to
-    // stop become requestQuit, lost pictures become repaintAll. For ForKeys
+    // presses and typed text become key codes, a request to stop (the window
+    // closed, the page closing) becomes requestQuit, lost pictures become
+    // repaintAll. For ForKeys
     // every event that has arrived is handled. For CatchingUp a backend to
     // which fetching events costs much may leave them for up to a quarter of
     // a second: the game sees no key before it asks for keys anyway.
@@ -129,6 +136,13 @@ struct Backend {
     // that keeps the folder somewhere else and writes it back from there;
     // none where the folder is the computer's own.
     void (*fileWritten)() = nullptr;
+    // The text console's font as a PSF1 file's bytes (systemConsoleFont on a
+    // computer); none: characters show as bars. The core reads it once.
+    std::vector<std::uint8_t> consoleFont;
+    // The stop signals the backend watches, waking its clock on each; the
+    // core ends the run on one as a quit request does. None: the backend
+    // takes no signals (the page has none, a replay is simply stopped).
+    const StopSignals* stopSignals = nullptr;
 };
 
 }  // namespace platform

@@ -33,6 +33,7 @@ public:
     int framesPresented = 0;
     std::uint8_t palette[kPaletteBytes] = {};
     TextConsole console;
+    ConsoleFont font;
     bool consoleBlinks = false;
 
     // What changed in the frame since the video last showed it, and
@@ -96,7 +97,7 @@ public:
         if (!stale || backend.video->hidden()) return;
         stale = false;
         if (!graphics) {
-            backend.video->showText(console, !consoleBlinks || blinkShown);
+            backend.video->showText(console, font, !consoleBlinks || blinkShown);
             return;
         }
         // A frame the same as the one shown is still shown, with nothing
@@ -114,6 +115,7 @@ public:
     // Brings the machine up to now: input handled, interrupts delivered,
     // the video showing the display as it is.
     void catchUp(Pump why = Pump::CatchingUp) {
+        if (backend.stopSignals != nullptr && backend.stopSignals->signalled()) requestQuit();
         backend.input->pump(*this, why);
         deliverInterrupts();
         refresh();
@@ -152,6 +154,7 @@ void start(const Backend& backend) {
     machine.~Core();
     new (&machine) Core();
     machine.backend = backend;
+    machine.font = ConsoleFont(backend.consoleFont);
     machine.schedule.restart(backend.clock->now(), 0);
 }
 
@@ -184,7 +187,7 @@ Picture screenPicture() {
         picture.width = kConsolePixelWidth;
         picture.height = kConsolePixelHeight;
         picture.rgb.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
-        renderConsole(machine.console, true, picture.rgb.data());
+        renderConsole(machine.console, machine.font, true, picture.rgb.data());
     }
     return picture;
 }

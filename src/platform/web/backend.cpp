@@ -73,10 +73,10 @@ void Canvas::showFrame(const std::uint8_t* frame, const std::uint8_t* palette,
     }
 }
 
-void Canvas::showText(const platform::TextConsole& console, bool blinkVisible) {
+void Canvas::showText(const platform::TextConsole& console, const platform::ConsoleFont& font, bool blinkVisible) {
     constexpr int kPixels = platform::kConsolePixelWidth * platform::kConsolePixelHeight;
     rgb_.resize(kPixels * 3);
-    platform::renderConsole(console, blinkVisible, rgb_.data());
+    platform::renderConsole(console, font, blinkVisible, rgb_.data());
     rgba_.resize(kPixels * 4);
     for (int i = 0; i < kPixels; ++i) {
         std::memcpy(rgba_.data() + i * 4, rgb_.data() + i * 3, 3);

@@ -56,6 +56,12 @@ int main(int argc, char** argv) {
     static web::PageSpeaker speaker;
     static web::PageKeys keys;
     // The folder lives in the browser's storage, which the page writes back.
-    platform::machine::start({&clock, &canvas, &speaker, &keys, web::endRun, web::saveFolder});
+    platform::machine::start({.clock = &clock,
+                              .video = &canvas,
+                              .sound = &speaker,
+                              .input = &keys,
+                              .end = web::endRun,
+                              .fileWritten = web::saveFolder,
+                              .consoleFont = web::pageConsoleFont()});
     platform::exitProgram(dodirudaMain());
 }
