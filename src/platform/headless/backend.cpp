@@ -68,14 +68,7 @@ Backend backend;
 
 [[noreturn]] void endRun(int status) { throw ProgramEnded{status}; }
 
-void startMachine() {
-    platform::machine::start({.clock = &backend,
-                              .video = &backend,
-                              .sound = &backend,
-                              .input = &backend,
-                              .end = endRun,
-                              .consoleFont = backend.consoleFont});
-}
+void startMachine() { platform::machine::start(parts()); }
 
 // The machine is ready before any test or replay resets it.
 struct StartAtLoad {
@@ -83,6 +76,15 @@ struct StartAtLoad {
 } startAtLoad;
 
 }  // namespace
+
+platform::Backend parts() {
+    return {.clock = &backend,
+            .video = &backend,
+            .sound = &backend,
+            .input = &backend,
+            .end = endRun,
+            .consoleFont = backend.consoleFont};
+}
 
 void reset(std::int64_t epochSeconds) {
     backend.tick = 0;

@@ -47,6 +47,9 @@ void reset(std::int64_t epochSeconds = kDefaultEpoch);
 // no key queued throws OutOfInput.
 void setDriver(Driver driver);
 
+// The parts the headless machine hands the core, for the backends' own tests.
+platform::Backend parts();
+
 // Lets one tick pass: the timer interrupts that fall in it are delivered.
 void advanceTick();
 std::int64_t tick();

@@ -346,14 +346,18 @@ bool startMachine() {
     if (const char* trace = std::getenv("DODIRUDA_TRACE")) backend.trace.open(trace);
     backend.originNs = steadyNs();
     started = true;
-    platform::machine::start({.clock = &backend,
-                              .video = &backend,
-                              .sound = &backend,
-                              .input = &backend,
-                              .end = endRun,
-                              .consoleFont = platform::systemConsoleFont(),
-                              .stopSignals = &backend.stopSignals});
+    platform::machine::start(parts());
     return true;
+}
+
+platform::Backend parts() {
+    return {.clock = &backend,
+            .video = &backend,
+            .sound = &backend,
+            .input = &backend,
+            .end = endRun,
+            .consoleFont = platform::systemConsoleFont(),
+            .stopSignals = &backend.stopSignals};
 }
 
 void stopMachine() {
