@@ -86,8 +86,7 @@ struct Ended {
 class MachineCore : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::machine::start(
-            {.clock = &backend, .video = &backend, .sound = &backend, .input = &backend, .end = endByThrowing});
+        platform::machine::start(platform::backendOf(backend, endByThrowing));
         platform::setGraphicsMode();
     }
     // The game's own machine for every other test.

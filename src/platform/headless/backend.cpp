@@ -78,12 +78,9 @@ struct StartAtLoad {
 }  // namespace
 
 platform::Backend parts() {
-    return {.clock = &backend,
-            .video = &backend,
-            .sound = &backend,
-            .input = &backend,
-            .end = endRun,
-            .consoleFont = backend.consoleFont};
+    platform::Backend parts = platform::backendOf(backend, endRun);
+    parts.consoleFont = backend.consoleFont;
+    return parts;
 }
 
 void reset(std::int64_t epochSeconds) {

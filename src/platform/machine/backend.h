@@ -145,4 +145,11 @@ struct Backend {
     const StopSignals* stopSignals = nullptr;
 };
 
+// The parts of a backend whose one object is its clock, video, sound and
+// input; the rest is filled in after.
+template <typename Parts>
+Backend backendOf(Parts& parts, void (*end)(int status)) {
+    return {.clock = &parts, .video = &parts, .sound = &parts, .input = &parts, .end = end};
+}
+
 }  // namespace platform

@@ -351,13 +351,10 @@ bool startMachine() {
 }
 
 platform::Backend parts() {
-    return {.clock = &backend,
-            .video = &backend,
-            .sound = &backend,
-            .input = &backend,
-            .end = endRun,
-            .consoleFont = platform::systemConsoleFont(),
-            .stopSignals = &backend.stopSignals};
+    platform::Backend parts = platform::backendOf(backend, endRun);
+    parts.consoleFont = platform::systemConsoleFont();
+    parts.stopSignals = &backend.stopSignals;
+    return parts;
 }
 
 void stopMachine() {
