@@ -5,6 +5,8 @@
 // run against each backend there is: the headless machine, and the window
 // under SDL's dummy drivers. A new backend adds its row to kBackends.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <functional>
@@ -226,6 +228,26 @@ TEST_P(BackendConformance, RunsTheCore) {
         EXPECT_EQ(ended.status, 3);
     }
     EXPECT_EQ(platform::timerDivisor(), 0) << "the timer is put back before the backend ends the run";
+}
+
+// A backend that takes the stop signals: one ends a key wait as a quit does,
+// the hook run and the status 0.
+TEST_P(BackendConformance, AStopSignalEndsAKeyWaitAsAQuitDoes) {
+    if (parts.stopSignals == nullptr) GTEST_SKIP() << "takes no stop signals";
+    platform::Backend throwing = parts;
+    throwing.end = endByThrowing;
+    platform::machine::start(throwing);
+    int hookRuns = 0;
+    platform::setQuitHook([&hookRuns] { ++hookRuns; });
+    // To this process alone; its watcher takes it.
+    ASSERT_EQ(kill(getpid(), SIGTERM), 0);
+    try {
+        platform::readKey();
+        FAIL() << "the key wait went on";
+    } catch (const Ended& ended) {
+        EXPECT_EQ(ended.status, 0);
+    }
+    EXPECT_EQ(hookRuns, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BackendConformance, ::testing::ValuesIn(kBackends),
