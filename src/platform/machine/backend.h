@@ -4,10 +4,12 @@
 // What a backend supplies to the machine core. The core (machine.h) keeps
 // everything the game can see: the frame and its last shown copy, the
 // palette registers, the timer and its handler, the system clock, the key
-// queue, the text console, the speaker's pitch, the end of the run and the
-// quit hook. A backend only tells the time, sleeps, shows pictures, plays a
-// tone and brings in input; it keeps no game-visible state of its own.
-// One small interface per concern, each used by the core alone.
+// queue, the text console, the speaker's pitch, the directory listing, the
+// end of the run and the quit hook. A backend only tells the time, sleeps,
+// shows pictures, plays a tone and brings in input, and hands the core its
+// console font and, where it takes them, its stop signals (Backend); it
+// keeps no game-visible state of its own. One small interface per concern,
+// each used by the core alone. HACKING.md's "Add a backend" walks through them.
 #pragma once
 
 #include <cstdint>
@@ -115,10 +117,10 @@ public:
     // Handles the input events that have arrived, without waiting: key
     // presses and typed text become key codes, a request to stop (the window
     // closed, the page closing) becomes requestQuit, lost pictures become
-    // repaintAll. For ForKeys
-    // every event that has arrived is handled. For CatchingUp a backend to
-    // which fetching events costs much may leave them for up to a quarter of
-    // a second: the game sees no key before it asks for keys anyway.
+    // repaintAll. For ForKeys every event that has arrived is handled. For
+    // CatchingUp a backend to which fetching events costs much may leave them
+    // for up to a quarter of a second: the game sees no key before it asks
+    // for keys anyway.
     virtual void pump(InputSink& sink, Pump why) = 0;
 };
 
