@@ -13,7 +13,7 @@
 
 #include "display/font.h"
 #include "display/screen.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 #include "platform/platform.h"
 
 namespace {
@@ -54,7 +54,7 @@ void BM_FrameToRgb(benchmark::State& state) {
     setpal(palette);
     presentFrame();
     for (auto _ : state) {
-        const headless::Image image = headless::screenshot();
+        const platform::machine::Picture image = headless::screenPicture();
         benchmark::DoNotOptimize(image.rgb.data());
     }
     state.SetBytesProcessed(state.iterations() * kScreenBytes * 3);

@@ -14,7 +14,7 @@
 #include "game/food.h"
 #include "game/peli.h"
 #include "game/worm.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 #include "settings/settings.h"
 #include "timing/keys.h"
 

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 #include "scores/highscore.h"
 
 namespace {

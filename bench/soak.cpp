@@ -27,7 +27,7 @@
 #include "common/pcx_writer.h"
 #include "display/screen.h"
 #include "mainloop/main.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 #include "platform/keycodes.h"
 #include "scores/highscore.h"
 #include "settings/settings.h"

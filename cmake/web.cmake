@@ -56,15 +56,14 @@ add_custom_command(
   COMMENT "Drawing the page's icons")
 add_custom_target(dodiruda-web-page ALL DEPENDS ${site_page_files} ${site_icons})
 
-file(GLOB machine_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/machine/*.cpp)
-add_executable(dodiruda ${machine_sources}
+# The core, the web backend and the console every backend draws. The rest of
+# common/ is for backends on a computer (zlib, POSIX signals): the page has
+# its font unpacked at build time and takes no screenshots.
+file(GLOB page_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/machine/*.cpp
+     ${PROJECT_SOURCE_DIR}/src/platform/web/*.cpp)
+add_executable(dodiruda ${page_sources}
   ${PROJECT_SOURCE_DIR}/src/platform/common/console.cpp
-  ${PROJECT_SOURCE_DIR}/src/platform/common/console_render.cpp
-  ${PROJECT_SOURCE_DIR}/src/platform/common/directory.cpp
-  ${PROJECT_SOURCE_DIR}/src/platform/web/console_font.cpp
-  ${PROJECT_SOURCE_DIR}/src/platform/web/backend.cpp
-  ${PROJECT_SOURCE_DIR}/src/platform/web/main.cpp
-  ${PROJECT_SOURCE_DIR}/src/platform/web/page.cpp)
+  ${PROJECT_SOURCE_DIR}/src/platform/common/console_render.cpp)
 target_include_directories(dodiruda PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(dodiruda PRIVATE dodiruda_mainloop)
 add_dependencies(dodiruda dodiruda-web-data)

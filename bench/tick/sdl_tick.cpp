@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/sdl/machine.h"
+#include "platform/sdl/backend.h"
 #include "timing/timer.h"
 
 namespace {
@@ -32,7 +32,7 @@ double processorSeconds() {
 int main(int argc, char** argv) {
     const double runSeconds = argc > 1 ? std::atof(argv[1]) : 10.0;
     if (!sdl::startMachine()) return 1;
-    const std::vector<std::uint8_t> black(platform::kFrameBytes, 0);
+    const std::vector<std::uint8_t> black(platform::kScreenBytes, 0);
     platform::present(black.data());
 
     asennaTikki();
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     sdl::stopMachine();
 
     const double wantedTicks = 100.0 * runSeconds;
-    const double wantedClock = 1193181.0 / 65536.0 * runSeconds;
+    const double wantedClock = static_cast<double>(platform::kTimerInputHz) / 65536.0 * runSeconds;
     std::sort(lateness.begin(), lateness.end());
     const double median = lateness.empty() ? 0 : lateness[lateness.size() / 2];
     const double worst = lateness.empty() ? 0 : lateness.back();

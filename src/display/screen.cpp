@@ -72,3 +72,11 @@ void pelialueenViivat() {
 }
 
 void presentFrame() { platform::present(dblbuf); }
+
+void resetScreen() {
+    std::memset(dblbuf, 0, sizeof dblbuf);
+    std::memset(kuva, 0, sizeof kuva);
+    std::memset(font, 0, sizeof font);
+    std::memset(palette, 0, sizeof palette);
+    std::memset(paletti, 0, sizeof paletti);
+}

@@ -8,9 +8,12 @@
 
 #include <cstdint>
 
-constexpr int kScreenWidth = 320;
-constexpr int kScreenHeight = 200;
-constexpr int kScreenBytes = kScreenWidth * kScreenHeight;
+#include "platform/platform.h"
+
+// The machine's screen, by the names the game uses.
+using platform::kScreenBytes;
+using platform::kScreenHeight;
+using platform::kScreenWidth;
 
 struct RGB {
     std::uint8_t r, g, b;
@@ -43,3 +46,7 @@ void pelialueenViivat();
 
 // Shows dblbuf.
 void presentFrame();
+
+// The picture buffers, the palette and the colour scheme as a run starts:
+// all zero.
+void resetScreen();

@@ -9,6 +9,8 @@
 
 int alku = 0;
 
+void resetSteps() { alku = 0; }
+
 namespace {
 
 struct Cell {

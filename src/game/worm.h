@@ -10,6 +10,8 @@
 // Steps taken in the current run of the game loop; the first step is not
 // tested for collisions, unless the head already lies beyond the field.
 extern int alku;
+// alku as a run starts.
+void resetSteps();
 
 void nollaakiru(kiruluokka& worm);
 // One step in suunta: 0 when the worm moved, 1 when the step was blocked.

@@ -22,23 +22,13 @@
 
 namespace {
 
-// The table the window's close button and the stop signals save, for as
+// The window's close button and the stop signals save the table, for as
 // long as the table lives.
-highScore* tableToKeep = nullptr;
-
-void keepTable() {
-    if (tableToKeep != nullptr) saveAtQuit(*tableToKeep);
-}
-
 struct KeptTable {
     explicit KeptTable(highScore& table) {
-        tableToKeep = &table;
-        platform::setQuitHook(keepTable);
+        platform::setQuitHook([&table] { saveAtQuit(table); });
     }
-    ~KeptTable() {
-        platform::setQuitHook(nullptr);
-        tableToKeep = nullptr;
-    }
+    ~KeptTable() { platform::setQuitHook(nullptr); }
 };
 
 // Runs when a game has ended: a result that beats the table is entered and

@@ -10,15 +10,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 200;
-constexpr int kFrameBytes = kWidth * kHeight;
+constexpr int kScreenWidth = 320;
+constexpr int kScreenHeight = 200;
+constexpr int kScreenBytes = kScreenWidth * kScreenHeight;
 constexpr int kPaletteBytes = 768;
 
 // The timer chip's input clock and the rate of the display's vertical retrace.
@@ -94,8 +95,11 @@ std::int64_t wallClockSeconds();
 [[noreturn]] void exitProgram(int status);
 
 // Called when the player closes the window or a signal asks the program to
-// stop: it keeps what must not be lost. The run then ends with status 0.
-using QuitHook = void (*)();
+// stop: it keeps what must not be lost. The run then ends with status 0. The
+// hook carries what it keeps; whoever sets one for a while puts the one it
+// replaced back.
+using QuitHook = std::function<void()>;
 void setQuitHook(QuitHook hook);
+const QuitHook& quitHook();
 
 }  // namespace platform

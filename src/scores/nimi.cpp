@@ -9,6 +9,7 @@
 #include "display/screen.h"
 #include "game/worm.h"
 #include "menus/siirtyma.h"
+#include "platform/platform.h"
 #include "scores/paraskiru.h"
 #include "settings/settings.h"
 #include "texts/texts.h"
@@ -85,21 +86,20 @@ void enter(const Result& result) {
     tallenna(table);
 }
 
-// The result of the name box while it is open, which a quit then enters.
-const Result* openNameBox = nullptr;
-
-// While it is open the keys type the name.
+// While the name box is open the keys type the name, and a quit enters its
+// result.
 struct NameBoxOpen {
-    explicit NameBoxOpen(const Result& result) {
-        openNameBox = &result;
+    explicit NameBoxOpen(const Result& result) : outer(platform::quitHook()) {
+        platform::setQuitHook([&result] { enter(result); });
         platform::useKeysFor(platform::KeyUse::Typing);
     }
     ~NameBoxOpen() {
-        openNameBox = nullptr;
         platform::useKeysFor(platform::KeyUse::Menus);
+        platform::setQuitHook(outer);
     }
     NameBoxOpen(const NameBoxOpen&) = delete;
     NameBoxOpen& operator=(const NameBoxOpen&) = delete;
+    platform::QuitHook outer;
 };
 
 }  // namespace
@@ -151,15 +151,7 @@ void lisaalistalle(int place, highScore& table, const GameState& game) {
     DeinitTimer();
 }
 
-void saveAtQuit(highScore& table) {
-    if (openNameBox != nullptr) {
-        const Result& result = *openNameBox;
-        openNameBox = nullptr;
-        enter(result);
-    } else {
-        tallenna(table);
-    }
-}
+void saveAtQuit(highScore& table) { tallenna(table); }
 
 void nimiboxiTULO(const GameState& game) {
     if (menuscroll == 0) return;

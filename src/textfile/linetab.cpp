@@ -3,6 +3,8 @@
 
 #include "textfile/linetab.h"
 
+#include <cstring>
+
 #include "platform/platform.h"
 #include "texts/texts.h"
 
@@ -125,4 +127,10 @@ int luerivi(LineReader& scoreFile, int n) {
 int luerivi(int n) {
     LineReader scoreFile("data01.dat");
     return luerivi(scoreFile, n);
+}
+
+void resetLineTab() {
+    lineTab.lineCount = 0;
+    std::memset(lineTab.lineBuf, 0, sizeof lineTab.lineBuf);
+    std::memset(lineTab.lineStart, 0, sizeof lineTab.lineStart);
 }

@@ -28,6 +28,8 @@ public:
 };
 
 extern LineTab lineTab;
+// The line table as a run starts: empty.
+void resetLineTab();
 
 // One read of a text file: opened once (a plain file only), the line table
 // built for it once, then its lines by number. The table and the line buffer

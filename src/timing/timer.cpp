@@ -8,10 +8,6 @@ std::int32_t TicksPerCall;
 std::int32_t OriginalTicks;
 platform::InterruptHandler OldTimerHandler;
 
-namespace {
-constexpr std::int32_t kInputClock = 1193181;
-}
-
 void SetTimerRate(unsigned short divisor) { platform::setTimerDivisor(divisor); }
 
 void TimerHandler() {
@@ -29,7 +25,7 @@ void TimerHandler() {
 void InitTimer(int rate) {
     Counter = 0;
     OriginalTicks = 0;
-    TicksPerCall = kInputClock / static_cast<std::uint16_t>(rate);
+    TicksPerCall = static_cast<std::int32_t>(platform::kTimerInputHz / static_cast<std::uint16_t>(rate));
     OldTimerHandler = platform::timerHandler();
     SetTimerRate(static_cast<unsigned short>(TicksPerCall & 0xFFFF));
     platform::setTimerHandler(TimerHandler);
@@ -47,4 +43,11 @@ void asennaTikki() {
 
 void odotaTikit(int ticks) {
     while (Counter < ticks) platform::waitInterrupts(ticks - Counter);
+}
+
+void resetTimer() {
+    Counter = 0;
+    TicksPerCall = 0;
+    OriginalTicks = 0;
+    OldTimerHandler = nullptr;
 }

@@ -24,3 +24,6 @@ void SetTimerRate(unsigned short divisor);
 void asennaTikki();
 // Waits, sleeping, until Counter reaches ticks.
 void odotaTikit(int ticks);
+
+// The tick's counts and the saved handler as a run starts.
+void resetTimer();

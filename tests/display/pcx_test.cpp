@@ -14,7 +14,7 @@
 #include "display/font.h"
 #include "display/pcx.h"
 #include "display/screen.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 #include "support/game_test.h"
 #include "timing/timer.h"
 
@@ -150,7 +150,7 @@ TEST_F(PcxReader, LoadpalDividesEachComponentBy4) {
     for (int i = 3; i < 767; ++i) ASSERT_EQ(pal[i], (i % 256) / 4) << "component " << i;
     for (int i = 768; i < 768 + kGuard; ++i) ASSERT_EQ(pal[i], kUntouched);
     // Reading a palette does not load it.
-    EXPECT_EQ(Bytes(headless::displayPalette(), headless::displayPalette() + 768), Bytes(768, 0));
+    EXPECT_EQ(Bytes(headless::palette(), headless::palette() + 768), Bytes(768, 0));
 }
 
 TEST_F(PcxReader, LoadpalTakesTheLast768BytesWhateverTheyAre) {

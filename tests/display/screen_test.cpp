@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "display/screen.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 #include "support/screen_test.h"
 
 namespace {
@@ -159,12 +159,12 @@ TEST_F(Boxes, DrawingDoesNotPresent) {
 
 using Palette = GameTest;
 
-std::vector<std::uint8_t> displayPalette() { return {headless::displayPalette(), headless::displayPalette() + 768}; }
+std::vector<std::uint8_t> machinePalette() { return {headless::palette(), headless::palette() + 768}; }
 
 TEST_F(Palette, SetcolorChangesOneEntryByTheLow8BitsOfItsIndex) {
     const RGB colour{63, 1, 32};
     setcolor(257, &colour);
-    const std::vector<std::uint8_t> shown = displayPalette();
+    const std::vector<std::uint8_t> shown = machinePalette();
     for (int i = 0; i < 768; ++i) {
         const std::uint8_t expected = i == 3 ? 63 : i == 4 ? 1 : i == 5 ? 32 : 0;
         EXPECT_EQ(shown[i], expected) << "component " << i;
@@ -174,7 +174,7 @@ TEST_F(Palette, SetcolorChangesOneEntryByTheLow8BitsOfItsIndex) {
 TEST_F(Palette, SetpalLoadsAll256EntriesAtOnce) {
     for (int i = 0; i < 768; ++i) palette[i] = static_cast<std::uint8_t>(i % 64);
     setpal(palette);
-    EXPECT_EQ(displayPalette(), std::vector<std::uint8_t>(palette, palette + 768));
+    EXPECT_EQ(machinePalette(), std::vector<std::uint8_t>(palette, palette + 768));
     EXPECT_EQ(headless::tick(), 0);
 }
 
@@ -186,7 +186,7 @@ protected:
         for (int i = 0; i < 768; ++i) palette[i] = static_cast<std::uint8_t>(i % 64);
         setpal(palette);
         atEveryWait = [this](headless::Wait wait) {
-            if (wait == headless::Wait::Retrace) seenAtRetrace.push_back(headless::displayPalette()[63]);
+            if (wait == headless::Wait::Retrace) seenAtRetrace.push_back(headless::palette()[63]);
             else ++otherWaits;
         };
     }
@@ -198,7 +198,7 @@ protected:
 TEST_F(Fade, EndsBlackAfter63RetracesAndLeavesTheCallersPalette) {
     std::vector<std::uint8_t> before(palette, palette + 768);
     fadetoblack(palette);
-    EXPECT_EQ(displayPalette(), std::vector<std::uint8_t>(768, 0));
+    EXPECT_EQ(machinePalette(), std::vector<std::uint8_t>(768, 0));
     EXPECT_EQ(std::vector<std::uint8_t>(palette, palette + 768), before);
     // Retrace 63 comes at 63/70 s, the 90th tick.
     EXPECT_EQ(headless::tick(), 90);
@@ -232,14 +232,13 @@ TEST_F(Fade, ComponentsThatReachZeroStayThere) {
     setpal(palette);
     std::vector<int> middle;
     atTickWait = [&] {
-        if (headless::tick() == 2)
-            middle = {headless::displayPalette()[0], headless::displayPalette()[1], headless::displayPalette()[2]};
+        if (headless::tick() == 2) middle = {headless::palette()[0], headless::palette()[1], headless::palette()[2]};
     };
     fadetoblack(palette);
     // As tick 3 comes, the step loaded at tick 2 shows: 1 went to 0, 0
     // stayed 0, 62 went to 61.
     EXPECT_EQ(middle, (std::vector<int>{0, 0, 61}));
-    EXPECT_EQ(displayPalette(), std::vector<std::uint8_t>(768, 0));
+    EXPECT_EQ(machinePalette(), std::vector<std::uint8_t>(768, 0));
 }
 
 }  // namespace

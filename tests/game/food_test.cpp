@@ -10,7 +10,7 @@
 #include "display/screen.h"
 #include "game/food.h"
 #include "game/worm.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 #include "settings/settings.h"
 #include "support/screen_test.h"
 #include "timing/keys.h"

@@ -10,7 +10,7 @@
 
 #include "platform/common/console.h"
 #include "platform/common/console_render.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 #include "platform/platform.h"
 #include "support/game_test.h"
 
@@ -180,7 +180,7 @@ class ConsoleDrawing : public ::testing::Test {
 protected:
     void draw(bool blinkVisible) {
         rgb.assign(platform::kConsolePixelWidth * platform::kConsolePixelHeight * 3, 0x11);
-        platform::renderConsole(console, blinkVisible, rgb.data());
+        platform::renderConsole(console, font, blinkVisible, rgb.data());
     }
 
     // The distinct colours of the cell at column, row.
@@ -196,6 +196,7 @@ protected:
     }
 
     TextConsole console;
+    const platform::ConsoleFont font{platform::systemConsoleFont()};
     std::vector<std::uint8_t> rgb;
 };
 
@@ -228,7 +229,7 @@ TEST_F(ConsoleDrawing, TheHeadlessScreenshotDrawsTheConsole) {
     platform::setTextMode();
     platform::textColor(12);
     platform::consoleWrite("\r\nX");
-    const headless::Image image = headless::screenshot();
+    const platform::machine::Picture image = headless::screenPicture();
     console.setColour(12);
     console.write("\r\nX");
     draw(true);

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 #include "platform/keycodes.h"
 #include "platform/platform.h"
 #include "support/game_test.h"
@@ -21,11 +21,11 @@ using Log = std::vector<std::pair<std::int64_t, int>>;
 using Headless = GameTest;
 
 std::vector<std::uint8_t> frameOf(std::uint8_t value) {
-    return std::vector<std::uint8_t>(platform::kFrameBytes, value);
+    return std::vector<std::uint8_t>(platform::kScreenBytes, value);
 }
 
-// The screenshot's pixel at x, y.
-std::vector<int> rgbAt(const headless::Image& image, int x, int y) {
+// The screen picture's pixel at x, y.
+std::vector<int> rgbAt(const platform::machine::Picture& image, int x, int y) {
     const std::uint8_t* p = image.rgb.data() + (y * image.width + x) * 3;
     return {p[0], p[1], p[2]};
 }
@@ -37,7 +37,7 @@ TEST_F(Headless, ScreenshotShowsThePresentedFrameThroughThePalette) {
     platform::present(frame.data());
     platform::setPaletteEntry(5, 63, 0, 32);
     platform::setPaletteEntry(6, 1, 16, 62);
-    const headless::Image image = headless::screenshot();
+    const platform::machine::Picture image = headless::screenPicture();
     ASSERT_EQ(image.width, 320);
     ASSERT_EQ(image.height, 200);
     ASSERT_EQ(image.rgb.size(), 320u * 200 * 3);
@@ -52,10 +52,10 @@ TEST_F(Headless, APaletteChangeShowsOnTheFrameAlreadyPresented) {
     platform::present(frameOf(9).data());
     platform::setPaletteEntry(9, 10, 20, 30);
     const int presented = headless::framesPresented();
-    EXPECT_EQ(rgbAt(headless::screenshot(), 100, 100), (std::vector<int>{40, 81, 121}));
+    EXPECT_EQ(rgbAt(headless::screenPicture(), 100, 100), (std::vector<int>{40, 81, 121}));
     std::vector<std::uint8_t> black(768, 0);
     platform::setPalette(black.data());
-    EXPECT_EQ(rgbAt(headless::screenshot(), 100, 100), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(rgbAt(headless::screenPicture(), 100, 100), (std::vector<int>{0, 0, 0}));
     EXPECT_EQ(headless::framesPresented(), presented);
 }
 
@@ -63,14 +63,15 @@ TEST_F(Headless, PresentKeepsACopyOfTheFrame) {
     std::vector<std::uint8_t> frame = frameOf(3);
     platform::present(frame.data());
     frame.assign(frame.size(), 4);
-    EXPECT_EQ(std::vector<std::uint8_t>(headless::presentedFrame(), headless::presentedFrame() + platform::kFrameBytes),
+    EXPECT_EQ(std::vector<std::uint8_t>(headless::presentedFrame(),
+                                        headless::presentedFrame() + platform::kScreenBytes),
               frameOf(3));
     EXPECT_EQ(headless::framesPresented(), 1);
 }
 
 TEST_F(Headless, PaletteRegistersKeepSixBitsAndTheLowEightBitsOfTheIndex) {
     platform::setPaletteEntry(256 + 2, 64 + 7, 255, 63);
-    const std::uint8_t* shown = headless::displayPalette();
+    const std::uint8_t* shown = headless::palette();
     EXPECT_EQ((std::vector<int>{shown[6], shown[7], shown[8]}), (std::vector<int>{7, 63, 63}));
     EXPECT_EQ(shown[0], 0);
 }
@@ -82,7 +83,7 @@ TEST_F(Headless, TextModeClearsTheConsoleAndIsWhatTheScreenshotShows) {
     EXPECT_FALSE(headless::graphicsMode());
     EXPECT_EQ(headless::console().cell(0, 0).character, ' ');
     EXPECT_EQ(headless::console().cursorColumn(), 0);
-    const headless::Image image = headless::screenshot();
+    const platform::machine::Picture image = headless::screenPicture();
     EXPECT_EQ(image.width, 640);
     EXPECT_EQ(image.height, 400);
     EXPECT_EQ(image.rgb, std::vector<std::uint8_t>(640u * 400 * 3, 0));
@@ -279,10 +280,11 @@ TEST_F(Headless, ResetStartsTheMachineAfresh) {
 
     headless::reset(5);
     EXPECT_FALSE(headless::graphicsMode());
-    EXPECT_EQ(std::vector<std::uint8_t>(headless::presentedFrame(), headless::presentedFrame() + platform::kFrameBytes),
+    EXPECT_EQ(std::vector<std::uint8_t>(headless::presentedFrame(),
+                                        headless::presentedFrame() + platform::kScreenBytes),
               frameOf(0));
     EXPECT_EQ(headless::framesPresented(), 0);
-    EXPECT_EQ(std::vector<std::uint8_t>(headless::displayPalette(), headless::displayPalette() + 768),
+    EXPECT_EQ(std::vector<std::uint8_t>(headless::palette(), headless::palette() + 768),
               std::vector<std::uint8_t>(768, 0));
     EXPECT_EQ(platform::timerDivisor(), 0);
     EXPECT_EQ(platform::timerHandler(), platform::systemClock);

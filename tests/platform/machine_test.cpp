@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 #include "platform/machine/changes.h"
 
 namespace {
@@ -24,7 +24,7 @@ using platform::machine::kWholeFrame;
 
 // What changed from `before` to `after`, as the core hands it to the video.
 std::vector<Rect> changedRects(const std::uint8_t* before, const std::uint8_t* after) {
-    std::vector<std::uint8_t> copy(before, before + platform::kFrameBytes);
+    std::vector<std::uint8_t> copy(before, before + platform::kScreenBytes);
     FrameChanges changes;
     changes.copyOver(after, copy.data());
     std::vector<Rect> bands;
@@ -63,10 +63,11 @@ public:
         if (wait == Wait::Key) pending.push_back(platform::key::character('k'));
     }
     std::int64_t wallClockSeconds() override { return 7; }
+    void wake() override {}
     void showFrame(const std::uint8_t*, const std::uint8_t*, std::span<const Rect> changed) override {
         frames.emplace_back(changed.begin(), changed.end());
     }
-    void showText(const platform::TextConsole&, bool) override { ++texts; }
+    void showText(const platform::TextConsole&, const platform::ConsoleFont&, bool) override { ++texts; }
     bool hidden() override { return hide; }
     void tone(int hz) override { tones.push_back(hz); }
     std::vector<platform::Pump> pumps;
@@ -85,21 +86,21 @@ struct Ended {
 class MachineCore : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::machine::start({&backend, &backend, &backend, &backend, endByThrowing});
+        platform::machine::start(platform::backendOf(backend, endByThrowing));
         platform::setGraphicsMode();
     }
     // The game's own machine for every other test.
     void TearDown() override { headless::reset(); }
 
     Recorder backend;
-    std::vector<std::uint8_t> frame = std::vector<std::uint8_t>(platform::kFrameBytes, 0);
+    std::vector<std::uint8_t> frame = std::vector<std::uint8_t>(platform::kScreenBytes, 0);
 };
 
 TEST(ChangedRects, AreBandsOfChangedRowsAsWideAsTheirChanges) {
-    std::vector<std::uint8_t> before(platform::kFrameBytes, 0);
+    std::vector<std::uint8_t> before(platform::kScreenBytes, 0);
     const auto after = [&](std::initializer_list<std::pair<int, int>> pixels) {
         std::vector<std::uint8_t> frame = before;
-        for (const auto& [x, y] : pixels) frame[y * platform::kWidth + x] = 1;
+        for (const auto& [x, y] : pixels) frame[y * platform::kScreenWidth + x] = 1;
         return changedRects(before.data(), frame.data());
     };
     EXPECT_TRUE(after({}).empty());
@@ -113,21 +114,21 @@ TEST(ChangedRects, AreBandsOfChangedRowsAsWideAsTheirChanges) {
     EXPECT_EQ(after({{7, 9}, {8, 9}}), (std::vector<Rect>{{7, 9, 2, 1}}));
     EXPECT_EQ(after({{311, 2}, {312, 2}}), (std::vector<Rect>{{311, 2, 2, 1}}));
     EXPECT_EQ(after({{8, 4}, {15, 4}}), (std::vector<Rect>{{8, 4, 8, 1}}));
-    std::vector<std::uint8_t> all(platform::kFrameBytes, 9);
+    std::vector<std::uint8_t> all(platform::kScreenBytes, 9);
     EXPECT_EQ(changedRects(before.data(), all.data()), (std::vector<Rect>{kWholeFrame}));
 }
 
 TEST(FrameChanges, GatherOverFramesUntilClearedAndCopyOverMakesTheCopyTheFrame) {
-    std::vector<std::uint8_t> copy(platform::kFrameBytes, 0);
+    std::vector<std::uint8_t> copy(platform::kScreenBytes, 0);
     std::vector<std::uint8_t> frame = copy;
     FrameChanges changes;
-    frame[10 * platform::kWidth + 20] = 5;
+    frame[10 * platform::kScreenWidth + 20] = 5;
     changes.copyOver(frame.data(), copy.data());
-    frame[11 * platform::kWidth + 30] = 6;
+    frame[11 * platform::kScreenWidth + 30] = 6;
     // Changed and changed back: still shown again, as it may not be what is shown.
-    frame[150 * platform::kWidth] = 7;
+    frame[150 * platform::kScreenWidth] = 7;
     changes.copyOver(frame.data(), copy.data());
-    frame[150 * platform::kWidth] = 0;
+    frame[150 * platform::kScreenWidth] = 0;
     changes.copyOver(frame.data(), copy.data());
     EXPECT_EQ(copy, frame);
     EXPECT_EQ(bandsOf(changes), (std::vector<Rect>{{20, 10, 11, 2}, {0, 150, 1, 1}}));
@@ -139,7 +140,7 @@ TEST(FrameChanges, GatherOverFramesUntilClearedAndCopyOverMakesTheCopyTheFrame) 
 
 TEST_F(MachineCore, ShowsOnlyWhatChangedAndAllAfterAPaletteChange) {
     platform::present(frame.data());
-    frame[5 * platform::kWidth + 7] = 3;
+    frame[5 * platform::kScreenWidth + 7] = 3;
     platform::present(frame.data());
     platform::present(frame.data());
     const std::uint8_t grey[3] = {20, 20, 20};
@@ -155,7 +156,7 @@ TEST_F(MachineCore, AHiddenWindowIsShownWhatChangedOnceItShowsAgain) {
     backend.hide = true;
     frame[0] = 1;
     platform::present(frame.data());
-    frame[platform::kFrameBytes - 1] = 1;
+    frame[platform::kScreenBytes - 1] = 1;
     platform::present(frame.data());
     EXPECT_EQ(backend.frames.size(), 1u);
     backend.hide = false;

@@ -10,20 +10,20 @@
 
 namespace {
 
-using sdl::Area;
+using platform::Rect;
 using sdl::Blend;
 
 struct FitCase {
     int width;
     int height;
-    Area area;
+    Rect area;
 };
 
 class FourByThree : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(FourByThree, IsTheLargestCentredAreaThatFits) {
     const FitCase c = GetParam();
-    const Area area = sdl::fitFourByThree(c.width, c.height);
+    const Rect area = sdl::fitFourByThree(c.width, c.height);
     EXPECT_EQ(area, c.area);
     EXPECT_LE(area.x + area.width, c.width);
     EXPECT_LE(area.y + area.height, c.height);
@@ -170,7 +170,8 @@ TEST(ScaleRegion, EnlargesSharplyAndBlendsAtTheBlocksEdges) {
     std::uint32_t spread[2 * 4];
     // A pitch wider than the area: the padding is left alone.
     std::vector<std::uint32_t> out(5 * 6, 0x12345678u);
-    EXPECT_EQ(sdl::scaleRegion(source, 2, columns, rows, spread, out.data(), 6, {0, 0, 2, 2}), (sdl::Area{0, 0, 4, 5}));
+    EXPECT_EQ(sdl::scaleRegion(source, 2, columns, rows, spread, out.data(), 6, {0, 0, 2, 2}),
+              (platform::Rect{0, 0, 4, 5}));
     const std::uint32_t middleLeft = sdl::mix(0xFF000000u, 0xFF0000FFu, 128);
     const std::uint32_t middleRight = sdl::mix(0xFFFFFFFFu, 0xFFFF0000u, 128);
     const std::vector<std::uint32_t> expected{
@@ -204,7 +205,8 @@ TEST(ScaleRegion, DrawingOnlyWhatChangedGivesWhatDrawingAllGives) {
         int width;
         int height;
     } areas[] = {{320, 240}, {960, 720}, {1003, 752}, {200, 150}};
-    const sdl::Area changes[] = {{0, 0, 1, 1}, {319, 199, 1, 1}, {100, 40, 17, 9}, {0, 100, 320, 1}, {160, 0, 1, 200}};
+    const platform::Rect changes[] = {
+        {0, 0, 1, 1}, {319, 199, 1, 1}, {100, 40, 17, 9}, {0, 100, 320, 1}, {160, 0, 1, 200}};
     for (const auto& size : areas) {
         std::vector<std::uint32_t> frame(320 * 200);
         std::uint32_t seed = 12345;
@@ -217,12 +219,12 @@ TEST(ScaleRegion, DrawingOnlyWhatChangedGivesWhatDrawingAllGives) {
         std::vector<std::uint32_t> spread(static_cast<std::size_t>(200) * size.width);
         std::vector<std::uint32_t> partial(static_cast<std::size_t>(size.width) * size.height);
         sdl::scaleRegion(frame.data(), 320, columns, rows, spread.data(), partial.data(), size.width, {0, 0, 320, 200});
-        for (const sdl::Area& change : changes) {
+        for (const platform::Rect& change : changes) {
             for (int y = change.y; y < change.y + change.height; ++y) {
                 for (int x = change.x; x < change.x + change.width; ++x) frame[y * 320 + x] ^= 0x00FFFFFFu;
             }
-            const sdl::Area touched = sdl::scaleRegion(frame.data(), 320, columns, rows, spread.data(), partial.data(),
-                                                       size.width, change);
+            const platform::Rect touched = sdl::scaleRegion(frame.data(), 320, columns, rows, spread.data(),
+                                                            partial.data(), size.width, change);
             EXPECT_GT(touched.width, 0);
             EXPECT_LE(touched.width * touched.height, (change.width + 2) * (change.height + 2) * 16);
             std::vector<std::uint32_t> wholeSpread(spread.size());

@@ -13,7 +13,7 @@
 
 #include "display/font.h"
 #include "display/screen.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 #include "scores/highscore.h"
 #include "scores/lista.h"
 #include "support/screen_test.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "game/worm.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 #include "scores/nimi.h"
 #include "scores_fixture.h"
 #include "settings/settings.h"
@@ -319,10 +319,9 @@ TEST_P(QuitInTheNameBox, EntersTheNameTypedSoFarAndSaves) {
     const QuitCase& c = GetParam();
     nollaakiru(worm);
     writeFile("kiru.dat", "earlier");
-    auto quit = [&] {
-        saveAtQuit(*table);
-        throw headless::ProgramEnded{0};
-    };
+    // The main loop's hook, which the open box stands in for.
+    platform::setQuitHook([&] { saveAtQuit(*table); });
+    auto quit = [] { headless::requestQuit(); };
     atTickWait = [&] {
         if (c.ticksIntoTheBox >= 0 && headless::tick() == c.ticksIntoTheBox) quit();
     };
@@ -346,12 +345,19 @@ TEST_P(QuitInTheNameBox, EntersTheNameTypedSoFarAndSaves) {
 INSTANTIATE_TEST_SUITE_P(Quits, QuitInTheNameBox, ::testing::ValuesIn(kQuits),
                          [](const auto& info) { return std::string(info.param.what); });
 
-// After the box a quit saves the table as it stands, the result in it once.
+// After the box the hook it replaced is back: a quit saves the table as it
+// stands, the result in it once.
 TEST_F(NameEntryTest, AQuitAfterTheBoxSavesTheTableOnce) {
     menuscroll = 0;
+    int outerRuns = 0;
+    platform::setQuitHook([&] {
+        ++outerRuns;
+        saveAtQuit(*table);
+    });
     ASSERT_EQ(finish(90, typed("Ab\r")), 1);
     std::filesystem::remove("data01.dat");
-    saveAtQuit(*table);
+    EXPECT_THROW(headless::requestQuit(), headless::ProgramEnded);
+    EXPECT_EQ(outerRuns, 1);
     const highScore saved = savedTable();
     expectSameTable(saved, *table);
     EXPECT_EQ(saved.tulokset[1], 90);

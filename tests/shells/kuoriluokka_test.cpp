@@ -162,7 +162,7 @@ TEST_F(StartupShellTest, LoadsTheRecordedShellWhateverTheFilesCase) {
     EXPECT_EQ(paletti[4], 7);
     // The picture's palette: entry 90 of the test pictures is grey 90 of 255.
     EXPECT_EQ(palette[3 * 90], 22);
-    EXPECT_EQ(headless::displayPalette()[3 * 90], 22);
+    EXPECT_EQ(headless::palette()[3 * 90], 22);
     // The play-field frame is drawn into the shell picture in the worm colour.
     EXPECT_EQ(kuva[54 * 320 + 78], 3);
     EXPECT_EQ(kuva[143 * 320 + 239], 3);
@@ -217,7 +217,7 @@ TEST_F(NoRecordedShellTest, WithoutAnyPictureTheScreenIsFilledWithColourOne) {
     paletti[0] = 7;
     lataakuva();
     EXPECT_EQ(testing_support::countIndex(dblbuf, 0, 0, 320, 200, 1), 64000);
-    const std::uint8_t* shown = headless::displayPalette();
+    const std::uint8_t* shown = headless::palette();
     EXPECT_EQ(shown[3], 60);
     EXPECT_EQ(shown[4], 60);
     EXPECT_EQ(shown[5], 63);

@@ -7,13 +7,13 @@
 
 #include <array>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
 #include "common/pcx_writer.h"
 #include "display/screen.h"
+#include "game/worm.h"
 #include "settings/settings.h"
 #include "support/names.h"
 #include "textfile/linetab.h"
@@ -21,26 +21,18 @@
 #include "timing/keys.h"
 #include "timing/timer.h"
 
-// Globals of subsystems that a test program may not link: reset when present.
-extern int alku __attribute__((weak));
-
 namespace testing_support {
 
+// Each subsystem that keeps globals resets them beside them; the main loop's
+// test FreshStart.EveryGlobalIsBackAsTheProgramStartedIt catches one whose
+// reset is forgotten here or there.
 void resetGameGlobals() {
-    std::memset(dblbuf, 0, sizeof dblbuf);
-    std::memset(kuva, 0, sizeof kuva);
-    std::memset(font, 0, sizeof font);
-    std::memset(palette, 0, sizeof palette);
-    std::memset(paletti, 0, sizeof paletti);
-    Counter = 0;
-    TicksPerCall = 0;
-    OriginalTicks = 0;
-    OldTimerHandler = nullptr;
-    lineTab.lineCount = 0;
-    std::memset(lineTab.lineBuf, 0, sizeof lineTab.lineBuf);
+    resetScreen();
+    resetTimer();
+    resetLineTab();
     texts::setLanguage(texts::Language::Finnish);
     resetSettings();
-    if (&alku != nullptr) alku = 0;
+    resetSteps();
 }
 
 void GameTest::SetUp() {

@@ -14,11 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 
 namespace testing_support {
 
-// Puts every global of the game back to its value at program start.
+// Puts every global of the game back to its value at program start, each
+// through its own subsystem's reset.
 void resetGameGlobals();
 
 // Each test runs in a new empty directory with a reset machine and game.

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 #include "platform/keycodes.h"
 
 namespace testing_support {

@@ -8,7 +8,7 @@
 #include "display/font.h"
 #include "display/screen.h"
 #include "game/kiru.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 #include "platform/platform.h"
 
 namespace testing_support {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 #include "support/game_test.h"
 #include "textfile/linetab.h"
 #include "timing/timer.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 #include "settings/settings.h"
 #include "support/screen_test.h"
 #include "timing/keys.h"

@@ -5,7 +5,7 @@
 // chaining to the system clock, removal, and many install cycles.
 #include <vector>
 
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 #include "support/screen_test.h"
 #include "timing/timer.h"
 

@@ -13,7 +13,7 @@
 #include "credits.h"
 #include "display/screen.h"
 #include "end_page.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 #include "support/screen_test.h"
 #include "timing/timer.h"
 #include "titles/titles.h"
@@ -79,7 +79,7 @@ TEST_P(TitleKey, TitleShowsThePictureUntilAFreshKeyThenFillsWithColourZero) {
     std::vector<std::uint8_t> paletteSeen;
     int framesSeen = 0;
     atKeyWait = [&](std::size_t) {
-        paletteSeen.assign(headless::displayPalette(), headless::displayPalette() + 768);
+        paletteSeen.assign(headless::palette(), headless::palette() + 768);
         framesSeen = headless::framesPresented();
     };
     press({GetParam().key});
@@ -94,8 +94,7 @@ TEST_P(TitleKey, TitleShowsThePictureUntilAFreshKeyThenFillsWithColourZero) {
     EXPECT_EQ(headless::framesPresented(), 2);
     EXPECT_EQ(countIndex(headless::presentedFrame(), 0, 0, 320, 200, 0), kScreenBytes);
     EXPECT_EQ(std::vector<std::uint8_t>(palette, palette + 768), picture.palette6bit());
-    EXPECT_EQ(std::vector<std::uint8_t>(headless::displayPalette(), headless::displayPalette() + 768),
-              picture.palette6bit())
+    EXPECT_EQ(std::vector<std::uint8_t>(headless::palette(), headless::palette() + 768), picture.palette6bit())
         << "colour 0 of the title's palette stays on screen";
 }
 
@@ -138,7 +137,7 @@ protected:
         keepEveryFrame = false;
         frameLimit = 5000;
         duringFrame[1] = [this] {
-            creditsPalette.assign(headless::displayPalette(), headless::displayPalette() + 768);
+            creditsPalette.assign(headless::palette(), headless::palette() + 768);
             creditsDivisor = platform::timerDivisor();
             creditsHandler = platform::timerHandler();
         };

@@ -24,13 +24,13 @@ Rgb mix(Rgb a, Rgb b, double t) {
 }  // namespace
 
 void Canvas::set(int x, int y, int index) {
-    if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return;
-    pixels[static_cast<std::size_t>(y) * kWidth + x] = static_cast<std::uint8_t>(index);
+    if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
+    pixels[static_cast<std::size_t>(y) * kScreenWidth + x] = static_cast<std::uint8_t>(index);
 }
 
 int Canvas::at(int x, int y) const {
-    if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return -1;
-    return pixels[static_cast<std::size_t>(y) * kWidth + x];
+    if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return -1;
+    return pixels[static_cast<std::size_t>(y) * kScreenWidth + x];
 }
 
 void Canvas::setColour(int index, Rgb c) {
@@ -109,8 +109,8 @@ void RoundRect::normal(double px, double py, double& nx, double& ny) const {
 void shadeRoundRect(Canvas& c, const RoundRect& r, double rim, double flat, const Shader& shade) {
     const int left = static_cast<int>(std::floor(r.x0)), right = static_cast<int>(std::ceil(r.x1));
     const int top = static_cast<int>(std::floor(r.y0)), bottom = static_cast<int>(std::ceil(r.y1));
-    for (int y = std::max(top, 0); y < std::min(bottom, kHeight); ++y) {
-        for (int x = std::max(left, 0); x < std::min(right, kWidth); ++x) {
+    for (int y = std::max(top, 0); y < std::min(bottom, kScreenHeight); ++y) {
+        for (int x = std::max(left, 0); x < std::min(right, kScreenWidth); ++x) {
             const double px = x + 0.5, py = y + 0.5;
             const double d = r.distance(px, py);
             if (d >= 0) continue;
@@ -158,8 +158,8 @@ void shadeBall(Canvas& c, double cx, double cy, double radius, const Ramp& ramp)
 }
 
 void dropShadow(Canvas& c, const RoundRect& shape, int dx, int dy, double softness, const Ramp& ramp, int steps) {
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
             const int index = c.at(x, y);
             if (index < ramp.first || index >= ramp.first + ramp.count) continue;
             const double d = shape.distance(x + 0.5 - dx, y + 0.5 - dy);

@@ -9,18 +9,20 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/platform.h"
+
 namespace art {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 200;
+using platform::kScreenHeight;
+using platform::kScreenWidth;
 
 struct Rgb {
     int r = 0, g = 0, b = 0;  // 0-255
 };
 
 struct Canvas {
-    std::array<std::uint8_t, kWidth * kHeight> pixels{};
-    std::array<std::uint8_t, 768> palette{};  // 8-bit red, green, blue
+    std::array<std::uint8_t, platform::kScreenBytes> pixels{};
+    std::array<std::uint8_t, platform::kPaletteBytes> palette{};  // 8-bit red, green, blue
 
     // Pixels outside the picture are ignored.
     void set(int x, int y, int index);

@@ -112,8 +112,8 @@ std::optional<Font> parseFont(std::string_view source, std::string& error) {
                 return fail("a row of another width");
             }
             open->rows.emplace_back(line);
-            if (open->sx < 0 || open->sy < 0 || open->sx + static_cast<int>(line.size()) > kWidth ||
-                open->sy + static_cast<int>(open->rows.size()) > kHeight) {
+            if (open->sx < 0 || open->sy < 0 || open->sx + static_cast<int>(line.size()) > kScreenWidth ||
+                open->sy + static_cast<int>(open->rows.size()) > kScreenHeight) {
                 return fail("the cell reaches out of the picture");
             }
         } else if (open != nullptr && !open->rows.empty()) {

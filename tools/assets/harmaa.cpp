@@ -19,11 +19,11 @@ constexpr int kRecess = 6;
 constexpr int kLip = 7;
 
 void drawDesk(Canvas& c, const Ramp& wood) {
-    for (int y = 0; y < kHeight; ++y) {
+    for (int y = 0; y < kScreenHeight; ++y) {
         // Planks of uneven height, each with its own grain and tone.
         const int plank = y < 46 ? 0 : y < 101 ? 1 : y < 150 ? 2 : 3;
         const double tone = 0.42 + 0.08 * hashNoise(plank, 0, 7);
-        for (int x = 0; x < kWidth; ++x) {
+        for (int x = 0; x < kScreenWidth; ++x) {
             const double warp = smoothNoise(x / 60.0, y / 9.0 + plank * 3, 11) * 7;
             const double grain = std::sin((y + warp) * 1.3 + plank) * 0.5 + 0.5;
             const double fleck = smoothNoise(x / 3.0, y / 1.2, 12);

@@ -18,8 +18,8 @@ constexpr int kHole = 5;
 constexpr int kRecess = 6;
 
 void drawCloth(Canvas& c, const Ramp& cloth) {
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
             // Dots on a staggered grid, a little darker towards the bottom.
             const int row = (y + 6) / 24;
             const double dx = std::fmod(x + (row % 2) * 12 + 24.0, 24.0) - 12;

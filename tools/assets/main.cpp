@@ -34,12 +34,12 @@ namespace {
 constexpr const char* kTemplateName = "kuoripohja.png";
 
 std::vector<std::uint8_t> pcxOf(const art::Canvas& c) {
-    return pcx::encode(art::kWidth, art::kHeight, c.pixels.data(), c.palette.data());
+    return pcx::encode(art::kScreenWidth, art::kScreenHeight, c.pixels.data(), c.palette.data());
 }
 
 std::vector<std::uint8_t> pngOf(const art::Canvas& c) {
     const std::vector<std::uint8_t> rgb = art::toRgb(c);
-    return platform::encodePng(art::kWidth, art::kHeight, rgb.data());
+    return platform::encodePng(art::kScreenWidth, art::kScreenHeight, rgb.data());
 }
 
 // The record of the shell in use: the name filled up with spaces to 13

@@ -25,8 +25,8 @@ void drawNight(Canvas& c, const Ramp& night) {
     static constexpr Light kLights[] = {
         {28, 40, 30, 0.35}, {300, 30, 22, 0.3}, {292, 150, 36, 0.4}, {20, 170, 24, 0.25}, {250, 95, 14, 0.2},
     };
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
             double t = 0.12 + 0.22 * (1.0 - y / 200.0) * (0.6 + 0.4 * std::sin(x / 90.0));
             for (const Light& l : kLights) {
                 const double d = std::hypot(x + 0.5 - l.x, y + 0.5 - l.y) / l.r;

@@ -90,8 +90,8 @@ Canvas drawTemplate() {
     c.setColour(kEditorLine, {110, 110, 110});
     c.setColour(kEditorText, {60, 60, 60});
 
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) c.set(x, y, ((x / 8) + (y / 8)) % 2 == 0 ? kLight : kDark);
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) c.set(x, y, ((x / 8) + (y / 8)) % 2 == 0 ? kLight : kDark);
     }
     for (const Place& p : kPlaces) {
         if (!p.hatched) continue;

@@ -77,8 +77,8 @@ Mask inkOf(const TextMask& text) {
 }
 
 void drawSky(Canvas& c, const Ramp& sky, const Ramp& cloud) {
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) c.set(x, y, sky.dithered(0.15 + y / 150.0 * 0.85, x, y));
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) c.set(x, y, sky.dithered(0.15 + y / 150.0 * 0.85, x, y));
     }
     struct Puff {
         double x, y, rx, ry;
@@ -103,12 +103,12 @@ double backHill(int x) { return 128 + 9 * std::sin(x / 46.0 + 0.8) + 5 * std::si
 double frontHill(int x) { return 158 + 10 * std::sin(x / 58.0 + 2.6) + 3 * std::sin(x / 23.0 + 1.0); }
 
 void drawHills(Canvas& c, const Ramp& far, const Ramp& near) {
-    for (int x = 0; x < kWidth; ++x) {
+    for (int x = 0; x < kScreenWidth; ++x) {
         const double back = backHill(x), front = frontHill(x);
-        for (int y = static_cast<int>(back); y < kHeight; ++y) {
+        for (int y = static_cast<int>(back); y < kScreenHeight; ++y) {
             c.set(x, y, far.dithered(0.75 - (y - back) / 60.0, x, y));
         }
-        for (int y = static_cast<int>(front); y < kHeight; ++y) {
+        for (int y = static_cast<int>(front); y < kScreenHeight; ++y) {
             const double depth = y - front;
             c.set(x, y, near.dithered(depth < 2 ? 0.95 : 0.7 - depth / 70.0, x, y));
         }
@@ -122,7 +122,7 @@ void drawHills(Canvas& c, const Ramp& far, const Ramp& near) {
     for (int i = 0; i < 18; ++i) {
         const int x = static_cast<int>(hashNoise(i, 1, 9) * 320);
         const int y = static_cast<int>(frontHill(x) + 8 + hashNoise(i, 2, 9) * 30);
-        if (y >= kHeight - 14 && x > 70 && x < 250) continue;
+        if (y >= kScreenHeight - 14 && x > 70 && x < 250) continue;
         c.set(x, y - 1, kWhite);
         c.set(x - 1, y, kWhite);
         c.set(x + 1, y, kWhite);
@@ -133,7 +133,7 @@ void drawHills(Canvas& c, const Ramp& far, const Ramp& near) {
 
 void drawLogo(Canvas& c, const Font& font, const Ramp& gold, const Ramp& deep) {
     const Mask letters = scale2x(scale2x(inkOf(setText(font, "Dodiruda"))));
-    const int left = (kWidth - letters.width) / 2, top = 12;
+    const int left = (kScreenWidth - letters.width) / 2, top = 12;
     constexpr int kDepth = 5;
     Mask solid(letters.width + kDepth + 4, letters.height + kDepth + 4);
     for (int y = 0; y < letters.height; ++y) {
@@ -264,7 +264,7 @@ void drawPhone(Canvas& c, const Ramp& grey, const Ramp& glass) {
 
 void drawHint(Canvas& c, const Font& font) {
     const char* hint = "Paina jotain n\x84pp\x84int\x84";
-    const int x = (kWidth - setText(font, hint).width) / 2 - 40;
+    const int x = (kScreenWidth - setText(font, hint).width) / 2 - 40;
     drawText(c, font, hint, x + 1, 183, kHintShadow);
     drawText(c, font, hint, x, 182, kWhite);
 }

@@ -38,8 +38,8 @@ Canvas drawYosini() {
     const Ramp keys = makeRamp(c, 153, 24, {6, 7, 10}, {40, 44, 56}, {130, 138, 160});
 
     // A studio backdrop, lit from above behind the phone.
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
             const double spot = std::exp(-std::pow((x - 160) / 150.0, 2) - std::pow((y - 40) / 150.0, 2));
             c.set(x, y, backdrop.dithered(0.25 + 0.7 * spot - y * 0.001, x, y));
         }

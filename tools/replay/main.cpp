@@ -13,7 +13,7 @@
 #include "cli/programs.h"
 #include "mainloop/main.h"
 #include "platform/common/png.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 #include "script.h"
 
 namespace {
@@ -84,13 +84,13 @@ private:
     static void capture(const replay::Command& command) {
         bool written = false;
         if (command.kind == replay::Command::Kind::Snap) {
-            const headless::Image image = headless::screenshot();
+            const platform::machine::Picture image = headless::screenPicture();
             written = platform::writePng(command.file, image.width, image.height, image.rgb.data());
         } else {
             std::ofstream out(command.file, std::ios::binary | std::ios::trunc);
             if (command.kind == replay::Command::Kind::Dump) {
-                out.write(reinterpret_cast<const char*>(headless::presentedFrame()), 64000);
-                out.write(reinterpret_cast<const char*>(headless::displayPalette()), 768);
+                out.write(reinterpret_cast<const char*>(headless::presentedFrame()), platform::kScreenBytes);
+                out.write(reinterpret_cast<const char*>(headless::palette()), platform::kPaletteBytes);
             } else {
                 out << headless::console().utf8Lines();
             }

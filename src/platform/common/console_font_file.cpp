@@ -9,7 +9,7 @@
 
 namespace platform {
 
-std::vector<std::uint8_t> consoleFontPsf() {
+std::vector<std::uint8_t> systemConsoleFont() {
     const char* candidates[] = {
         "/usr/share/consolefonts/default8x16.psf.gz",
         "/usr/share/consolefonts/Lat15-VGA16.psf.gz",

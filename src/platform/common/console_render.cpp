@@ -15,25 +15,12 @@ const std::uint8_t kTextColours[16][3] = {
     {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
 };
 
-namespace {
-
-constexpr int kGlyphHeight = 16;
-
-// The VGA-style console font of the system's console fonts package, read
-// once: 16 rows of 8 pixels for each code page 437 character.
-struct ConsoleFont {
-    bool loaded = false;
-    std::array<std::array<std::uint8_t, kGlyphHeight>, 256> glyphs{};
-};
-
-// A PSF1 font of 8 x 16 glyphs; with a Unicode table the glyphs are found by
-// the characters' code points, otherwise taken in code page 437 order.
-bool loadPsf1(const std::vector<std::uint8_t>& psf, ConsoleFont& out) {
-    if (psf.size() < 4 || psf[0] != 0x36 || psf[1] != 0x04 || psf[3] != kGlyphHeight) return false;
+ConsoleFont::ConsoleFont(const std::vector<std::uint8_t>& psf) {
+    if (psf.size() < 4 || psf[0] != 0x36 || psf[1] != 0x04 || psf[3] != kGlyphHeight) return;
     const int mode = psf[2];
     const std::size_t count = (mode & 1) ? 512 : 256;
     const std::size_t glyphBytes = count * kGlyphHeight;
-    if (psf.size() < 4 + glyphBytes) return false;
+    if (psf.size() < 4 + glyphBytes) return;
     const std::uint8_t* glyphs = psf.data() + 4;
     std::vector<int> glyphOf(256, -1);
     if (mode & 2) {
@@ -54,24 +41,15 @@ bool loadPsf1(const std::vector<std::uint8_t>& psf, ConsoleFont& out) {
     }
     for (int code = 0; code < 256; ++code) {
         const int glyph = glyphOf[code] >= 0 ? glyphOf[code] : ((mode & 2) ? -1 : code);
-        if (glyph >= 0) std::memcpy(out.glyphs[code].data(), glyphs + glyph * kGlyphHeight, kGlyphHeight);
+        if (glyph >= 0) std::memcpy(glyphs_[code].data(), glyphs + glyph * kGlyphHeight, kGlyphHeight);
     }
-    return true;
+    loaded_ = true;
 }
 
-const ConsoleFont& consoleFont() {
-    static const ConsoleFont font = [] {
-        ConsoleFont f;
-        f.loaded = loadPsf1(consoleFontPsf(), f);
-        return f;
-    }();
-    return font;
-}
+std::uint8_t ConsoleFont::row(std::uint8_t character, int y) const { return glyphs_[character][y]; }
 
-}  // namespace
-
-void renderConsole(const TextConsole& console, bool blinkVisible, std::uint8_t* rgb) {
-    const ConsoleFont& font = consoleFont();
+void renderConsole(const TextConsole& console, const ConsoleFont& font, bool blinkVisible, std::uint8_t* rgb) {
+    constexpr int kGlyphHeight = ConsoleFont::kGlyphHeight;
     for (int row = 0; row < TextConsole::kRows; ++row) {
         for (int column = 0; column < TextConsole::kColumns; ++column) {
             const TextConsole::Cell& cell = console.cell(column, row);
@@ -81,7 +59,7 @@ void renderConsole(const TextConsole& console, bool blinkVisible, std::uint8_t* 
             for (int y = 0; y < kGlyphHeight; ++y) {
                 // Without a console font a character shows as a bar, so the
                 // page's layout and colours still read.
-                const std::uint8_t bits = font.loaded                                  ? font.glyphs[cell.character][y]
+                const std::uint8_t bits = font.loaded()                                ? font.row(cell.character, y)
                                           : (cell.character > ' ' && y >= 4 && y < 12) ? 0x7E
                                                                                        : 0;
                 std::uint8_t* out = rgb + ((row * kGlyphHeight + y) * kConsolePixelWidth + column * 8) * 3;

@@ -4,17 +4,22 @@
 // What a backend supplies to the machine core. The core (machine.h) keeps
 // everything the game can see: the frame and its last shown copy, the
 // palette registers, the timer and its handler, the system clock, the key
-// queue, the text console, the speaker's pitch, the end of the run and the
-// quit hook. A backend only tells the time, sleeps, shows pictures, plays a
-// tone and brings in input; it keeps no game-visible state of its own.
-// One small interface per concern, each used by the core alone.
+// queue, the text console, the speaker's pitch, the directory listing, the
+// end of the run and the quit hook. A backend only tells the time, sleeps,
+// shows pictures, plays a tone and brings in input, and hands the core its
+// console font and, where it takes them, its stop signals (Backend); it
+// keeps no game-visible state of its own. One small interface per concern,
+// each used by the core alone. HACKING.md's "Add a backend" walks through them.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "platform/common/console.h"
+#include "platform/common/console_render.h"
+#include "platform/common/stop_signals.h"
 #include "platform/keycodes.h"
 #include "platform/platform.h"
 
@@ -44,9 +49,12 @@ public:
     virtual void sleep(Wait wait, std::optional<Clocks> deadline) = 0;
     // The wall clock, in seconds since 1970 (what seeds the food placement).
     virtual std::int64_t wallClockSeconds() = 0;
+    // May be called from any thread (the stop signals' watcher): the sleep
+    // under way returns soon, or the next one does if none is under way.
+    virtual void wake() = 0;
 };
 
-// A rectangle of the 320 x 200 frame, in pixels.
+// A rectangle of pixels: of the 320 x 200 frame, or of the window it is shown in.
 struct Rect {
     int x = 0;
     int y = 0;
@@ -58,7 +66,7 @@ struct Rect {
 class Video {
 public:
     virtual ~Video() = default;
-    // Graphics mode: shows the frame (kFrameBytes palette indices) through
+    // Graphics mode: shows the frame (kScreenBytes palette indices) through
     // the palette (kPaletteBytes 6-bit components, shown as (c << 2) | (c >> 4)).
     // Only the pixels inside `changed` differ from the frame shown last
     // (an empty list: the game presented the same frame again). With a
@@ -66,10 +74,10 @@ public:
     // show, `changed` is the whole frame. The pointers are valid only
     // during the call.
     virtual void showFrame(const std::uint8_t* frame, const std::uint8_t* palette, std::span<const Rect> changed) = 0;
-    // Text mode: shows the 80 x 25 console, its blinking characters shown or
-    // hidden as `blinkVisible` says. Called after each change and each turn
-    // of the blink.
-    virtual void showText(const TextConsole& console, bool blinkVisible) = 0;
+    // Text mode: shows the 80 x 25 console in the backend's console font
+    // (renderConsole draws it), its blinking characters shown or hidden as
+    // `blinkVisible` says. Called after each change and each turn of the blink.
+    virtual void showText(const TextConsole& console, const ConsoleFont& font, bool blinkVisible) = 0;
     // The window shows nothing (minimized, hidden): the core then skips
     // showing and shows everything again once this turns false.
     virtual bool hidden() = 0;
@@ -107,11 +115,12 @@ class Input {
 public:
     virtual ~Input() = default;
     // Handles the input events that have arrived, without waiting: key
-    // presses and typed text become key codes, window and signal requests to
-    // stop become requestQuit, lost pictures become repaintAll. For ForKeys
-    // every event that has arrived is handled. For CatchingUp a backend to
-    // which fetching events costs much may leave them for up to a quarter of
-    // a second: the game sees no key before it asks for keys anyway.
+    // presses and typed text become key codes, a request to stop (the window
+    // closed, the page closing) becomes requestQuit, lost pictures become
+    // repaintAll. For ForKeys every event that has arrived is handled. For
+    // CatchingUp a backend to which fetching events costs much may leave them
+    // for up to a quarter of a second: the game sees no key before it asks
+    // for keys anyway.
     virtual void pump(InputSink& sink, Pump why) = 0;
 };
 
@@ -132,6 +141,20 @@ struct Backend {
     // Called when the game begins to read its keys for another use; none
     // where the controls are the same for every use.
     void (*keyUse)(KeyUse use) = nullptr;
+    // The text console's font as a PSF1 file's bytes (systemConsoleFont on a
+    // computer); none: characters show as bars. The core reads it once.
+    std::vector<std::uint8_t> consoleFont;
+    // The stop signals the backend watches, waking its clock on each; the
+    // core ends the run on one as a quit request does. None: the backend
+    // takes no signals (the page has none, a replay is simply stopped).
+    const StopSignals* stopSignals = nullptr;
 };
+
+// The parts of a backend whose one object is its clock, video, sound and
+// input; the rest is filled in after.
+template <typename Parts>
+Backend backendOf(Parts& parts, void (*end)(int status)) {
+    return {.clock = &parts, .video = &parts, .sound = &parts, .input = &parts, .end = end};
+}
 
 }  // namespace platform

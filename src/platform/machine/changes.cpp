@@ -10,7 +10,7 @@ namespace {
 
 // Rows are compared eight bytes at a time, then the differing word byte by byte.
 constexpr int kWord = 8;
-static_assert(kWidth % kWord == 0);
+static_assert(kScreenWidth % kWord == 0);
 
 std::uint64_t word(const std::uint8_t* at) {
     std::uint64_t value;
@@ -27,7 +27,7 @@ int firstDifference(const std::uint8_t* was, const std::uint8_t* now) {
 }
 
 int lastDifference(const std::uint8_t* was, const std::uint8_t* now) {
-    int x = kWidth - kWord;
+    int x = kScreenWidth - kWord;
     while (word(was + x) == word(now + x)) x -= kWord;
     x += kWord - 1;
     while (was[x] == now[x]) --x;
@@ -37,9 +37,9 @@ int lastDifference(const std::uint8_t* was, const std::uint8_t* now) {
 }  // namespace
 
 bool FrameChanges::noteRow(int y, const std::uint8_t* before, const std::uint8_t* after) {
-    const std::uint8_t* was = before + y * kWidth;
-    const std::uint8_t* now = after + y * kWidth;
-    if (std::memcmp(was, now, kWidth) == 0) return false;
+    const std::uint8_t* was = before + y * kScreenWidth;
+    const std::uint8_t* now = after + y * kScreenWidth;
+    if (std::memcmp(was, now, kScreenWidth) == 0) return false;
     Span& span = rows_[static_cast<std::size_t>(y)];
     const int first = firstDifference(was, now);
     const int last = lastDifference(was, now);
@@ -49,8 +49,8 @@ bool FrameChanges::noteRow(int y, const std::uint8_t* before, const std::uint8_t
 }
 
 void FrameChanges::copyOver(const std::uint8_t* frame, std::uint8_t* into) {
-    for (int y = 0; y < kHeight; ++y) {
-        if (noteRow(y, into, frame)) std::memcpy(into + y * kWidth, frame + y * kWidth, kWidth);
+    for (int y = 0; y < kScreenHeight; ++y) {
+        if (noteRow(y, into, frame)) std::memcpy(into + y * kScreenWidth, frame + y * kScreenWidth, kScreenWidth);
     }
 }
 
@@ -59,7 +59,7 @@ void FrameChanges::bands(std::vector<Rect>& bands) const {
     bool open = false;
     int left = 0;
     int right = 0;
-    for (int y = 0; y < kHeight; ++y) {
+    for (int y = 0; y < kScreenHeight; ++y) {
         const Span& span = rows_[static_cast<std::size_t>(y)];
         if (span.last < span.first) {
             open = false;

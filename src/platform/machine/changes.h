@@ -12,9 +12,9 @@
 
 namespace platform::machine {
 
-constexpr Rect kWholeFrame{0, 0, kWidth, kHeight};
+constexpr Rect kWholeFrame{0, 0, kScreenWidth, kScreenHeight};
 
-// The pixels that changed in a frame (kFrameBytes) since the video last
+// The pixels that changed in a frame (kScreenBytes) since the video last
 // showed it, row by row, gathered over any number of frames.
 class FrameChanges {
 public:
@@ -29,12 +29,12 @@ public:
 
 private:
     struct Span {
-        int first = kWidth;
+        int first = kScreenWidth;
         int last = -1;
     };
     // Marks where one row changed; false when it did not.
     bool noteRow(int y, const std::uint8_t* before, const std::uint8_t* after);
-    std::array<Span, kHeight> rows_{};
+    std::array<Span, kScreenHeight> rows_{};
 };
 
 }  // namespace platform::machine

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <utility>
 
 #include "platform/common/console_render.h"
 #include "platform/machine/changes.h"
@@ -28,10 +29,11 @@ public:
     Backend backend;
 
     bool graphics = false;
-    std::uint8_t frame[kFrameBytes] = {};
+    std::uint8_t frame[kScreenBytes] = {};
     int framesPresented = 0;
     std::uint8_t palette[kPaletteBytes] = {};
     TextConsole console;
+    ConsoleFont font;
     bool consoleBlinks = false;
 
     // What changed in the frame since the video last showed it, and
@@ -55,7 +57,7 @@ public:
 
     int speakerHz = 0;
 
-    QuitHook quitHook = nullptr;
+    QuitHook quitHook;
     bool stopping = false;
 
     void pressKey(key::KeyCodes codes) override {
@@ -65,7 +67,9 @@ public:
     void requestQuit() override {
         if (stopping) return;
         stopping = true;
-        if (quitHook != nullptr) quitHook();
+        // A copy: the hook may set another while it runs.
+        const QuitHook hook = quitHook;
+        if (hook) hook();
         exitProgram(0);
     }
 
@@ -93,7 +97,7 @@ public:
         if (!stale || backend.video->hidden()) return;
         stale = false;
         if (!graphics) {
-            backend.video->showText(console, !consoleBlinks || blinkShown);
+            backend.video->showText(console, font, !consoleBlinks || blinkShown);
             return;
         }
         // A frame the same as the one shown is still shown, with nothing
@@ -111,6 +115,7 @@ public:
     // Brings the machine up to now: input handled, interrupts delivered,
     // the video showing the display as it is.
     void catchUp(Pump why = Pump::CatchingUp) {
+        if (backend.stopSignals != nullptr && backend.stopSignals->signalled()) requestQuit();
         backend.input->pump(*this, why);
         deliverInterrupts();
         refresh();
@@ -149,6 +154,7 @@ void start(const Backend& backend) {
     machine.~Core();
     new (&machine) Core();
     machine.backend = backend;
+    machine.font = ConsoleFont(backend.consoleFont);
     machine.schedule.restart(backend.clock->now(), 0);
 }
 
@@ -170,10 +176,10 @@ Picture screenPicture() {
     const Core& machine = core();
     Picture picture;
     if (machine.graphics) {
-        picture.width = kWidth;
-        picture.height = kHeight;
-        picture.rgb.resize(kFrameBytes * 3);
-        for (int i = 0; i < kFrameBytes; ++i) {
+        picture.width = kScreenWidth;
+        picture.height = kScreenHeight;
+        picture.rgb.resize(kScreenBytes * 3);
+        for (int i = 0; i < kScreenBytes; ++i) {
             const std::uint8_t* entry = machine.palette + machine.frame[i] * 3;
             for (int c = 0; c < 3; ++c) picture.rgb[i * 3 + c] = expandComponent(entry[c]);
         }
@@ -181,7 +187,7 @@ Picture screenPicture() {
         picture.width = kConsolePixelWidth;
         picture.height = kConsolePixelHeight;
         picture.rgb.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
-        renderConsole(machine.console, true, picture.rgb.data());
+        renderConsole(machine.console, machine.font, true, picture.rgb.data());
     }
     return picture;
 }
@@ -220,7 +226,7 @@ void present(const std::uint8_t* frame) {
     if (machine.shownWhole) {
         machine.unshown.copyOver(frame, machine.frame);
     } else {
-        std::memcpy(machine.frame, frame, kFrameBytes);
+        std::memcpy(machine.frame, frame, kScreenBytes);
     }
     ++machine.framesPresented;
     machine.stale = true;
@@ -329,6 +335,7 @@ void exitProgram(int status) {
     std::_Exit(status);
 }
 
-void setQuitHook(QuitHook hook) { core().quitHook = hook; }
+void setQuitHook(QuitHook hook) { core().quitHook = std::move(hook); }
+const QuitHook& quitHook() { return core().quitHook; }
 
 }  // namespace platform

@@ -32,7 +32,7 @@ InputSink& input();
 
 // What the machine shows now.
 bool graphicsMode();
-const std::uint8_t* presentedFrame();  // kFrameBytes palette indices
+const std::uint8_t* presentedFrame();  // kScreenBytes palette indices
 int framesPresented();
 const std::uint8_t* palette();  // kPaletteBytes components, 0-63
 const TextConsole& console();

@@ -158,7 +158,7 @@ void Display::showWithRenderer(const std::uint32_t* pixels, int width, int heigh
     int outputWidth = 0;
     int outputHeight = 0;
     SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-    const Area area = fitFourByThree(outputWidth, outputHeight);
+    const platform::Rect area = fitFourByThree(outputWidth, outputHeight);
     if (area.width <= 0 || area.height <= 0) return;
     const bool fresh = source_ == nullptr || sourceWidth_ != width || sourceHeight_ != height;
     if (!fresh && changed.empty()) return;
@@ -198,7 +198,7 @@ void Display::showOnSurface(const std::uint32_t* pixels, int width, int height,
                             std::span<const platform::Rect> changed) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return;
-    const Area area = fitFourByThree(surface->w, surface->h);
+    const platform::Rect area = fitFourByThree(surface->w, surface->h);
     if (area.width <= 0 || area.height <= 0) return;
     const bool fresh = surface != surface_ || surfaceWidth_ != surface->w || surfaceHeight_ != surface->h ||
                        plannedWidth_ != width || plannedHeight_ != height ||
@@ -227,8 +227,8 @@ void Display::showOnSurface(const std::uint32_t* pixels, int width, int height,
     const int pitch = direct ? surface->pitch / 4 : area.width;
     std::vector<SDL_Rect>& updates = updates_;
     updates.clear();
-    const auto draw = [&](const Area& part) {
-        const Area touched = scaleRegion(pixels, width, columns_, rows_, spread_.data(), out, pitch, part);
+    const auto draw = [&](const platform::Rect& part) {
+        const platform::Rect touched = scaleRegion(pixels, width, columns_, rows_, spread_.data(), out, pitch, part);
         if (touched.width <= 0 || touched.height <= 0) return;
         if (!direct) {
             SDL_ConvertPixels(touched.width, touched.height, SDL_PIXELFORMAT_ARGB8888,
@@ -244,7 +244,7 @@ void Display::showOnSurface(const std::uint32_t* pixels, int width, int height,
         draw({0, 0, width, height});
         updates.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
     } else {
-        for (const platform::Rect& rect : changed) draw({rect.x, rect.y, rect.width, rect.height});
+        for (const platform::Rect& rect : changed) draw(rect);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (!updates.empty()) SDL_UpdateWindowSurfaceRects(window_, updates.data(), static_cast<int>(updates.size()));

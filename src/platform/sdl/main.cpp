@@ -3,7 +3,7 @@
 
 #include "mainloop/main.h"
 #include "cli/programs.h"
-#include "platform/sdl/machine.h"
+#include "platform/sdl/backend.h"
 
 int main(int argc, char** argv) {
     const cli::Parsed parsed = cli::parse(cli::game(), argc, argv);

@@ -15,18 +15,12 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/machine/backend.h"
+
 namespace sdl {
 
-struct Area {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    friend constexpr bool operator==(const Area&, const Area&) = default;
-};
-
-constexpr Area fitFourByThree(int outputWidth, int outputHeight) {
-    Area area;
+constexpr platform::Rect fitFourByThree(int outputWidth, int outputHeight) {
+    platform::Rect area;
     if (outputWidth * 3 <= outputHeight * 4) {
         area.width = outputWidth;
         area.height = outputWidth * 3 / 4;
@@ -84,8 +78,8 @@ constexpr std::uint32_t mix(std::uint32_t a, std::uint32_t b, int weight) {
 
 // The area pixels along one axis whose blends read any of the source
 // pixels first to last: first and last of them, or last < first for none.
-inline Area axisSpan(const std::vector<Blend>& plan, int first, int last) {
-    Area span{0, 0, 0, 0};
+inline platform::Rect axisSpan(const std::vector<Blend>& plan, int first, int last) {
+    platform::Rect span{0, 0, 0, 0};
     int low = 0;
     const int count = static_cast<int>(plan.size());
     while (low < count && plan[static_cast<std::size_t>(low)].second < first) ++low;
@@ -154,13 +148,13 @@ inline void mixRows(const std::uint32_t* first, const std::uint32_t* second, std
 // area-wide row per source row, kept between calls, so the first call must
 // cover the whole source), then each area row is one spread row copied or
 // two mixed.
-inline Area scaleRegion(const std::uint32_t* source, int width, const std::vector<Blend>& columns,
-                        const std::vector<Blend>& rows, std::uint32_t* spread, std::uint32_t* out, int pitch,
-                        const Area& changed) {
+inline platform::Rect scaleRegion(const std::uint32_t* source, int width, const std::vector<Blend>& columns,
+                                  const std::vector<Blend>& rows, std::uint32_t* spread, std::uint32_t* out, int pitch,
+                                  const platform::Rect& changed) {
     const std::size_t across = columns.size();
-    const Area horizontal = axisSpan(columns, changed.x, changed.x + changed.width - 1);
-    const Area vertical = axisSpan(rows, changed.y, changed.y + changed.height - 1);
-    const Area touched{horizontal.x, vertical.x, horizontal.width, vertical.width};
+    const platform::Rect horizontal = axisSpan(columns, changed.x, changed.x + changed.width - 1);
+    const platform::Rect vertical = axisSpan(rows, changed.y, changed.y + changed.height - 1);
+    const platform::Rect touched{horizontal.x, vertical.x, horizontal.width, vertical.width};
     if (touched.width <= 0 || touched.height <= 0) return {};
     const auto left = static_cast<std::size_t>(touched.x);
     const auto right = left + static_cast<std::size_t>(touched.width);

@@ -61,22 +61,22 @@ void Canvas::showFrame(const std::uint8_t* frame, const std::uint8_t* palette,
         for (int c = 0; c < 3; ++c) colours[i][c] = platform::machine::expandComponent(palette[i * 3 + c]);
         colours[i][3] = 255;
     }
-    rgba_.resize(platform::kFrameBytes * 4);
+    rgba_.resize(platform::kScreenBytes * 4);
     for (const platform::Rect& rect : changed) {
         for (int y = rect.y; y < rect.y + rect.height; ++y) {
             for (int x = rect.x; x < rect.x + rect.width; ++x) {
-                const int at = y * platform::kWidth + x;
+                const int at = y * platform::kScreenWidth + x;
                 std::memcpy(rgba_.data() + at * 4, colours[frame[at]], 4);
             }
         }
-        show(rgba_.data(), platform::kWidth, platform::kHeight, rect.x, rect.y, rect.width, rect.height);
+        show(rgba_.data(), platform::kScreenWidth, platform::kScreenHeight, rect.x, rect.y, rect.width, rect.height);
     }
 }
 
-void Canvas::showText(const platform::TextConsole& console, bool blinkVisible) {
+void Canvas::showText(const platform::TextConsole& console, const platform::ConsoleFont& font, bool blinkVisible) {
     constexpr int kPixels = platform::kConsolePixelWidth * platform::kConsolePixelHeight;
     rgb_.resize(kPixels * 3);
-    platform::renderConsole(console, blinkVisible, rgb_.data());
+    platform::renderConsole(console, font, blinkVisible, rgb_.data());
     rgba_.resize(kPixels * 4);
     for (int i = 0; i < kPixels; ++i) {
         std::memcpy(rgba_.data() + i * 4, rgb_.data() + i * 3, 3);

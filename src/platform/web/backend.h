@@ -23,6 +23,8 @@ public:
     // Until the deadline or the next key; the page sleeps meanwhile.
     void sleep(platform::Wait wait, std::optional<platform::Clocks> deadline) override;
     std::int64_t wallClockSeconds() override;
+    // The page has one thread and no signals: nothing can wake it but its events.
+    void wake() override {}
 
 private:
     std::int64_t originNs_ = 0;
@@ -33,7 +35,7 @@ class Canvas final : public platform::Video {
 public:
     void showFrame(const std::uint8_t* frame, const std::uint8_t* palette,
                    std::span<const platform::Rect> changed) override;
-    void showText(const platform::TextConsole& console, bool blinkVisible) override;
+    void showText(const platform::TextConsole& console, const platform::ConsoleFont& font, bool blinkVisible) override;
     // A hidden tab draws nothing anyway, and drawing costs it little.
     bool hidden() override { return false; }
 
@@ -51,6 +53,10 @@ class PageKeys final : public platform::Input {
 public:
     void pump(platform::InputSink& sink, platform::Pump why) override;
 };
+
+// The text console's font, a PSF1 file's bytes that the page keeps beside
+// the pictures; empty when it is not there.
+std::vector<std::uint8_t> pageConsoleFont();
 
 // Ends the run: the page says so and offers to start again.
 [[noreturn]] void endRun(int status);

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/common/console_render.h"
+#include "platform/web/backend.h"
 
-namespace platform {
+namespace web {
 
-std::vector<std::uint8_t> consoleFontPsf() {
+std::vector<std::uint8_t> pageConsoleFont() {
     struct Closer {
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
@@ -25,4 +25,4 @@ std::vector<std::uint8_t> consoleFontPsf() {
     return bytes;
 }
 
-}  // namespace platform
+}  // namespace web

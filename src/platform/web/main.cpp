@@ -57,6 +57,13 @@ int main(int argc, char** argv) {
     static web::PageKeys keys;
     // The folder lives in the browser's storage, which the page writes back;
     // the page's touch controls follow what the keys are for.
-    platform::machine::start({&clock, &canvas, &speaker, &keys, web::endRun, web::saveFolder, web::keyUse});
+    platform::machine::start({.clock = &clock,
+                              .video = &canvas,
+                              .sound = &speaker,
+                              .input = &keys,
+                              .end = web::endRun,
+                              .fileWritten = web::saveFolder,
+                              .keyUse = web::keyUse,
+                              .consoleFont = web::pageConsoleFont()});
     platform::exitProgram(dodirudaMain());
 }

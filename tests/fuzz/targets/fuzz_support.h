@@ -22,7 +22,7 @@
 #include "../../support/names.h"
 #include "common/pcx_writer.h"
 #include "display/screen.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 #include "settings/settings.h"
 #include "textfile/linetab.h"
 #include "timing/keys.h"

@@ -4,7 +4,7 @@
 // The SDL backend of the machine core: the monotonic clock, a sleep (in
 // SDL's event wait while a key is awaited), the window, the speaker and the input. It keeps nothing
 // the game can see; the core keeps that and says what to show.
-#include "platform/sdl/machine.h"
+#include "platform/sdl/backend.h"
 
 #include <SDL.h>
 
@@ -19,6 +19,7 @@
 
 #include "platform/common/console_render.h"
 #include "platform/common/png.h"
+#include "platform/common/stop_signals.h"
 #include "platform/machine/machine.h"
 #include "platform/sdl/clock.h"
 #include "platform/sdl/display.h"
@@ -27,7 +28,6 @@
 #include "platform/sdl/picture.h"
 #include "platform/sdl/polling.h"
 #include "platform/sdl/speaker.h"
-#include "platform/sdl/stop_signals.h"
 
 namespace sdl {
 namespace {
@@ -71,10 +71,11 @@ public:
     std::int64_t originNs = 0;
     // The frame through the palette, kept between shows so that only the
     // changed rectangles are converted again.
-    std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(platform::kFrameBytes);
+    std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(platform::kScreenBytes);
     std::vector<std::uint32_t> textPixels;
     std::vector<std::uint8_t> rgb;
     FrameTrace trace;
+    platform::StopSignals stopSignals;
 
     std::int64_t elapsedNs() const { return steadyNs() - originNs; }
 
@@ -115,6 +116,13 @@ public:
 
     std::int64_t wallClockSeconds() override { return static_cast<std::int64_t>(std::time(nullptr)); }
 
+    // An event of no meaning ends SDL's event wait; pump lets it go.
+    void wake() override {
+        SDL_Event event{};
+        event.type = SDL_USEREVENT;
+        SDL_PushEvent(&event);
+    }
+
     void showFrame(const std::uint8_t* frame, const std::uint8_t* palette,
                    std::span<const platform::Rect> changed) override {
         std::uint32_t colours[256];
@@ -129,20 +137,20 @@ public:
             const int left = rect.x;
             const int right = rect.x + rect.width;
             for (int y = rect.y; y < rect.y + rect.height; ++y) {
-                const std::uint8_t* in = frame + y * platform::kWidth;
-                std::uint32_t* out = pixels.data() + y * platform::kWidth;
+                const std::uint8_t* in = frame + y * platform::kScreenWidth;
+                std::uint32_t* out = pixels.data() + y * platform::kScreenWidth;
                 for (int x = left; x < right; ++x) out[x] = colours[in[x]];
             }
         }
-        display.show(pixels.data(), platform::kWidth, platform::kHeight, changed);
+        display.show(pixels.data(), platform::kScreenWidth, platform::kScreenHeight, changed);
         shown();
     }
 
-    void showText(const platform::TextConsole& console, bool blinkVisible) override {
+    void showText(const platform::TextConsole& console, const platform::ConsoleFont& font, bool blinkVisible) override {
         const int width = platform::kConsolePixelWidth;
         const int height = platform::kConsolePixelHeight;
         rgb.resize(static_cast<std::size_t>(width) * height * 3);
-        platform::renderConsole(console, blinkVisible, rgb.data());
+        platform::renderConsole(console, font, blinkVisible, rgb.data());
         textPixels.resize(static_cast<std::size_t>(width) * height);
         for (std::size_t i = 0; i < textPixels.size(); ++i) {
             const std::uint8_t* p = rgb.data() + i * 3;
@@ -165,7 +173,6 @@ public:
             while (SDL_PollEvent(&event) != 0) handle(event, sink);
         }
         if (const int scanCode = repeat.repeatDue(nowNs)) sink.pressKey(extended(scanCode));
-        if (stopSignalled()) sink.requestQuit();
     }
 
 private:
@@ -311,7 +318,7 @@ bool showsOnAScreen() {
 }  // namespace
 
 bool startMachine() {
-    blockStopSignals();
+    platform::StopSignals::block();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The game gains nothing from turning the desktop's compositor off.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -334,13 +341,20 @@ bool startMachine() {
         return false;
     }
     backend.watchesForControllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    watchStopSignals();
+    backend.stopSignals.watch([] { backend.wake(); });
     SDL_StartTextInput();
     if (const char* trace = std::getenv("DODIRUDA_TRACE")) backend.trace.open(trace);
     backend.originNs = steadyNs();
     started = true;
-    platform::machine::start({&backend, &backend, &backend, &backend, endRun});
+    platform::machine::start(parts());
     return true;
+}
+
+platform::Backend parts() {
+    platform::Backend parts = platform::backendOf(backend, endRun);
+    parts.consoleFont = platform::systemConsoleFont();
+    parts.stopSignals = &backend.stopSignals;
+    return parts;
 }
 
 void stopMachine() {

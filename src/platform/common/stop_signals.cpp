@@ -1,18 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The Dodiruda developers
 // SPDX-License-Identifier: MIT
 
-#include "platform/sdl/stop_signals.h"
+#include "platform/common/stop_signals.h"
 
-#include <SDL.h>
 #include <signal.h>
 
-#include <atomic>
 #include <thread>
+#include <utility>
 
-namespace sdl {
+namespace platform {
 namespace {
-
-std::atomic<bool> stopRequested{false};
 
 sigset_t stopSignals() {
     sigset_t set;
@@ -25,25 +22,21 @@ sigset_t stopSignals() {
 
 }  // namespace
 
-void blockStopSignals() {
+void StopSignals::block() {
     const sigset_t set = stopSignals();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-void watchStopSignals() {
-    std::thread([] {
+void StopSignals::watch(std::function<void()> wake) {
+    std::thread([this, wake = std::move(wake)] {
         const sigset_t set = stopSignals();
         for (;;) {
             int signal = 0;
             if (sigwait(&set, &signal) != 0) continue;
-            stopRequested.store(true);
-            SDL_Event quit{};
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
+            signalled_.store(true);
+            wake();
         }
     }).detach();
 }
 
-bool stopSignalled() { return stopRequested.load(); }
-
-}  // namespace sdl
+}  // namespace platform

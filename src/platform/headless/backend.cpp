@@ -1,10 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Dodiruda developers
 // SPDX-License-Identifier: MIT
 
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 
 #include <cstdio>
 
+#include "platform/common/console_render.h"
 #include "platform/machine/machine.h"
 
 namespace headless {
@@ -24,6 +25,8 @@ public:
     Driver driver = defaultDriver;
     std::vector<std::pair<std::int64_t, int>> speakerLog;
     platform::KeyUse keyUse = platform::KeyUse::Menus;
+    // Read once, for every reset.
+    const std::vector<std::uint8_t> consoleFont = platform::systemConsoleFont();
 
     platform::Clocks now() override { return tick * kClocksPerTick; }
 
@@ -50,9 +53,11 @@ public:
     }
 
     std::int64_t wallClockSeconds() override { return epoch + tick / 100; }
+    // Its sleeps hand control to the driver, on the game's own thread.
+    void wake() override {}
 
     void showFrame(const std::uint8_t*, const std::uint8_t*, std::span<const platform::Rect>) override {}
-    void showText(const platform::TextConsole&, bool) override {}
+    void showText(const platform::TextConsole&, const platform::ConsoleFont&, bool) override {}
     bool hidden() override { return false; }
 
     void tone(int) override { speakerLog.emplace_back(tick, platform::machine::speakerHz()); }
@@ -66,7 +71,7 @@ Backend backend;
 
 void noteKeyUse(platform::KeyUse use) { backend.keyUse = use; }
 
-void startMachine() { platform::machine::start({&backend, &backend, &backend, &backend, endRun, nullptr, noteKeyUse}); }
+void startMachine() { platform::machine::start(parts()); }
 
 // The machine is ready before any test or replay resets it.
 struct StartAtLoad {
@@ -74,6 +79,13 @@ struct StartAtLoad {
 } startAtLoad;
 
 }  // namespace
+
+platform::Backend parts() {
+    platform::Backend parts = platform::backendOf(backend, endRun);
+    parts.consoleFont = backend.consoleFont;
+    parts.keyUse = noteKeyUse;
+    return parts;
+}
 
 void reset(std::int64_t epochSeconds) {
     backend.tick = 0;
@@ -102,19 +114,12 @@ void requestQuit() { platform::machine::input().requestQuit(); }
 bool graphicsMode() { return platform::machine::graphicsMode(); }
 const std::uint8_t* presentedFrame() { return platform::machine::presentedFrame(); }
 int framesPresented() { return platform::machine::framesPresented(); }
-const std::uint8_t* displayPalette() { return platform::machine::palette(); }
+const std::uint8_t* palette() { return platform::machine::palette(); }
 const platform::TextConsole& console() { return platform::machine::console(); }
 std::vector<std::pair<std::int64_t, int>> speakerLog() { return backend.speakerLog; }
 int speakerHz() { return platform::machine::speakerHz(); }
 platform::KeyUse keyUse() { return backend.keyUse; }
 
-Image screenshot() {
-    Image image;
-    const platform::machine::Picture picture = platform::machine::screenPicture();
-    image.width = picture.width;
-    image.height = picture.height;
-    image.rgb = picture.rgb;
-    return image;
-}
+platform::machine::Picture screenPicture() { return platform::machine::screenPicture(); }
 
 }  // namespace headless

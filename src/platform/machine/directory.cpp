@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Dodiruda developers
 // SPDX-License-Identifier: MIT
 
+// The directory listing: the same on every backend, whose folders are all
+// reached through the C++ file system (the page's too).
 #include <algorithm>
 #include <filesystem>
 #include <system_error>

@@ -15,12 +15,13 @@
 
 #include "platform/common/console.h"
 #include "platform/machine/backend.h"
+#include "platform/machine/machine.h"
 #include "platform/platform.h"
 
 namespace headless {
 
 // A virtual tick: one period of the timer at 100 ticks a second.
-constexpr std::int64_t kClocksPerTick = 11931;
+constexpr std::int64_t kClocksPerTick = platform::kTimerInputHz / 100;
 constexpr std::int64_t kDefaultEpoch = 1767225600;
 
 // What the game is waiting for when it hands control to the driver.
@@ -46,6 +47,9 @@ void reset(std::int64_t epochSeconds = kDefaultEpoch);
 // no key queued throws OutOfInput.
 void setDriver(Driver driver);
 
+// The parts the headless machine hands the core, for the backends' own tests.
+platform::Backend parts();
+
 // Lets one tick pass: the timer interrupts that fall in it are delivered.
 void advanceTick();
 std::int64_t tick();
@@ -61,9 +65,9 @@ bool waitingForKey();  // true while the game is blocked in readKey
 void requestQuit();
 
 bool graphicsMode();
-const std::uint8_t* presentedFrame();  // 64000 indices
+const std::uint8_t* presentedFrame();  // kScreenBytes indices
 int framesPresented();
-const std::uint8_t* displayPalette();  // 768 components, 0-63
+const std::uint8_t* palette();  // the palette registers: kPaletteBytes components, 0-63
 const platform::TextConsole& console();
 
 std::vector<std::pair<std::int64_t, int>> speakerLog();  // tick, hz per change
@@ -71,13 +75,7 @@ int speakerHz();
 // What the game last said it reads the keys for (Menus after a reset).
 platform::KeyUse keyUse();
 
-// The screen as a player sees it now: 320 x 200 RGB of the frame through the
-// palette in graphics mode, the text screen (640 x 400) in text mode.
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgb;
-};
-Image screenshot();
+// The screen as a player sees it now (platform::machine::screenPicture).
+platform::machine::Picture screenPicture();
 
 }  // namespace headless
