@@ -11,9 +11,10 @@
 // other game can share the folder (the browser's) holds every lock at once.
 bool lockExclusively(int fd, bool wait);
 
-// An exclusive lock on a lock file of its own (made where it is missing),
-// held for the object's life; a second game that asks for it waits until
-// the first lets go, and a game that ends lets go of it. Where no lock file
+// An exclusive lock on a lock file of its own, made for the purpose and
+// removed again as the lock is let go, held for the object's life: a second
+// game that asks for it waits until the first lets go, and a game that ends
+// or is killed lets go of it. Where no lock file
 // can be had (a folder the player may not write, something else at its
 // name), nothing is held and the holder goes on all the same: a lone game
 // needs no lock, and its writes then fail or succeed as they would anyway.
@@ -28,4 +29,5 @@ public:
 
 private:
     int fd_ = -1;
+    std::string name_;
 };

@@ -83,7 +83,7 @@ std::string readScores() {
     ScreenDriver driver;
     answerKeys(driver);
     highScore table;
-    lataaasetukset();
+    lataaasetukset(table);
     if (!driver.keyWaits.empty()) return "a notice";
     for (int version : {0, 1}) {
         highScore expected;

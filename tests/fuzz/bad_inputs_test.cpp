@@ -239,7 +239,7 @@ std::string startUpWithScoreFile() {
     ScreenDriver keys;
     answerEsc(keys);
     highScore table;
-    lataaasetukset();
+    lataaasetukset(table);
     std::string said;
     if (keys.keyWaits.empty()) {
         said = "no notice";

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -75,7 +76,7 @@ TEST_F(ScoreFileTest, MissingFileShowsTheNoticeTakesTheDefaultsAndCreatesNothing
     expectDefaultTable(table);
     EXPECT_FALSE(std::filesystem::exists("data01.dat"));
 
-    lataaasetukset();
+    lataaasetukset(table);
     EXPECT_EQ(sounds, 1);
     EXPECT_EQ(menuscroll, 1);
 }
@@ -87,7 +88,7 @@ TEST_F(ScoreFileTest, DirectoryInTheFilesPlaceCountsAsMissing) {
     testing::internal::CaptureStdout();
     press({key("Enter")});
     highScore table;
-    lataaasetukset();
+    lataaasetukset(table);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no line is looked for";
     ASSERT_EQ(keyWaits.size(), 1u);
     EXPECT_EQ(differences(keyWaits[0].frame, notice(shell(),
@@ -115,7 +116,7 @@ TEST_F(ScoreFileTest, EveryValueComesBackAsWritten) {
     ASSERT_TRUE(loadsSilently(&read));
     expectSameTable(read, written);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(read.nimet[i][8], '\0');
-    lataaasetukset();
+    lataaasetukset(read);
     EXPECT_EQ(sounds, 0);
     EXPECT_EQ(menuscroll, 1);
 }
@@ -199,7 +200,7 @@ TEST_F(ScoreFileTest, AlteredScoreResetsTheWholeTableButKeepsTheSettings) {
     EXPECT_EQ(differences(keyWaits[0].frame, notice(shell(), "on muuteltu Se luodaan")), 0);
     EXPECT_EQ(differences(backBuffer(), shell()), 0);
     expectDefaultTable(table);
-    lataaasetukset();
+    lataaasetukset(table);
     EXPECT_EQ(sounds, 0);
     EXPECT_EQ(menuscroll, 0);
 }
@@ -236,7 +237,8 @@ TEST_P(SettingsTest, OnlyZeroAndOneAreTakenAnythingElseIsOne) {
         l[settingLine] = GetParam().line;
         writeLines(l);
         sounds = menuscroll = 7;
-        lataaasetukset();
+        highScore table;
+        lataaasetukset(table);
         EXPECT_EQ(settingLine == 119 ? sounds : menuscroll, GetParam().expected) << "line " << settingLine + 1;
         EXPECT_EQ(settingLine == 119 ? menuscroll : sounds, 1);
     }
@@ -252,7 +254,7 @@ TEST_F(ScoreFileTest, EmptyFileReportsEveryMissingLineAndResets) {
     testing::internal::CaptureStdout();
     press({key("Enter")});
     highScore table;
-    lataaasetukset();
+    lataaasetukset(table);
     const std::string out = testing::internal::GetCapturedStdout();
     // Line 1 of an empty file is there, only empty; every other line is missing.
     int notices = 0;
@@ -389,26 +391,63 @@ long long bytesRead() {
     return -1;
 }
 
-// The start reads the file once for the table and once for the settings,
-// however long it is: a file padded out to megabytes costs no more than
-// two reads of it (not one for each of the 112 values).
-TEST_F(ScoreFileTest, TheStartReadsTheFileOnceForTheTableAndOnceForTheSettings) {
+// The start reads the file once, for the table and the settings together,
+// and no further than 1 MiB, a size no score file comes near: what lies
+// beyond is not there. A valid file padded out stays valid; a huge sparse
+// file holds no lines, fails the check like any altered file, and costs no
+// more than the mebibyte.
+struct HugeFileCase {
+    const char* name;
+    long long extra;  // bytes after the valid file, or its size when sparse
+    bool sparse;
+};
+
+const HugeFileCase kHugeFiles[] = {
+    {"padded_by_4_MiB", 4 << 20, false},
+    {"sparse_2_GB", 2LL << 30, true},
+    {"sparse_10_GB", 10LL << 30, true},
+};
+
+class HugeScoreFile : public ScoreFileTest, public ::testing::WithParamInterface<HugeFileCase> {};
+
+TEST_P(HugeScoreFile, IsReadOnceAndOnlyToTheMebibyte) {
+    const HugeFileCase& c = GetParam();
     writeFilledFile(0, 1);
-    std::string padded = readFile("data01.dat") + std::string(4 << 20, ' ');
-    writeFile("data01.dat", padded);
+    if (c.sparse) {
+        ASSERT_EQ(::truncate("data01.dat", 0), 0);
+        ASSERT_EQ(::truncate("data01.dat", c.extra), 0);
+    } else {
+        writeFile("data01.dat", readFile("data01.dat") + std::string(c.extra, ' '));
+    }
     const long long before = bytesRead();
     ASSERT_GE(before, 0) << "no /proc/self/io";
-    highScore read = defaultTable();
-    ASSERT_TRUE(loadsSilently(&read));
-    lataaasetukset();
+    testing::internal::CaptureStdout();
+    forget();
+    press({key("Enter")});
+    highScore read;
+    lataaasetukset(read);
+    const std::string out = testing::internal::GetCapturedStdout();
     const long long bytes = bytesRead() - before;
-    EXPECT_GE(bytes, 2 * static_cast<long long>(padded.size()));
-    EXPECT_LT(bytes, 3 * static_cast<long long>(padded.size()));
-    highScore written = defaultTable();
-    fillTable(written);
-    expectSameTable(read, written);
-    EXPECT_EQ(sounds, 0);
-    EXPECT_EQ(menuscroll, 1);
+    EXPECT_LE(bytes, (1 << 20) + (64 << 10));
+    if (c.sparse) {
+        ASSERT_EQ(keyWaits.size(), 1u);
+        EXPECT_EQ(differences(keyWaits[0].frame, notice(shell(), "on muuteltu Se luodaan")), 0);
+        expectDefaultTable(read);
+        EXPECT_NE(out.find("Liian v\u00e4h\u00e4n rivej\u00e4\n"), std::string::npos);
+        EXPECT_EQ(sounds, 1);
+        EXPECT_EQ(menuscroll, 1);
+    } else {
+        EXPECT_TRUE(keyWaits.empty());
+        EXPECT_EQ(out, "");
+        highScore written = defaultTable();
+        fillTable(written);
+        expectSameTable(read, written);
+        EXPECT_EQ(sounds, 0);
+        EXPECT_EQ(menuscroll, 1);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, HugeScoreFile, ::testing::ValuesIn(kHugeFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
