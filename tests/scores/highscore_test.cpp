@@ -408,6 +408,8 @@ const HugeFileCase kHugeFiles[] = {
     {"sparse_10_GB", 10LL << 30, true},
 };
 
+void PrintTo(const HugeFileCase& c, std::ostream* os) { *os << c.name; }
+
 class HugeScoreFile : public ScoreFileTest, public ::testing::WithParamInterface<HugeFileCase> {};
 
 TEST_P(HugeScoreFile, IsReadOnceAndOnlyToTheMebibyte) {
