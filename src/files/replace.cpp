@@ -157,9 +157,11 @@ int makeTemporary(const std::string& path, std::string& temporary) {
             return -1;
         }
         // Another writer's clean-up took it between its making and its lock:
-        // that writer removes it, and this one takes another name.
+        // that writer removes it, and this one takes another name. Where the
+        // system has no such locks, the file is written all the same.
+        const bool taken = !lockExclusively(fd, false) && errno == EWOULDBLOCK;
         struct stat status;
-        if (lockExclusively(fd, false) && ::fstat(fd, &status) == 0 && status.st_nlink > 0) return fd;
+        if (!taken && ::fstat(fd, &status) == 0 && status.st_nlink > 0) return fd;
         ::close(fd);
     }
     errno = EEXIST;

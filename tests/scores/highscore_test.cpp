@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "game/kiru.h"
 #include "scores/highscore.h"
 #include "scores/nimi.h"
 #include "scores_fixture.h"
@@ -389,6 +390,127 @@ long long bytesRead() {
         if (field == "rchar:") return value;
     }
     return -1;
+}
+
+// --- the save that merges ----------------------------------------------------
+
+class MergingSave : public ScoreFileTest {
+protected:
+    // This game's table: the filled file read at its start, settings on.
+    highScore startedGame() {
+        writeFilledFile(1, 1);
+        highScore table = defaultTable();
+        EXPECT_TRUE(loadsSilently(&table));
+        lataaasetukset(table);
+        return table;
+    }
+
+    static kiruluokka wormOfLength(int length) {
+        kiruluokka worm;
+        for (int i = 0; i < length; ++i) {
+            worm.x[i] = 2 + i;
+            worm.y[i] = 4;
+        }
+        return worm;
+    }
+
+    // The table the file holds now, read as the next start reads it.
+    highScore onFile() {
+        highScore table = defaultTable();
+        EXPECT_TRUE(loadsSilently(&table));
+        return table;
+    }
+};
+
+// What another game wrote meanwhile is kept, this game's result is entered
+// into it by the qualifying rule, and the list shows the merged table.
+TEST_F(MergingSave, EntersTheJournalIntoTheTableTheFileHoldsNow) {
+    highScore game = startedGame();
+    // Another game entered 700 meanwhile, at the second place.
+    highScore other = onFile();
+    enterAt(other, 1, "Toinen  ", 700, 7);
+    ASSERT_TRUE(tallenna(other, 1, 1));
+    enterResult(game, placeFor(game, 650), "Oma     ", 650, 5, wormOfLength(6));
+    EXPECT_EQ(game.journal.size(), 1u);
+    ASSERT_TRUE(saveScores(game));
+    EXPECT_TRUE(game.journal.empty());
+    const highScore file = onFile();
+    EXPECT_EQ(std::string(file.nimet[1], 8), "Toinen  ");
+    EXPECT_EQ(std::string(file.nimet[2], 8), "Oma     ");
+    EXPECT_EQ(file.tulokset[3], 603);
+    expectSameTable(game, file);
+    EXPECT_FALSE(std::filesystem::exists("kiru.dat")) << "not a first place";
+}
+
+// A file that is missing or fails its check at the write holds nothing to
+// keep: this game's own table, its result in it, is written whole.
+TEST_F(MergingSave, AFileGoneOrAlteredMeanwhileHoldsNothingToKeep) {
+    for (const bool missing : {true, false}) {
+        SCOPED_TRACE(missing ? "missing" : "altered");
+        highScore game = startedGame();
+        if (missing) {
+            std::filesystem::remove("data01.dat");
+        } else {
+            std::vector<std::string> l = lines();
+            l[std::find(l.begin(), l.begin() + 119, "603") - l.begin()] = "604";
+            writeLines(l);
+        }
+        enterResult(game, 0, "Paras   ", 5000, 5, wormOfLength(9));
+        ASSERT_TRUE(saveScores(game));
+        highScore expected = defaultTable();
+        fillTable(expected);
+        enterAt(expected, 0, "Paras   ", 5000, 5);
+        expectSameTable(onFile(), expected);
+        EXPECT_TRUE(std::filesystem::exists("kiru.dat"));
+        std::filesystem::remove("kiru.dat");
+    }
+}
+
+// The best worm is decided after the merge: a result that was first in this
+// game's table but is second in the file's is no best worm.
+TEST_F(MergingSave, WritesTheBestWormOnlyForTheMergedTablesFirstPlace) {
+    highScore game = startedGame();
+    highScore other = onFile();
+    enterAt(other, 0, "Toinen  ", 9000, 9);
+    ASSERT_TRUE(tallenna(other, 1, 1));
+    enterResult(game, placeFor(game, 3000), "Oma     ", 3000, 5, wormOfLength(6));
+    ASSERT_EQ(game.journal[0].place, 0);
+    ASSERT_TRUE(saveScores(game));
+    EXPECT_FALSE(std::filesystem::exists("kiru.dat"));
+    EXPECT_EQ(std::string(game.nimet[0], 8), "Toinen  ");
+    EXPECT_EQ(std::string(game.nimet[1], 8), "Oma     ");
+}
+
+// A write that fails keeps the journal: the next one enters the result into
+// the file as it then stands.
+TEST_F(MergingSave, AFailedWriteKeepsTheResultForTheNext) {
+    highScore game = startedGame();
+    enterResult(game, 0, "Oma     ", 3000, 5, wormOfLength(6));
+    std::filesystem::rename("data01.dat", "aside.dat");
+    std::filesystem::create_directory("data01.dat");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(saveScores(game));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("data01.dat was not saved"), std::string::npos);
+    EXPECT_EQ(game.journal.size(), 1u);
+    std::filesystem::remove("data01.dat");
+    std::filesystem::rename("aside.dat", "data01.dat");
+    ASSERT_TRUE(saveScores(game));
+    EXPECT_TRUE(game.journal.empty());
+    const highScore file = onFile();
+    EXPECT_EQ(std::string(file.nimet[0], 8), "Oma     ");
+    EXPECT_EQ(file.tulokset[1], 2000);
+}
+
+// The settings on the file stay unless this game changed them.
+TEST_F(MergingSave, KeepsTheFilesSettingsUnlessThisGameChangedThem) {
+    highScore game = startedGame();
+    ASSERT_TRUE(tallenna(onFile(), 0, 1));
+    menuscroll = 0;
+    ASSERT_TRUE(saveScores(game));
+    highScore file = onFile();
+    lataaasetukset(file);
+    EXPECT_EQ(sounds, 0);
+    EXPECT_EQ(menuscroll, 0);
 }
 
 // The start reads the file once, for the table and the settings together,
