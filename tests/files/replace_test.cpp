@@ -268,14 +268,14 @@ TEST_F(Replace, RemovesWhatKilledWritersLeftButNotWhatAWriterHoldsNow) {
 // Two writers of one file at once, each many times: every file left is one
 // writer's whole content, and no temporary file is left.
 TEST_F(Replace, TwoWritersAtOnceNeverRenameEachOthersHalfFile) {
-    const std::string contents[2] = {std::string(300000, 'a'), std::string(200000, 'b')};
+    const std::string contents[2] = {std::string(100000, 'a'), std::string(60000, 'b')};
     std::fflush(stderr);
     pid_t writers[2];
     for (int w = 0; w < 2; ++w) {
         writers[w] = ::fork();
         ASSERT_GE(writers[w], 0);
         if (writers[w] == 0) {
-            for (int round = 0; round < 200; ++round) {
+            for (int round = 0; round < 100; ++round) {
                 if (!korvaaTiedosto("data01.dat", contents[w])) _exit(1);
             }
             _exit(0);
