@@ -41,7 +41,7 @@ FileLock::FileLock(const std::string& name) {
         // The holder before removed the file as it let go: the lock is on
         // whatever now has the name.
         struct stat named;
-        if (::stat(name.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+        if (::lstat(name.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
             fd_ = fd;
             name_ = name;
             return;
