@@ -9,11 +9,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <random>
 
 #include "files/lock.h"
 #include "platform/platform.h"
@@ -108,12 +109,19 @@ bool isTemporaryOf(const std::string& entry, const std::string& file) {
            entry[file.size()] == '.' && entry.compare(entry.size() - end, end, kTemporaryEnd) == 0;
 }
 
-std::string temporaryName(const std::string& path) {
+// The six letters of a temporary name: the process, the moment and the
+// attempt, mixed, so that two writers hardly ever pick the same (and the
+// file is made exclusively, so they never share one).
+std::string temporaryName(const std::string& path, int attempt) {
     static constexpr char kMarks[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::random_device random;
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof kMarks - 2);
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    std::uint64_t mix = static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ULL ^
+                        static_cast<std::uint64_t>(now) ^ static_cast<std::uint64_t>(attempt) << 48;
+    mix = (mix ^ mix >> 30) * 0xBF58476D1CE4E5B9ULL;
+    mix = (mix ^ mix >> 27) * 0x94D049BB133111EBULL;
+    mix ^= mix >> 31;
     std::string name = path + '.';
-    for (std::size_t i = 0; i < kMarkLength; ++i) name += kMarks[pick(random)];
+    for (std::size_t i = 0; i < kMarkLength; ++i, mix /= sizeof kMarks - 1) name += kMarks[mix % (sizeof kMarks - 1)];
     return name + kTemporaryEnd;
 }
 
@@ -149,7 +157,7 @@ void removeLeftovers(const std::string& path) {
 int makeTemporary(const std::string& path, std::string& temporary) {
     constexpr int kAttempts = 100;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        temporary = temporaryName(path);
+        temporary = temporaryName(path, attempt);
         // Read-write for owner and group, read for others, as the umask allows.
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0664);
         if (fd < 0) {
