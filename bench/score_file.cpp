@@ -52,7 +52,7 @@ void BM_StartWith100MbScoreFile(benchmark::State& state) {
     const HugeScoreFile file;
     for (auto _ : state) {
         highScore table;
-        lataaasetukset();
+        lataaasetukset(table);
         benchmark::DoNotOptimize(table.tulokset[0]);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 2 * kFileBytes);

@@ -3,16 +3,20 @@
 
 #include "files/replace.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 
+#include "files/lock.h"
 #include "platform/platform.h"
 
 namespace {
@@ -20,9 +24,11 @@ namespace {
 // As many links in a row as the system itself follows.
 constexpr int kMaxLinks = 40;
 
-void report(const std::string& name, int error) {
-    std::fprintf(stderr, "dodiruda: %s was not saved: %s\n", name.c_str(), std::strerror(error));
+void report(const std::string& name, const std::string& why) {
+    std::fprintf(stderr, "dodiruda: %s was not saved: %s\n", name.c_str(), why.c_str());
 }
+
+void report(const std::string& name, int error) { report(name, std::strerror(error)); }
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -90,19 +96,99 @@ int writeInPlace(const std::string& path, std::string_view bytes, off_t oldSize)
     return error;
 }
 
-// Writes bytes to the temporary file and renames it over path. Returns 0 or
-// the error; refused tells that no temporary file could be made there for
-// want of the right, or because something that cannot be removed holds its name.
-int writeBeside(const std::string& path, std::string_view bytes, const struct stat* old, bool& refused) {
-    const std::string temporary = path + ".tmp";
-    // A leftover of a killed run, or anything else put there: removed, so
-    // that the file below is a new one of our own.
-    ::unlink(temporary.c_str());
-    // Read-write for owner and group, read for others, as the umask allows.
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0664);
+std::string fileNameOf(const std::string& path) { return path.substr(directoryOf(path).size()); }
+
+// A temporary file of the writer's own is named NAME.XXXXXX.tmp, six
+// letters or digits chosen at random, so that two games never share one.
+constexpr std::size_t kMarkLength = 6;
+constexpr const char* kTemporaryEnd = ".tmp";
+
+bool isTemporaryOf(const std::string& entry, const std::string& file) {
+    const std::size_t end = std::strlen(kTemporaryEnd);
+    return entry.size() == file.size() + 1 + kMarkLength + end && entry.compare(0, file.size(), file) == 0 &&
+           entry[file.size()] == '.' && entry.compare(entry.size() - end, end, kTemporaryEnd) == 0;
+}
+
+// The six letters of a temporary name: the process, the moment and the
+// attempt, mixed, so that two writers hardly ever pick the same (and the
+// file is made exclusively, so they never share one).
+std::string temporaryName(const std::string& path, int attempt) {
+    static constexpr char kMarks[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    std::uint64_t mix = static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ULL ^
+                        static_cast<std::uint64_t>(now) ^ static_cast<std::uint64_t>(attempt) << 48;
+    mix = (mix ^ mix >> 30) * 0xBF58476D1CE4E5B9ULL;
+    mix = (mix ^ mix >> 27) * 0x94D049BB133111EBULL;
+    mix ^= mix >> 31;
+    std::string name = path + '.';
+    for (std::size_t i = 0; i < kMarkLength; ++i, mix /= sizeof kMarks - 1) name += kMarks[mix % (sizeof kMarks - 1)];
+    return name + kTemporaryEnd;
+}
+
+// Removes what writers of this file left when they were killed: each holds
+// a lock on its temporary file until the file has its name, so one that can
+// be locked has no writer any more. The single NAME.tmp of earlier versions
+// goes too. Directories stay; nothing is opened through a link or waited for.
+void removeLeftovers(const std::string& path) {
+    const std::string directory = directoryOf(path);
+    const std::string file = fileNameOf(path);
+    DIR* folder = ::opendir(directory.empty() ? "." : directory.c_str());
+    if (folder == nullptr) return;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        const std::string full = directory + name;
+        if (name == file + kTemporaryEnd) {
+            ::unlink(full.c_str());
+            continue;
+        }
+        if (!isTemporaryOf(name, file)) continue;
+        const int fd = ::open(full.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            ::unlink(full.c_str());
+            continue;
+        }
+        if (lockExclusively(fd, false)) ::unlink(full.c_str());
+        ::close(fd);
+    }
+    ::closedir(folder);
+}
+
+// A new temporary file beside path, locked, or -1 with errno set.
+int makeTemporary(const std::string& path, std::string& temporary) {
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        temporary = temporaryName(path, attempt);
+        // Read-write for owner and group, read for others, as the umask allows.
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0664);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return -1;
+        }
+        // Another writer's clean-up took it between its making and its lock:
+        // that writer removes it, and this one takes another name. Where the
+        // system has no such locks, the file is written all the same.
+        const bool taken = !lockExclusively(fd, false) && errno == EWOULDBLOCK;
+        struct stat status;
+        if (!taken && ::fstat(fd, &status) == 0 && status.st_nlink > 0) return fd;
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Writes bytes to a temporary file of its own and renames it over path.
+// Returns 0 or the error, with why saying it in words; refused tells that
+// no temporary file could be made there for want of the right.
+int writeBeside(const std::string& path, std::string_view bytes, const struct stat* old, bool& refused,
+                std::string& why) {
+    removeLeftovers(path);
+    std::string temporary;
+    const int fd = makeTemporary(path, temporary);
     if (fd < 0) {
-        refused = errno == EACCES || errno == EPERM || errno == EEXIST;
-        return errno;
+        const int error = errno;
+        refused = error == EACCES || error == EPERM;
+        why = std::string("no temporary file could be made beside it (") + std::strerror(error) + ")";
+        return error;
     }
     if (old != nullptr) {
         // The replacement keeps the owner (where that may be given) and the
@@ -112,19 +198,19 @@ int writeBeside(const std::string& path, std::string_view bytes, const struct st
         }
         ::fchmod(fd, old->st_mode & 0777);
     }
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
+    // The temporary file stays open, and so locked, until it has its name.
+    int error = 0;
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = errno;
         ::unlink(temporary.c_str());
-        return error;
+        why = std::strerror(error);
     }
-    if (::close(fd) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return error;
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+        why = std::strerror(error);
     }
-    syncDirectoryOf(path);
-    return 0;
+    if (error == 0) syncDirectoryOf(path);
+    return error;
 }
 
 }  // namespace
@@ -137,15 +223,25 @@ bool korvaaTiedosto(const std::string& name, std::string_view bytes) {
     const std::string path = whereItLeads(name).value_or(name);
     struct stat old;
     const bool exists = ::stat(path.c_str(), &old) == 0;
+    // A link is written through to a plain file or to nothing: never to a
+    // device, a FIFO, a socket or a directory, which stay as they are.
+    if (exists && path != name && !S_ISREG(old.st_mode)) {
+        report(name, "it leads to " + path + ", which is not a regular file");
+        return false;
+    }
     if (exists && !mayWrite(path)) {
         report(name, errno);
         return false;
     }
     bool refused = false;
-    int error = writeBeside(path, bytes, exists ? &old : nullptr, refused);
-    if (refused && exists && S_ISREG(old.st_mode)) error = writeInPlace(path, bytes, old.st_size);
+    std::string why;
+    int error = writeBeside(path, bytes, exists ? &old : nullptr, refused, why);
+    if (refused && exists && S_ISREG(old.st_mode)) {
+        error = writeInPlace(path, bytes, old.st_size);
+        why = std::strerror(error);
+    }
     if (error != 0) {
-        report(name, error);
+        report(name, why);
         return false;
     }
     platform::fileWritten();

@@ -8,14 +8,18 @@
 #include <string_view>
 
 // Writes bytes as the whole content of name, so that a crash or a full disk
-// never leaves half a file: into a new temporary file (name + ".tmp") in the
-// same directory, renamed over name. Whatever already lies at the temporary
-// name is removed, never opened. A name that is a symbolic link is written
-// where the link leads and stays a link; a file that is there keeps its
-// permissions. A file the player may not write is not replaced. Where no
-// temporary file can be made but the file itself may be written, it is
-// written in place. On failure the old file stays, one line naming the file
-// and the reason goes to standard error, and false is returned.
+// never leaves half a file: into a new temporary file of this writer's own
+// (NAME.XXXXXX.tmp) in the same directory, renamed over name, so that two
+// games writing at once never rename each other's half-written file. What
+// killed writers left at such names is removed, never opened for writing. A
+// name that is a symbolic link is written where the link leads and stays a
+// link, but only to a regular file or to nothing: a link to a device, a
+// FIFO, a socket or a directory is refused and its target left as it was.
+// A file that is there keeps its permissions. A file the player may not
+// write is not replaced. Where no temporary file can be made but the file
+// itself may be written, it is written in place. On failure the old file
+// stays, one line naming the file and the reason goes to standard error,
+// and false is returned.
 bool korvaaTiedosto(const std::string& name, std::string_view bytes);
 
 // Whether the player may write the file at path, as the writer decides it:

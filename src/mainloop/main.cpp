@@ -57,7 +57,7 @@ int dodirudaMain() {
     GameState game;
     highScore table;
     KeptTable kept(table);
-    lataaasetukset();
+    lataaasetukset(table);
 
     piirraPistelaatikko("0");
     presentFrame();
@@ -99,7 +99,7 @@ int dodirudaMain() {
     }
 
     fadetoblack(palette);
-    tallenna(table);
+    saveScores(table);
     loppuTXT();
     return 0;
 }

@@ -5,12 +5,14 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "display/font.h"
 #include "display/screen.h"
 #include "files/files.h"
 #include "files/replace.h"
+#include "scores/paraskiru.h"
 #include "settings/settings.h"
 #include "textfile/linetab.h"
 #include "texts/texts.h"
@@ -82,7 +84,7 @@ std::int32_t kerro32(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
 }
 
-void oletustaulukko(highScore& table) {
+void oletustaulukko(ScoreTable& table) {
     for (int i = 0; i < 10; ++i) {
         std::snprintf(table.nimet[i], sizeof table.nimet[i], "Vorkki%d ", i);
         table.tulokset[i] = 90 - 9 * i;
@@ -124,48 +126,70 @@ std::int32_t laskeRuoat(std::int32_t tulos, std::int32_t vaikeus, std::int32_t e
     return tulos / vaikeus;
 }
 
+namespace {
+
+constexpr const char* kLukko = "data01.lck";
+
+// The values of data01.dat, by one read of the file: the table block's
+// values and the two settings lines, each through get(line), which returns
+// whether the line was there.
+template <typename Get>
+void luetaulukko(ScoreTable& table, std::int32_t& aanet, std::int32_t& liuku, Get get) {
+    for (int s = 0; s < kArvot; ++s) {
+        std::int32_t arvo = -1;
+        get(riviPaikalle(s), arvo);
+        if (s < 80) {
+            table.nimet[s / 8][s % 8] = static_cast<char>(static_cast<unsigned>(arvo) & 0xFF);
+        } else if (s < 90) {
+            table.tulokset[s - 80] = arvo;
+        } else if (s < 100) {
+            table.vaikeudet[s - 90] = arvo;
+        } else {
+            table.ruoat[s - 100] = arvo;
+        }
+    }
+    for (auto& nimi : table.nimet) nimi[8] = '\0';
+    get(kAanetRivi, aanet);
+    get(kLiukuRivi, liuku);
+}
+
+bool kelpaakoTaulukko(const ScoreTable& table) {
+    for (int i = 0; i < 10; ++i) {
+        if (!kelpaakoTulos(table.tulokset[i], table.vaikeudet[i], table.ruoat[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 highScore::highScore() {
     if (!voiAvataLuettavaksi(kTiedosto)) {
         nollaaIlmoittaen(*this, texts::get(texts::IlmoitusEiLoydy));
         return;
     }
     {
-        // One read of the file for all the values.
+        // One read of the file for all the values and the settings.
         LineReader tiedosto(kTiedosto);
-        for (int s = 0; s < kArvot; ++s) {
-            const int arvo = luerivi(tiedosto, riviPaikalle(s));
-            if (s < 80) {
-                nimet[s / 8][s % 8] = static_cast<char>(static_cast<unsigned>(arvo) & 0xFF);
-            } else if (s < 90) {
-                tulokset[s - 80] = arvo;
-            } else if (s < 100) {
-                vaikeudet[s - 90] = arvo;
-            } else {
-                ruoat[s - 100] = arvo;
-            }
-        }
+        luetaulukko(*this, readSounds, readMenuscroll,
+                    [&tiedosto](int rivi, std::int32_t& arvo) { tiedosto.readNumber(rivi, arvo); });
     }
-    for (auto& nimi : nimet) nimi[8] = '\0';
-    for (int i = 0; i < 10; ++i) {
-        if (!kelpaakoTulos(tulokset[i], vaikeudet[i], ruoat[i])) {
-            nollaaIlmoittaen(*this, texts::get(texts::IlmoitusMuuteltu));
-            return;
-        }
-    }
+    // The settings are kept even from a file found altered: the check covers
+    // the table block only.
+    settingsRead = true;
+    if (!kelpaakoTaulukko(*this)) nollaaIlmoittaen(*this, texts::get(texts::IlmoitusMuuteltu));
 }
 
-void lataaasetukset() {
-    if (!voiAvataLuettavaksi(kTiedosto)) {
+void lataaasetukset(highScore& table) {
+    if (table.settingsRead) {
+        restoreSettings(table.readSounds, table.readMenuscroll);
+    } else {
         resetSettings();
-        return;
     }
-    LineReader tiedosto(kTiedosto);
-    const int aanet = luerivi(tiedosto, kAanetRivi);
-    const int liuku = luerivi(tiedosto, kLiukuRivi);
-    restoreSettings(aanet, liuku);
+    table.ownSounds = sounds;
+    table.ownMenuscroll = menuscroll;
 }
 
-void tallenna(const highScore& table) {
+bool tallenna(const ScoreTable& table, int soundsSetting, int menuscrollSetting) {
     std::string tiedosto;
     auto rivi = [&tiedosto](std::int64_t arvo) { tiedosto += std::to_string(arvo) + "\r\n"; };
     std::int64_t edellinenMerkki = 0;
@@ -188,7 +212,128 @@ void tallenna(const highScore& table) {
             rivi(lahde + t.lisays);
         }
     }
-    rivi(sounds);
-    rivi(menuscroll);
-    korvaaTiedosto(kTiedosto, tiedosto);
+    rivi(soundsSetting);
+    rivi(menuscrollSetting);
+    return korvaaTiedosto(kTiedosto, tiedosto);
+}
+
+void tallenna(const highScore& table) { tallenna(table, sounds, menuscroll); }
+
+int placeFor(const ScoreTable& table, std::int32_t pisteet) {
+    for (int i = 0; i < 10; ++i) {
+        if (table.tulokset[i] < pisteet) return i;
+    }
+    return -1;
+}
+
+void enterAt(ScoreTable& table, int place, const char* nimi, std::int32_t pisteet, std::int32_t vaikeus) {
+    char nimiEdella[9];
+    std::int32_t tulosEdella = 0, vaikeusEdella = 0, ruoatEdella = 0;
+    for (int k = place; k < 10; ++k) {
+        char nimiNyt[9];
+        std::memcpy(nimiNyt, table.nimet[k], 9);
+        const std::int32_t tulosNyt = table.tulokset[k];
+        const std::int32_t vaikeusNyt = table.vaikeudet[k];
+        const std::int32_t ruoatNyt = table.ruoat[k];
+        if (k == place) {
+            std::memcpy(table.nimet[k], nimi, 9);
+            table.tulokset[k] = pisteet;
+            table.vaikeudet[k] = vaikeus;
+            table.ruoat[k] = laskeRuoat(pisteet, vaikeus, 0);
+        } else {
+            std::memcpy(table.nimet[k], nimiEdella, 9);
+            table.tulokset[k] = tulosEdella;
+            table.vaikeudet[k] = vaikeusEdella;
+            table.ruoat[k] = laskeRuoat(tulosEdella, vaikeusEdella, ruoatEdella);
+        }
+        std::memcpy(nimiEdella, nimiNyt, 9);
+        tulosEdella = tulosNyt;
+        vaikeusEdella = vaikeusNyt;
+        ruoatEdella = ruoatNyt;
+    }
+}
+
+namespace {
+
+// A result entered at the place pushes those at or below it one down.
+void pushDown(std::vector<int>& places, int place) {
+    for (int& p : places) {
+        if (p >= place) p = p + 1 < 10 ? p + 1 : -1;
+    }
+}
+
+}  // namespace
+
+void enterResult(highScore& table, int place, const char* nimi, std::int32_t pisteet, std::int32_t vaikeus,
+                 const kiruluokka& worm) {
+    enterAt(table, place, nimi, pisteet, vaikeus);
+    std::vector<int> places;
+    for (const EnteredResult& r : table.journal) places.push_back(r.place);
+    pushDown(places, place);
+    for (std::size_t i = 0; i < places.size(); ++i) table.journal[i].place = places[i];
+    EnteredResult result{};
+    std::memcpy(result.nimi, nimi, 9);
+    result.pisteet = pisteet;
+    result.vaikeus = vaikeus;
+    result.worm = worm;
+    result.place = place;
+    table.journal.push_back(result);
+}
+
+FileLock lockScoreFile() { return FileLock(kLukko); }
+
+MergedScores mergeScoreFile(const highScore& table) {
+    MergedScores merged{};
+    ScoreTable levy{};
+    std::int32_t aanet = -1, liuku = -1;
+    bool levyKelpaa = false;
+    {
+        // Quietly: this read is the game's own, and a broken file was
+        // already announced at the start.
+        LineReader tiedosto(kTiedosto);
+        if (tiedosto.opened()) {
+            luetaulukko(levy, aanet, liuku, [&tiedosto](int rivi, std::int32_t& arvo) {
+                if (const std::optional<std::int32_t> luettu = tiedosto.number(rivi)) arvo = *luettu;
+            });
+            levyKelpaa = kelpaakoTaulukko(levy);
+        }
+    }
+    merged.fromFile = levyKelpaa;
+    if (levyKelpaa) {
+        merged.table = levy;
+        for (const EnteredResult& r : table.journal) {
+            const int place = placeFor(merged.table, r.pisteet);
+            if (place >= 0) {
+                enterAt(merged.table, place, r.nimi, r.pisteet, r.vaikeus);
+                pushDown(merged.places, place);
+            }
+            merged.places.push_back(place);
+        }
+    } else {
+        merged.table = table;
+        for (const EnteredResult& r : table.journal) merged.places.push_back(r.place);
+    }
+    merged.soundsSetting = !levyKelpaa || sounds != table.ownSounds ? sounds : storedSetting(aanet, kSoundsDefault);
+    merged.menuscrollSetting = !levyKelpaa || menuscroll != table.ownMenuscroll
+                                   ? menuscroll
+                                   : storedSetting(liuku, kMenuscrollDefault);
+    return merged;
+}
+
+bool saveScores(highScore& table) {
+    const FileLock lock = lockScoreFile();
+    const MergedScores merged = mergeScoreFile(table);
+    for (std::size_t i = 0; i < merged.places.size(); ++i) {
+        if (merged.places[i] == 0) tallennakiru(table.journal[i].worm);
+    }
+    const bool written = tallenna(merged.table, merged.soundsSetting, merged.menuscrollSetting);
+    static_cast<ScoreTable&>(table) = merged.table;
+    if (written) {
+        table.journal.clear();
+        table.ownSounds = sounds;
+        table.ownMenuscroll = menuscroll;
+    } else {
+        for (std::size_t i = 0; i < merged.places.size(); ++i) table.journal[i].place = merged.places[i];
+    }
+    return written;
 }

@@ -5,21 +5,111 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
-class highScore {
-public:
+#include "files/lock.h"
+#include "game/kiru.h"
+#include "settings/settings.h"
+
+// The ten entries, best first as the qualifying step keeps them.
+struct ScoreTable {
     char nimet[10][9];
     std::int32_t tulokset[10];
     std::int32_t vaikeudet[10];
     std::int32_t ruoat[10];
-
-    // Reads data01.dat, or takes the default table after a notice.
-    highScore();
-    ~highScore() = default;
 };
 
+// A result this game entered since it last wrote data01.dat: the name, the
+// score, the level and the worm as the game left it, and the place the
+// result holds in the table now (-1 once pushed off it).
+struct EnteredResult {
+    char nimi[9];
+    std::int32_t pisteet;
+    std::int32_t vaikeus;
+    kiruluokka worm;
+    int place;
+};
+
+class highScore : public ScoreTable {
+public:
+    // Reads data01.dat, or takes the default table after a notice. The same
+    // read takes the settings lines, which lataaasetukset then applies.
+    highScore();
+    ~highScore() = default;
+
+    // What this game entered since its last write, oldest first: what its
+    // next write enters into the table as the file then holds it.
+    std::vector<EnteredResult> journal;
+    // The settings lines as read (-1 where missing), and whether the file
+    // was there to read them from.
+    bool settingsRead = false;
+    std::int32_t readSounds = -1;
+    std::int32_t readMenuscroll = -1;
+    // The settings as this game last read or wrote them: one that differs
+    // now has been changed in this game, and only then is the file's own
+    // value replaced.
+    int ownSounds = kSoundsDefault;
+    int ownMenuscroll = kMenuscrollDefault;
+};
+
+// Writes data01.dat from the table and the settings given (the two globals
+// where none are given), as it stands: nothing is merged. True when written.
+bool tallenna(const ScoreTable& table, int soundsSetting, int menuscrollSetting);
 void tallenna(const highScore& table);
-void lataaasetukset();
+// Sets the settings from what the table's read found, or to the defaults
+// where the file was missing.
+void lataaasetukset(highScore& table);
+
+// The place a score takes by the qualifying rule: the first entry with a
+// lower score, or -1 when it beats none (so of two equal scores the one
+// entered later stands lower).
+int placeFor(const ScoreTable& table, std::int32_t pisteet);
+// Puts a result at the place: each entry from there down takes the one
+// above it, and the last drops off.
+void enterAt(ScoreTable& table, int place, const char* nimi, std::int32_t pisteet, std::int32_t vaikeus);
+// Enters a result of this game at the place, in the table and its journal.
+void enterResult(highScore& table, int place, const char* nimi, std::int32_t pisteet, std::int32_t vaikeus,
+                 const kiruluokka& worm);
+
+// --- two games on one folder ----------------------------------------------
+//
+// Every write of data01.dat happens under an exclusive lock on a lock file
+// of its own beside it, data01.lck: the file is read again, this game's
+// journal is entered into the table it now holds, and that is written (and
+// kiru.dat, when this game's result is the first place of it). A result
+// entered in one game is so never undone by another. Another file written
+// with the table (the replays of its games) is written under the same lock
+// and matched to the merged table by MergedScores::places.
+
+// The score file's lock, held for the object's life.
+FileLock lockScoreFile();
+
+// What a write under the lock puts in data01.dat.
+struct MergedScores {
+    ScoreTable table;
+    int soundsSetting;
+    int menuscrollSetting;
+    // Where each result of the journal stands in the table, -1 when it was
+    // pushed off or did not qualify.
+    std::vector<int> places;
+    // Whether the file held a table to keep; when it was missing or failed
+    // its check, the game's own table is the one merged into.
+    bool fromFile;
+};
+
+// Under the score file's lock: data01.dat as it stands now, read without
+// notices, with the journal entered into its table in order by the
+// qualifying rule, and its settings unless this game changed them. A file
+// that is missing or fails its check holds nothing to keep: the game's own
+// table (the journal already in it) and settings are taken.
+MergedScores mergeScoreFile(const highScore& table);
+
+// Saves the table: under the lock, merged, kiru.dat written when one of the
+// journal's results is the merged table's first place, then data01.dat. The
+// table becomes the merged one, so the list shows it; the journal is cleared
+// once data01.dat is written, and kept for the next write when it is not.
+// True when data01.dat was written.
+bool saveScores(highScore& table);
 
 // True when an entry's numbers are ones this game stores: score = level x
 // pieces, or a result that got the one-time bonus of 100, stored as the

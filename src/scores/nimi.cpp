@@ -10,7 +10,6 @@
 #include "game/worm.h"
 #include "menus/siirtyma.h"
 #include "platform/platform.h"
-#include "scores/paraskiru.h"
 #include "settings/settings.h"
 #include "texts/texts.h"
 #include "timing/keys.h"
@@ -53,37 +52,11 @@ struct Result {
 };
 
 // Puts the result into the table and saves it at once, so that a crash or a
-// killed run afterwards loses nothing. Each entry from the place down takes
-// the one above it; the last drops off.
+// killed run afterwards loses nothing; the save merges it into the file as
+// another game may have left it meanwhile.
 void enter(const Result& result) {
-    highScore& table = result.table;
-    const GameState& game = result.game;
-    char nimiEdella[9];
-    std::int32_t tulosEdella = 0, vaikeusEdella = 0, ruoatEdella = 0;
-    for (int k = result.place; k < 10; ++k) {
-        char nimiNyt[9];
-        std::memcpy(nimiNyt, table.nimet[k], 9);
-        const std::int32_t tulosNyt = table.tulokset[k];
-        const std::int32_t vaikeusNyt = table.vaikeudet[k];
-        const std::int32_t ruoatNyt = table.ruoat[k];
-        if (k == result.place) {
-            std::memcpy(table.nimet[k], result.nimi, 9);
-            table.tulokset[k] = game.pisteet;
-            table.vaikeudet[k] = game.vaikeus;
-            table.ruoat[k] = laskeRuoat(game.pisteet, game.vaikeus, 0);
-            if (k == 0) tallennakiru(game.worm);
-        } else {
-            std::memcpy(table.nimet[k], nimiEdella, 9);
-            table.tulokset[k] = tulosEdella;
-            table.vaikeudet[k] = vaikeusEdella;
-            table.ruoat[k] = laskeRuoat(tulosEdella, vaikeusEdella, ruoatEdella);
-        }
-        std::memcpy(nimiEdella, nimiNyt, 9);
-        tulosEdella = tulosNyt;
-        vaikeusEdella = vaikeusNyt;
-        ruoatEdella = ruoatNyt;
-    }
-    tallenna(table);
+    enterResult(result.table, result.place, result.nimi, result.game.pisteet, result.game.vaikeus, result.game.worm);
+    saveScores(result.table);
 }
 
 // While the name box is open the keys type the name, and a quit enters its
@@ -105,13 +78,10 @@ struct NameBoxOpen {
 }  // namespace
 
 int paasikolistalle(highScore& table, const GameState& game) {
-    for (int i = 0; i < 10; ++i) {
-        if (table.tulokset[i] < game.pisteet) {
-            lisaalistalle(i, table, game);
-            return 1;
-        }
-    }
-    return 0;
+    const int place = placeFor(table, game.pisteet);
+    if (place < 0) return 0;
+    lisaalistalle(place, table, game);
+    return 1;
 }
 
 void lisaalistalle(int place, highScore& table, const GameState& game) {
@@ -151,7 +121,7 @@ void lisaalistalle(int place, highScore& table, const GameState& game) {
     DeinitTimer();
 }
 
-void saveAtQuit(highScore& table) { tallenna(table); }
+void saveAtQuit(highScore& table) { saveScores(table); }
 
 void nimiboxiTULO(const GameState& game) {
     if (menuscroll == 0) return;

@@ -6,11 +6,7 @@
 int sounds = kSoundsDefault;
 int menuscroll = kMenuscrollDefault;
 
-namespace {
-
-int stored(int value, int fallback) { return value == 0 || value == 1 ? value : fallback; }
-
-}  // namespace
+int storedSetting(int value, int fallback) { return value == 0 || value == 1 ? value : fallback; }
 
 void resetSettings() {
     sounds = kSoundsDefault;
@@ -18,6 +14,6 @@ void resetSettings() {
 }
 
 void restoreSettings(int storedSounds, int storedMenuscroll) {
-    sounds = stored(storedSounds, kSoundsDefault);
-    menuscroll = stored(storedMenuscroll, kMenuscrollDefault);
+    sounds = storedSetting(storedSounds, kSoundsDefault);
+    menuscroll = storedSetting(storedMenuscroll, kMenuscrollDefault);
 }

@@ -20,3 +20,5 @@ void resetSettings();
 // Both settings from the values the score file holds: 0 and 1 stand for
 // themselves, any other value (an edited file) gives the default.
 void restoreSettings(int storedSounds, int storedMenuscroll);
+// A setting as the score file stores it: 0 or 1, anything else the fallback.
+int storedSetting(int value, int fallback);

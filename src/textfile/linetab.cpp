@@ -3,6 +3,7 @@
 
 #include "textfile/linetab.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -12,14 +13,29 @@ LineTab lineTab;
 
 namespace {
 
+// No game file comes near this size: what lies beyond is not read, so a huge
+// file costs no more than this, and fails its reader's checks like any
+// altered file.
+constexpr long kReadLimit = 1 << 20;
+
+// A byte of the file, while bytes are left of the limit.
+int limitedGetc(std::FILE* file, long& left) {
+    if (left <= 0) return EOF;
+    --left;
+    return std::getc(file);
+}
+
 // One character as the game's text files are read: a CR LF pair is one
 // newline.
-int readTextCharacter(std::FILE* file) {
-    const int c = std::getc(file);
+int readTextCharacter(std::FILE* file, long& left) {
+    const int c = limitedGetc(file, left);
     if (c == '\r') {
-        const int next = std::getc(file);
+        const int next = limitedGetc(file, left);
         if (next == '\n') return '\n';
-        if (next != EOF) std::ungetc(next, file);
+        if (next != EOF) {
+            std::ungetc(next, file);
+            ++left;
+        }
     }
     return c;
 }
@@ -63,7 +79,9 @@ void LineTab::doLineTab(std::FILE* file) {
     unsigned char block[1 << 16];
     // A read error (a directory opened as a file, say) ends the scan like the
     // end of the file does.
-    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
+    std::size_t left = kReadLimit;
+    for (std::size_t got; left > 0 && (got = std::fread(block, 1, std::min(sizeof block, left), file)) > 0;) {
+        left -= got;
         for (std::size_t i = 0; i < got; ++i) {
             const int c = block[i];
             if (carriage) {
@@ -92,8 +110,9 @@ int LineTab::seekToWantedLine(std::FILE* file, int n) {
     // At most 80 characters, the newline included, as the buffer allows.
     char read[kLineBufSize];
     int length = 0;
+    long left = kReadLimit - lineStart[k];
     while (length < kLineBufSize - 1) {
-        const int c = readTextCharacter(file);
+        const int c = readTextCharacter(file, left);
         if (c == EOF) break;
         read[length++] = static_cast<char>(c);
         if (c == '\n') break;
@@ -116,6 +135,11 @@ bool LineReader::readLine(int n) {
 
 void LineReader::readNumber(int n, std::int32_t& value) {
     if (readLine(n)) value = textToInt(lineTab.lineBuf);
+}
+
+std::optional<std::int32_t> LineReader::number(int n) {
+    if (!file_ || lineTab.seekToWantedLine(file_.get(), n) != 1) return std::nullopt;
+    return textToInt(lineTab.lineBuf);
 }
 
 int luerivi(LineReader& scoreFile, int n) {

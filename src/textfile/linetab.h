@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "files/files.h"
 
@@ -44,6 +45,8 @@ public:
     bool readLine(int n);
     // The integer on line n; where the line is missing, value keeps what it held.
     void readNumber(int n, std::int32_t& value);
+    // The integer on line n, or nothing, without a notice, where it is missing.
+    std::optional<std::int32_t> number(int n);
 
 private:
     OpenFile file_;

@@ -83,7 +83,7 @@ std::string readScores() {
     ScreenDriver driver;
     answerKeys(driver);
     highScore table;
-    lataaasetukset();
+    lataaasetukset(table);
     if (!driver.keyWaits.empty()) return "a notice";
     for (int version : {0, 1}) {
         highScore expected;
@@ -253,7 +253,9 @@ TEST_P(KilledWhileWriting, LeavesTheOldFileOrTheNewOne) {
     // How the kills fell: before the first rename, or after some writes.
     int temporaries = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        temporaries += entry.path().filename().string().rfind(std::string(f.file) + ".tmp", 0) == 0;
+        const std::string name = entry.path().filename();
+        temporaries += name.rfind(std::string(f.file) + ".", 0) == 0 && name.size() > 4 &&
+                       name.compare(name.size() - 4, 4, ".tmp") == 0;
     }
     RecordProperty("kills", kills);
     RecordProperty("changed", changed);

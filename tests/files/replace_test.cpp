@@ -5,14 +5,19 @@
 // failure the old file kept, false returned and one line on standard error.
 // Whatever lies at the temporary name is never opened; links are written
 // through; the player's permissions are kept and obeyed.
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -120,21 +125,16 @@ private:
     void (*previousHandler_)(int) = SIG_DFL;
 };
 
-TEST_F(FullDisk, KeepsTheOldFileWholeWhetherReplacedOrWrittenInPlace) {
+TEST_F(FullDisk, KeepsTheOldFileWhole) {
     const std::string old = "777\r\n0\r\n1\r\n";
-    // A folder where the temporary file would go makes the writer write in place.
-    for (const bool inPlace : {false, true}) {
-        SCOPED_TRACE(inPlace ? "written in place" : "replaced");
-        writeFile("data01.dat", old);
-        if (inPlace) std::filesystem::create_directory("data01.dat.tmp");
-        limitFilesTo(1024);
-        const auto [ok, error] = replace("data01.dat", std::string(100000, '5'));
-        unlimit();
-        EXPECT_FALSE(ok);
-        expectOneLineNaming(error, "data01.dat");
-        EXPECT_EQ(readFile("data01.dat"), old);
-        if (!inPlace) EXPECT_EQ(names(), std::vector<std::string>{"data01.dat"});
-    }
+    writeFile("data01.dat", old);
+    limitFilesTo(1024);
+    const auto [ok, error] = replace("data01.dat", std::string(100000, '5'));
+    unlimit();
+    EXPECT_FALSE(ok);
+    expectOneLineNaming(error, "data01.dat");
+    EXPECT_EQ(readFile("data01.dat"), old);
+    EXPECT_EQ(names(), std::vector<std::string>{"data01.dat"});
 }
 
 TEST_F(FullDisk, LeavesNoHalfFileWhereThereWasNone) {
@@ -237,12 +237,58 @@ TEST_F(Replace, ADirectoryAtTheTemporaryNameStaysAndTheFileIsWrittenInPlace) {
     EXPECT_TRUE(std::filesystem::is_directory("data01.dat.tmp"));
 }
 
-TEST_F(Replace, ADirectoryAtTheTemporaryNameAndNoFileIsReported) {
+// Each writer has a temporary name of its own, so the name earlier versions
+// used stands in nobody's way.
+TEST_F(Replace, ADirectoryAtTheTemporaryNameAndNoFileStandsInNobodysWay) {
     std::filesystem::create_directory("kiru.dat.tmp");
-    const auto [ok, error] = replace("kiru.dat", "1\r\n");
-    EXPECT_FALSE(ok);
-    expectOneLineNaming(error, "kiru.dat");
-    EXPECT_FALSE(std::filesystem::exists("kiru.dat"));
+    EXPECT_EQ(replace("kiru.dat", "1\r\n"), std::make_pair(true, std::string()));
+    EXPECT_EQ(readFile("kiru.dat"), "1\r\n");
+    EXPECT_TRUE(std::filesystem::is_directory("kiru.dat.tmp"));
+}
+
+// A writer killed before its rename leaves its temporary file; the next
+// write removes it, but never the one another game is writing at that
+// moment, which it holds locked until the file has its name.
+TEST_F(Replace, RemovesWhatKilledWritersLeftButNotWhatAWriterHoldsNow) {
+    writeFile("data01.dat.k1LLed.tmp", "half a table");
+    writeFile("data01.dat.wr1t1n.tmp", "a table being written");
+    writeFile("data01.dat.t00long.tmp", "not a name of the writer's");
+    writeFile("kiru.dat.k1LLed.tmp", "another file's");
+    const int held = ::open("data01.dat.wr1t1n.tmp", O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    EXPECT_EQ(replace("data01.dat", "1\r\n"), std::make_pair(true, std::string()));
+    ::close(held);
+    EXPECT_EQ(readFile("data01.dat"), "1\r\n");
+    EXPECT_EQ(names(), (std::vector<std::string>{"data01.dat", "data01.dat.t00long.tmp", "data01.dat.wr1t1n.tmp",
+                                                 "kiru.dat.k1LLed.tmp"}));
+    EXPECT_EQ(readFile("data01.dat.wr1t1n.tmp"), "a table being written");
+}
+
+// Two writers of one file at once, each many times: every file left is one
+// writer's whole content, and no temporary file is left.
+TEST_F(Replace, TwoWritersAtOnceNeverRenameEachOthersHalfFile) {
+    const std::string contents[2] = {std::string(100000, 'a'), std::string(60000, 'b')};
+    std::fflush(stderr);
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = ::fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0) {
+            for (int round = 0; round < 100; ++round) {
+                if (!korvaaTiedosto("data01.dat", contents[w])) _exit(1);
+            }
+            _exit(0);
+        }
+    }
+    for (const pid_t writer : writers) {
+        int status = 0;
+        ::waitpid(writer, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write failed";
+    }
+    const std::string left = readFile("data01.dat");
+    EXPECT_TRUE(left == contents[0] || left == contents[1]) << left.size() << " bytes";
+    EXPECT_EQ(names(), std::vector<std::string>{"data01.dat"});
 }
 
 // --- links -------------------------------------------------------------------
@@ -301,6 +347,51 @@ TEST_P(Link, IsWrittenWhereItLeadsAndStaysALink) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TheFileIsA, Link, ::testing::ValuesIn(kLinks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A link leads only to a regular file or to nothing: a device, a FIFO, a
+// socket or a directory it leads to is left as it was, whoever runs the
+// game (root could otherwise turn /dev/null into a plain file).
+struct NotAFileCase {
+    const char* name;
+    const char* target;
+    void (*make)();
+    std::filesystem::file_type type;
+};
+
+const NotAFileCase kNotFiles[] = {
+    {"device", "/dev/null", [] {}, std::filesystem::file_type::character},
+    {"fifo", "putki", [] { ASSERT_EQ(::mkfifo("putki", 0666), 0); }, std::filesystem::file_type::fifo},
+    {"socket", "pistoke",
+     [] {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::strcpy(address.sun_path, "pistoke");
+         ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+         ::close(fd);
+     },
+     std::filesystem::file_type::socket},
+    {"directory", "kansio", [] { std::filesystem::create_directory("kansio"); }, std::filesystem::file_type::directory},
+};
+
+void PrintTo(const NotAFileCase& c, std::ostream* os) { *os << c.name; }
+
+class LinkToNoFile : public Replace, public ::testing::WithParamInterface<NotAFileCase> {};
+
+TEST_P(LinkToNoFile, IsRefusedAndLeftAsItWas) {
+    const NotAFileCase& c = GetParam();
+    c.make();
+    std::filesystem::create_symlink(c.target, "data01.dat");
+    const auto [ok, error] = replaceInChild("data01.dat", "1\r\n");
+    EXPECT_FALSE(ok);
+    expectOneLineNaming(error, "data01.dat");
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    EXPECT_EQ(std::filesystem::status(c.target).type(), c.type);
+    EXPECT_TRUE(std::filesystem::is_symlink("data01.dat"));
+}
+
+INSTANTIATE_TEST_SUITE_P(TheLinkLeadsToA, LinkToNoFile, ::testing::ValuesIn(kNotFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Links that lead round in a loop lead nowhere: the file takes their place.
@@ -414,12 +505,47 @@ TEST_F(AsAPlayer, AFileInADirectoryWhereNoneMayBeMadeIsWrittenInPlace) {
     EXPECT_EQ(names(), (std::vector<std::string>{"data01.dat", "kiru.dat"}));
 }
 
-TEST_F(AsAPlayer, ANewFileInADirectoryWhereNoneMayBeMadeIsReported) {
+TEST_F(AsAPlayer, ANewFileInADirectoryWhereNoneMayBeMadeIsReportedWithTheCause) {
     lockDirectory();
     const auto [ok, error] = replaceAsPlayer("kuoret.dat", "A.pcx\r\n");
     EXPECT_FALSE(ok);
     expectOneLineNaming(error, "kuoret.dat");
+    EXPECT_NE(error.find("no temporary file could be made beside it (Permission denied)"), std::string::npos) << error;
     EXPECT_EQ(names(), std::vector<std::string>{});
+}
+
+// The system would say "Permission denied" of the device's folder; the
+// cause is that the link leads to no file.
+TEST_F(AsAPlayer, ALinkToADeviceIsRefusedAsNoRegularFile) {
+    std::filesystem::create_symlink("/dev/null", "data01.dat");
+    const auto [ok, error] = replaceAsPlayer("data01.dat", "1\r\n");
+    EXPECT_FALSE(ok);
+    expectOneLineNaming(error, "data01.dat");
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    EXPECT_EQ(std::filesystem::status("/dev/null").type(), std::filesystem::file_type::character);
+}
+
+// A disk that fills up while a file is written in place: the old content
+// stays whole.
+TEST_F(AsAPlayer, AFullDiskKeepsAFileWrittenInPlaceWhole) {
+    using std::filesystem::perms;
+    const std::string old = "777\r\n0\r\n1\r\n";
+    playersFile("data01.dat", old, perms::owner_read | perms::owner_write);
+    lockDirectory();
+    const ChildWrite run = writeInChild("data01.dat", std::string(100000, '5'), [this] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1024;
+        return setrlimit(RLIMIT_FSIZE, &limit) == 0 &&
+               (player_ != kNobody ||
+                (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0));
+    });
+    ASSERT_TRUE(run.finished && run.status != 3) << "could not become the player";
+    EXPECT_EQ(run.status, 1);
+    expectOneLineNaming(run.error, "data01.dat");
+    EXPECT_EQ(readFile("data01.dat"), old);
+    EXPECT_EQ(names(), std::vector<std::string>{"data01.dat"});
 }
 
 }  // namespace

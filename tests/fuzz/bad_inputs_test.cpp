@@ -45,7 +45,7 @@ using namespace testing_support;
 
 // What stands where the game looks for a file.
 struct BadFile {
-    enum class Kind { Bytes, Missing, Directory, Fifo, SymlinkLoop } kind = Kind::Bytes;
+    enum class Kind { Bytes, Missing, Directory, Fifo, SymlinkLoop, Huge, LinkToADevice } kind = Kind::Bytes;
     std::string bytes;
 };
 
@@ -54,6 +54,9 @@ const BadFile kMissing{BadFile::Kind::Missing, ""};
 const BadFile kDirectory{BadFile::Kind::Directory, ""};
 const BadFile kFifo{BadFile::Kind::Fifo, ""};
 const BadFile kSymlinkLoop{BadFile::Kind::SymlinkLoop, ""};
+// A sparse file of 10 GB, not a byte of it written.
+const BadFile kHuge{BadFile::Kind::Huge, ""};
+const BadFile kLinkToADevice{BadFile::Kind::LinkToADevice, ""};
 
 void place(const std::string& name, const BadFile& file) {
     switch (file.kind) {
@@ -65,6 +68,11 @@ void place(const std::string& name, const BadFile& file) {
             std::filesystem::create_symlink(name + ".loop", name);
             std::filesystem::create_symlink(name, name + ".loop");
             break;
+        case BadFile::Kind::Huge:
+            writeFile(name, "");
+            ASSERT_EQ(::truncate(name.c_str(), 10LL << 30), 0);
+            break;
+        case BadFile::Kind::LinkToADevice: std::filesystem::create_symlink("/dev/null", name); break;
     }
 }
 
@@ -239,7 +247,7 @@ std::string startUpWithScoreFile() {
     ScreenDriver keys;
     answerEsc(keys);
     highScore table;
-    lataaasetukset();
+    lataaasetukset(table);
     std::string said;
     if (keys.keyWaits.empty()) {
         said = "no notice";
@@ -300,6 +308,12 @@ const Case kScoreFileCases[] = {
      "\"dodiruda: data01.dat was not saved: Is a directory\""},
     {"Fifo", fixed(kFifo), "missing-file notice, default table, sounds 1, menuscroll 1" + kSaves},
     {"SymlinkLoop", fixed(kSymlinkLoop), "missing-file notice, default table, sounds 1, menuscroll 1" + kSaves},
+    // Read no further than 1 MiB, where no line has ended yet.
+    {"Sparse10GB", fixed(kHuge),
+     "altered-file notice, default table, sounds 1, menuscroll 1" + kSaves + kNotice + " x111"},
+    {"LinkToADevice", fixed(kLinkToADevice),
+     "missing-file notice, default table, sounds 1, menuscroll 1; quitting leaves data01.dat a link; prints "
+     "\"dodiruda: data01.dat was not saved: it leads to /dev/null, which is not a regular file\""},
 };
 
 INSTANTIATE_TEST_SUITE_P(BadInputs, ScoreFile, ::testing::ValuesIn(kScoreFileCases), caseName);

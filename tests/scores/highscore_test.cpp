@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -10,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "game/kiru.h"
 #include "scores/highscore.h"
 #include "scores/nimi.h"
 #include "scores_fixture.h"
@@ -75,7 +77,7 @@ TEST_F(ScoreFileTest, MissingFileShowsTheNoticeTakesTheDefaultsAndCreatesNothing
     expectDefaultTable(table);
     EXPECT_FALSE(std::filesystem::exists("data01.dat"));
 
-    lataaasetukset();
+    lataaasetukset(table);
     EXPECT_EQ(sounds, 1);
     EXPECT_EQ(menuscroll, 1);
 }
@@ -87,7 +89,7 @@ TEST_F(ScoreFileTest, DirectoryInTheFilesPlaceCountsAsMissing) {
     testing::internal::CaptureStdout();
     press({key("Enter")});
     highScore table;
-    lataaasetukset();
+    lataaasetukset(table);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no line is looked for";
     ASSERT_EQ(keyWaits.size(), 1u);
     EXPECT_EQ(differences(keyWaits[0].frame, notice(shell(),
@@ -115,7 +117,7 @@ TEST_F(ScoreFileTest, EveryValueComesBackAsWritten) {
     ASSERT_TRUE(loadsSilently(&read));
     expectSameTable(read, written);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(read.nimet[i][8], '\0');
-    lataaasetukset();
+    lataaasetukset(read);
     EXPECT_EQ(sounds, 0);
     EXPECT_EQ(menuscroll, 1);
 }
@@ -199,7 +201,7 @@ TEST_F(ScoreFileTest, AlteredScoreResetsTheWholeTableButKeepsTheSettings) {
     EXPECT_EQ(differences(keyWaits[0].frame, notice(shell(), "on muuteltu Se luodaan")), 0);
     EXPECT_EQ(differences(backBuffer(), shell()), 0);
     expectDefaultTable(table);
-    lataaasetukset();
+    lataaasetukset(table);
     EXPECT_EQ(sounds, 0);
     EXPECT_EQ(menuscroll, 0);
 }
@@ -236,7 +238,8 @@ TEST_P(SettingsTest, OnlyZeroAndOneAreTakenAnythingElseIsOne) {
         l[settingLine] = GetParam().line;
         writeLines(l);
         sounds = menuscroll = 7;
-        lataaasetukset();
+        highScore table;
+        lataaasetukset(table);
         EXPECT_EQ(settingLine == 119 ? sounds : menuscroll, GetParam().expected) << "line " << settingLine + 1;
         EXPECT_EQ(settingLine == 119 ? menuscroll : sounds, 1);
     }
@@ -252,7 +255,7 @@ TEST_F(ScoreFileTest, EmptyFileReportsEveryMissingLineAndResets) {
     testing::internal::CaptureStdout();
     press({key("Enter")});
     highScore table;
-    lataaasetukset();
+    lataaasetukset(table);
     const std::string out = testing::internal::GetCapturedStdout();
     // Line 1 of an empty file is there, only empty; every other line is missing.
     int notices = 0;
@@ -389,26 +392,186 @@ long long bytesRead() {
     return -1;
 }
 
-// The start reads the file once for the table and once for the settings,
-// however long it is: a file padded out to megabytes costs no more than
-// two reads of it (not one for each of the 112 values).
-TEST_F(ScoreFileTest, TheStartReadsTheFileOnceForTheTableAndOnceForTheSettings) {
+// --- the save that merges ----------------------------------------------------
+
+class MergingSave : public ScoreFileTest {
+protected:
+    // This game's table: the filled file read at its start, settings on.
+    highScore startedGame() {
+        writeFilledFile(1, 1);
+        highScore table = defaultTable();
+        EXPECT_TRUE(loadsSilently(&table));
+        lataaasetukset(table);
+        return table;
+    }
+
+    static kiruluokka wormOfLength(int length) {
+        kiruluokka worm;
+        for (int i = 0; i < length; ++i) {
+            worm.x[i] = 2 + i;
+            worm.y[i] = 4;
+        }
+        return worm;
+    }
+
+    // The table the file holds now, read as the next start reads it.
+    highScore onFile() {
+        highScore table = defaultTable();
+        EXPECT_TRUE(loadsSilently(&table));
+        return table;
+    }
+};
+
+// What another game wrote meanwhile is kept, this game's result is entered
+// into it by the qualifying rule, and the list shows the merged table.
+TEST_F(MergingSave, EntersTheJournalIntoTheTableTheFileHoldsNow) {
+    highScore game = startedGame();
+    // Another game entered 700 meanwhile, at the second place.
+    highScore other = onFile();
+    enterAt(other, 1, "Toinen  ", 700, 7);
+    ASSERT_TRUE(tallenna(other, 1, 1));
+    enterResult(game, placeFor(game, 650), "Oma     ", 650, 5, wormOfLength(6));
+    EXPECT_EQ(game.journal.size(), 1u);
+    ASSERT_TRUE(saveScores(game));
+    EXPECT_TRUE(game.journal.empty());
+    const highScore file = onFile();
+    EXPECT_EQ(std::string(file.nimet[1], 8), "Toinen  ");
+    EXPECT_EQ(std::string(file.nimet[2], 8), "Oma     ");
+    EXPECT_EQ(file.tulokset[3], 603);
+    expectSameTable(game, file);
+    EXPECT_FALSE(std::filesystem::exists("kiru.dat")) << "not a first place";
+}
+
+// A file that is missing or fails its check at the write holds nothing to
+// keep: this game's own table, its result in it, is written whole.
+TEST_F(MergingSave, AFileGoneOrAlteredMeanwhileHoldsNothingToKeep) {
+    for (const bool missing : {true, false}) {
+        SCOPED_TRACE(missing ? "missing" : "altered");
+        highScore game = startedGame();
+        if (missing) {
+            std::filesystem::remove("data01.dat");
+        } else {
+            std::vector<std::string> l = lines();
+            l[std::find(l.begin(), l.begin() + 119, "603") - l.begin()] = "604";
+            writeLines(l);
+        }
+        enterResult(game, 0, "Paras   ", 5000, 5, wormOfLength(9));
+        ASSERT_TRUE(saveScores(game));
+        highScore expected = defaultTable();
+        fillTable(expected);
+        enterAt(expected, 0, "Paras   ", 5000, 5);
+        expectSameTable(onFile(), expected);
+        EXPECT_TRUE(std::filesystem::exists("kiru.dat"));
+        std::filesystem::remove("kiru.dat");
+    }
+}
+
+// The best worm is decided after the merge: a result that was first in this
+// game's table but is second in the file's is no best worm.
+TEST_F(MergingSave, WritesTheBestWormOnlyForTheMergedTablesFirstPlace) {
+    highScore game = startedGame();
+    highScore other = onFile();
+    enterAt(other, 0, "Toinen  ", 9000, 9);
+    ASSERT_TRUE(tallenna(other, 1, 1));
+    enterResult(game, placeFor(game, 3000), "Oma     ", 3000, 5, wormOfLength(6));
+    ASSERT_EQ(game.journal[0].place, 0);
+    ASSERT_TRUE(saveScores(game));
+    EXPECT_FALSE(std::filesystem::exists("kiru.dat"));
+    EXPECT_EQ(std::string(game.nimet[0], 8), "Toinen  ");
+    EXPECT_EQ(std::string(game.nimet[1], 8), "Oma     ");
+}
+
+// A write that fails keeps the journal: the next one enters the result into
+// the file as it then stands.
+TEST_F(MergingSave, AFailedWriteKeepsTheResultForTheNext) {
+    highScore game = startedGame();
+    enterResult(game, 0, "Oma     ", 3000, 5, wormOfLength(6));
+    std::filesystem::rename("data01.dat", "aside.dat");
+    std::filesystem::create_directory("data01.dat");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(saveScores(game));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("data01.dat was not saved"), std::string::npos);
+    EXPECT_EQ(game.journal.size(), 1u);
+    std::filesystem::remove("data01.dat");
+    std::filesystem::rename("aside.dat", "data01.dat");
+    ASSERT_TRUE(saveScores(game));
+    EXPECT_TRUE(game.journal.empty());
+    const highScore file = onFile();
+    EXPECT_EQ(std::string(file.nimet[0], 8), "Oma     ");
+    EXPECT_EQ(file.tulokset[1], 2000);
+}
+
+// The settings on the file stay unless this game changed them.
+TEST_F(MergingSave, KeepsTheFilesSettingsUnlessThisGameChangedThem) {
+    highScore game = startedGame();
+    ASSERT_TRUE(tallenna(onFile(), 0, 1));
+    menuscroll = 0;
+    ASSERT_TRUE(saveScores(game));
+    highScore file = onFile();
+    lataaasetukset(file);
+    EXPECT_EQ(sounds, 0);
+    EXPECT_EQ(menuscroll, 0);
+}
+
+// The start reads the file once, for the table and the settings together,
+// and no further than 1 MiB, a size no score file comes near: what lies
+// beyond is not there. A valid file padded out stays valid; a huge sparse
+// file holds no lines, fails the check like any altered file, and costs no
+// more than the mebibyte.
+struct HugeFileCase {
+    const char* name;
+    long long extra;  // bytes after the valid file, or its size when sparse
+    bool sparse;
+};
+
+const HugeFileCase kHugeFiles[] = {
+    {"padded_by_4_MiB", 4 << 20, false},
+    {"sparse_2_GB", 2LL << 30, true},
+    {"sparse_10_GB", 10LL << 30, true},
+};
+
+void PrintTo(const HugeFileCase& c, std::ostream* os) { *os << c.name; }
+
+class HugeScoreFile : public ScoreFileTest, public ::testing::WithParamInterface<HugeFileCase> {};
+
+TEST_P(HugeScoreFile, IsReadOnceAndOnlyToTheMebibyte) {
+    const HugeFileCase& c = GetParam();
     writeFilledFile(0, 1);
-    std::string padded = readFile("data01.dat") + std::string(4 << 20, ' ');
-    writeFile("data01.dat", padded);
+    if (c.sparse) {
+        ASSERT_EQ(::truncate("data01.dat", 0), 0);
+        ASSERT_EQ(::truncate("data01.dat", c.extra), 0);
+    } else {
+        writeFile("data01.dat", readFile("data01.dat") + std::string(c.extra, ' '));
+    }
     const long long before = bytesRead();
     ASSERT_GE(before, 0) << "no /proc/self/io";
-    highScore read = defaultTable();
-    ASSERT_TRUE(loadsSilently(&read));
-    lataaasetukset();
+    testing::internal::CaptureStdout();
+    forget();
+    press({key("Enter")});
+    highScore read;
+    lataaasetukset(read);
+    const std::string out = testing::internal::GetCapturedStdout();
     const long long bytes = bytesRead() - before;
-    EXPECT_GE(bytes, 2 * static_cast<long long>(padded.size()));
-    EXPECT_LT(bytes, 3 * static_cast<long long>(padded.size()));
-    highScore written = defaultTable();
-    fillTable(written);
-    expectSameTable(read, written);
-    EXPECT_EQ(sounds, 0);
-    EXPECT_EQ(menuscroll, 1);
+    EXPECT_LE(bytes, (1 << 20) + (64 << 10));
+    if (c.sparse) {
+        ASSERT_EQ(keyWaits.size(), 1u);
+        EXPECT_EQ(differences(keyWaits[0].frame, notice(shell(), "on muuteltu Se luodaan")), 0);
+        expectDefaultTable(read);
+        EXPECT_NE(out.find("Liian v\u00e4h\u00e4n rivej\u00e4\n"), std::string::npos);
+        EXPECT_EQ(sounds, 1);
+        EXPECT_EQ(menuscroll, 1);
+    } else {
+        EXPECT_TRUE(keyWaits.empty());
+        EXPECT_EQ(out, "");
+        highScore written = defaultTable();
+        fillTable(written);
+        expectSameTable(read, written);
+        EXPECT_EQ(sounds, 0);
+        EXPECT_EQ(menuscroll, 1);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, HugeScoreFile, ::testing::ValuesIn(kHugeFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

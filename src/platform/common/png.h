@@ -13,5 +13,9 @@ namespace platform {
 // rgb: width x height pixels of red, green, blue, row after row.
 std::vector<std::uint8_t> encodePng(int width, int height, const std::uint8_t* rgb);
 bool writePng(const std::string& path, int width, int height, const std::uint8_t* rgb);
+// Writes the picture as a new file at path, never replacing one there.
+// Returns 0, or the error (an errno value, EEXIST where the name is taken);
+// a file that could not be written whole is removed again.
+int writeNewPng(const std::string& path, int width, int height, const std::uint8_t* rgb);
 
 }  // namespace platform

@@ -12,21 +12,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/common/console_render.h"
-#include "platform/common/png.h"
 #include "platform/common/stop_signals.h"
 #include "platform/machine/machine.h"
 #include "platform/sdl/clock.h"
 #include "platform/sdl/display.h"
 #include "platform/sdl/frame_trace.h"
 #include "platform/sdl/keys.h"
-#include "platform/sdl/picture.h"
 #include "platform/sdl/polling.h"
+#include "platform/sdl/screenshot.h"
 #include "platform/sdl/speaker.h"
 
 namespace sdl {
@@ -41,18 +39,11 @@ std::int64_t steadyNs() {
 }
 
 // Saved in the game folder, the current directory, named by the time.
-void saveScreenshot() {
-    const platform::machine::Picture picture = platform::machine::screenPicture();
+void takeScreenshot() {
     const std::time_t seconds = std::time(nullptr);
     std::tm local{};
     localtime_r(&seconds, &local);
-    for (int attempt = 1; attempt < 100; ++attempt) {
-        const std::string name = screenshotName(local, attempt);
-        std::error_code error;
-        if (std::filesystem::exists(name, error)) continue;
-        platform::writePng(name, picture.width, picture.height, picture.rgb.data());
-        return;
-    }
+    sdl::saveScreenshot(platform::machine::screenPicture(), local);
 }
 
 class Backend final : public platform::Clock, public platform::Video, public platform::Sound, public platform::Input {
@@ -211,7 +202,7 @@ private:
                         if (event.key.repeat == 0) display.toggleFullScreen();
                         break;
                     case WindowKey::Screenshot:
-                        if (event.key.repeat == 0) saveScreenshot();
+                        if (event.key.repeat == 0) takeScreenshot();
                         break;
                     case WindowKey::None: sink.pressKey(keyPressCodes(key, modifiers)); break;
                 }

@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Start-up: the table, then the settings.
     highScore table;
-    lataaasetukset();
+    lataaasetukset(table);
     const bool noticeShown = fuzz::keysHanded() > 0;
     fuzz::check(fuzz::keysHanded() <= 1, "the score file's notice waited for more than one key");
     fuzz::check(sounds == 0 || sounds == 1, "sounds is neither 0 nor 1 after loading");
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tallenna(table);
     fuzz::resetMachine();
     highScore again;
-    lataaasetukset();
+    lataaasetukset(again);
     fuzz::check(fuzz::keysHanded() == 0, "the file the game wrote was taken as altered");
     fuzz::check(sameTable(table, again), "the table written and read back differs");
     fuzz::check(sounds == savedSounds && menuscroll == savedScroll, "the settings written and read back differ");
