@@ -81,9 +81,10 @@ Parsed parse(const Program& program, int argc, const char* const* argv, std::FIL
         }
     }
     const std::size_t wanted = program.operand.empty() ? 0 : 1;
-    if (parsed.arguments.operands.size() > wanted) {
+    const std::size_t allowed = wanted + (program.optionalOperand.empty() ? 0 : 1);
+    if (parsed.arguments.operands.size() > allowed) {
         parsed.exitStatus = usageError(
-            program, "unexpected argument '" + std::string(parsed.arguments.operands[wanted]) + "'", err);
+            program, "unexpected argument '" + std::string(parsed.arguments.operands[allowed]) + "'", err);
     } else if (parsed.arguments.operands.size() < wanted) {
         parsed.exitStatus = usageError(program, "missing " + std::string(program.operand), err);
     }

@@ -25,6 +25,8 @@ struct Program {
     std::string_view help;  // all that --help prints, the usage lines first
     std::span<const Option> options;
     std::string_view operand;  // the one operand it needs ("SCRIPT"), or empty for none
+    // One more operand it takes where it is given ("URL"), or empty for none.
+    std::string_view optionalOperand = {};
 };
 
 struct Arguments {

@@ -13,6 +13,9 @@ namespace {
 
 constexpr std::string_view kGameHelp =
     "Usage: dodiruda [--lang LANG]\n"
+    "       dodiruda --send [URL]\n"
+    "       dodiruda --shells [URL]\n"
+    "       dodiruda --get-shell NAME [URL]\n"
     "Plays Dodiruda, a worm game on the display of a mobile phone, in a window.\n"
     "\n"
     "The game reads and writes only in the current directory: the pictures\n"
@@ -28,6 +31,15 @@ constexpr std::string_view kGameHelp =
     "\n"
     "  --lang LANG    play in LANG: fi, Finnish (the default), or en, English;\n"
     "                 the files the game writes are the same in both\n"
+    "  --send         send this folder's data01.dat, kiru.dat and data01.rpl to\n"
+    "                 the net list and show what it made of each result\n"
+    "  --shells       list the shells of the net's gallery\n"
+    "  --get-shell NAME\n"
+    "                 add shell NAME and its colours from the gallery to this\n"
+    "                 folder as your own files, never over a file of yours\n"
+    "  URL            the net list's server (default " DODIRUDA_NET_URL
+    ");\n"
+    "                 nothing is ever sent unless you ask\n"
     "  -h, --help     show this help and exit\n"
     "  --version      show the version and exit\n";
 
@@ -59,7 +71,8 @@ constexpr std::string_view kReplayHelp =
     "  -h, --help             show this help and exit\n"
     "  --version              show the version and exit\n";
 
-constexpr std::array kGameOptions{Option{"--lang", true}};
+constexpr std::array kGameOptions{Option{"--lang", true}, Option{"--send"}, Option{"--shells"},
+                                  Option{"--get-shell", true}};
 constexpr std::array kAssetsOptions{Option{"--force"}, Option{"--template"}};
 constexpr std::array kReplayOptions{Option{"--epoch", true}, Option{"--speaker-log", true}, Option{"--lang", true}};
 
@@ -73,7 +86,7 @@ std::string_view copyright() {
 }
 
 const Program& game() {
-    static const Program program{"dodiruda", kGameHelp, kGameOptions, {}};
+    static const Program program{"dodiruda", kGameHelp, kGameOptions, {}, "URL"};
     return program;
 }
 

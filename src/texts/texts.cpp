@@ -126,7 +126,8 @@ constexpr Entry kEntries[] = {
      {17, "by e-mail. The best ones find their way to the", 3}},
     {LoppuImuroitavaksi, {25, "koko kansan imuroitavaksi!"}, {21, "net for the whole nation to download!"}},
     {LoppuKotisivut, {24, "Dodirudan viralliset kotisivut:"}, {23, "The official Dodiruda home pages:"}},
-    {LoppuKotisivu, {28, "https://dodiruda.example.org/", 3}, {28, "https://dodiruda.example.org/", 3}},
+    // The home page is where the net list and the gallery answer.
+    {LoppuKotisivu, {28, DODIRUDA_NET_URL, 3}, {28, DODIRUDA_NET_URL, 3}},
 
     {ViestiPcxAvaus,
      {"Virhe PCX-tiedoston avauksessa: Tiedostoa ei löydy!"},
