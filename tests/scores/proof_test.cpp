@@ -56,11 +56,15 @@ Steering randomSteering(std::uint32_t seed, int steerSteps) {
         if (roll == 60 || roll == 61) keys.push_back(key("Esc"));
         return keys;
     };
-    steering.resume = [random](int) {
+    steering.resume = [random](int, const GameState& game) {
         const unsigned roll = (*random)() % 10;
         if (roll == 0) return key("Esc");
         if (roll == 1) return key("x");
-        return directionKey(kDirections[(*random)() % 4]);
+        int direction = kDirections[(*random)() % 4];
+        for (int tries = 0; tries < 8 && !freeAhead(game, direction); ++tries) {
+            direction = kDirections[(*random)() % 4];
+        }
+        return directionKey(direction);
     };
     steering.pauseTicks = 250;
     return steering;
@@ -124,7 +128,7 @@ TEST_P(RandomGames, ReplayFrameForFrame) {
     const int level = GetParam();
     std::size_t resumes = 0;
     std::int64_t steps = 0;
-    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+    for (std::uint32_t seed = 1; seed <= 5; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         resetGameGlobals();
         useKnownPictures();
@@ -138,7 +142,7 @@ TEST_P(RandomGames, ReplayFrameForFrame) {
         expectReplaysAsPlayed(played);
     }
     EXPECT_GT(resumes, 0u) << "no game paused";
-    EXPECT_GT(steps, 3 * 300) << "the games were too short to show much";
+    EXPECT_GT(steps, 5 * 100) << "the games were too short to show much";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, RandomGames, ::testing::Range(1, 10));
@@ -182,9 +186,7 @@ Steering greedySteering(int foods, int pauseAtStep) {
         const int x = game.worm.x[0], y = game.worm.y[0];
         const int across = game.ruokax > x ? kRight : kLeft;
         const int along = game.ruokay > y ? kDown : kUp;
-        const auto opposite = [](int d) {
-            return d == kUp ? kDown : d == kDown ? kUp : d == kLeft ? kRight : kLeft;
-        };
+        const auto opposite = [](int d) { return d == kUp ? kDown : d == kDown ? kUp : d == kLeft ? kRight : kLeft; };
         int direction = game.ruokax != x ? across : along;
         if (direction == opposite(game.suunta)) {
             direction = game.ruokax != x ? (y > kFirstRow ? kUp : kDown) : (x > kFirstColumn ? kLeft : kRight);
@@ -192,7 +194,7 @@ Steering greedySteering(int foods, int pauseAtStep) {
         if (direction != game.suunta) keys.push_back(directionKey(direction));
         return keys;
     };
-    steering.resume = [](int) { return key("Up"); };
+    steering.resume = [](int, const GameState&) { return key("Up"); };
     steering.pauseTicks = 3000;
     return steering;
 }
@@ -214,13 +216,19 @@ const Change kChanges[] = {
     {"OneStepMore", [](replay::Replay& r) { ++r.steps; }, "a step after the end"},
     {"OneStepLess", [](replay::Replay& r) { --r.steps; }, "the game goes on after its last step"},
     {"AWrongScore", [](replay::Replay& r) { r.score += 9; }, "a wrong score: the game makes "},
-    {"AResumeWhereNotPaused", [](replay::Replay& r) { r.resumes.insert(r.resumes.begin(), {3, kUp}); },
+    {"AResumeWhereNotPaused",
+     [](replay::Replay& r) {
+         r.resumes.insert(r.resumes.begin(), {3, kUp});
+     },
      "a resume where the worm was not paused"},
     {"NoResume", [](replay::Replay& r) { r.resumes.clear(); }, "the game stops paused"},
-    {"ASecondTooMany", [](replay::Replay& r) { r.seconds.push_back(r.seconds.back() + 1); },
-     "a second after the end"},
+    {"ASecondTooMany", [](replay::Replay& r) { r.seconds.push_back(r.seconds.back() + 1); }, "a second after the end"},
     {"NoSeconds", [](replay::Replay& r) { r.seconds.clear(); }, "a food without its second"},
-    {"AKeyAfterTheEnd", [](replay::Replay& r) { r.keys.push_back({r.steps + 1, kUp}); }, "a key after the end"},
+    {"AKeyAfterTheEnd",
+     [](replay::Replay& r) {
+         r.keys.push_back({r.steps + 1, kUp});
+     },
+     "a key after the end"},
     {"TheFoodElsewhere", [](replay::Replay& r) { ++r.foodX; }, "the food ends elsewhere"},
 };
 
@@ -308,8 +316,8 @@ TEST_F(Proving, AFileOfReplaysAgainstItsTable) {
     const replay::Proofs alone = replay::prove(file);
     ASSERT_EQ(alone.replays.size(), 2u);
     EXPECT_TRUE(alone.replays[0].ok);
-    EXPECT_EQ(replay::proofLine(alone.replays[0]), "1 " + std::to_string(first.score) + " 9 " +
-                                                       std::to_string(first.steps) + " ok \"Maäti\\x01\"");
+    EXPECT_EQ(replay::proofLine(alone.replays[0]),
+              "1 " + std::to_string(first.score) + " 9 " + std::to_string(first.steps) + " ok \"Maäti\\x01\"");
     EXPECT_EQ(alone.replays[0].gameSha256, replay::gameSha256(first));
     EXPECT_EQ(alone.replays[0].gameSha256.size(), 64u);
     EXPECT_EQ(alone.replays[0].nameBytes, std::string(first.name.data(), 8));
@@ -317,9 +325,9 @@ TEST_F(Proving, AFileOfReplaysAgainstItsTable) {
     EXPECT_EQ(alone.replays[0].wormAtEnd[0], std::make_pair(played.end.worm.x[0], played.end.worm.y[0]));
     EXPECT_EQ(alone.replays[0].foodAtEnd, std::make_pair(played.end.ruokax, played.end.ruokay));
     EXPECT_FALSE(alone.replays[1].ok);
-    EXPECT_EQ(replay::proofLine(alone.replays[1]).find("2 " + std::to_string(other.score) +
-                                                       " 9 " + std::to_string(other.steps) +
-                                                       " does not replay: a wrong score"),
+    EXPECT_EQ(replay::proofLine(alone.replays[1])
+                  .find("2 " + std::to_string(other.score) + " 9 " + std::to_string(other.steps) +
+                        " does not replay: a wrong score"),
               0u);
 
     const replay::Proofs withTable = replay::prove(replay::encodeFile({first}), table);

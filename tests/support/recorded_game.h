@@ -40,7 +40,7 @@ struct Steering {
     // Called before each step with its number (from 1) and the game as it stands.
     std::function<std::vector<Key>(int step, const GameState& game)> keys;
     // Called when the game is paused (an Esc), with the steps taken.
-    std::function<Key(int step)> resume = [](int) { return key("Right"); };
+    std::function<Key(int step, const GameState& game)> resume = [](int, const GameState&) { return key("Right"); };
     // Ticks a pause lasts before its key comes.
     int pauseTicks = 0;
 };
@@ -84,7 +84,7 @@ private:
             if (headless::queuedKeyCodes() > 0) return;
             if (++resumes > 10000) throw headless::OutOfInput{};
             for (int i = 0; i < steering_.pauseTicks; ++i) headless::advanceTick();
-            queueKey(steering_.resume(static_cast<int>(frames.size())));
+            queueKey(steering_.resume(static_cast<int>(frames.size()), game_));
             // The resume reads its key first; the step after it the rest.
             queueStep(static_cast<int>(frames.size()) + 1);
             return;
