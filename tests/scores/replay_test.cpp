@@ -123,12 +123,10 @@ const BadFile kBadFiles[] = {
     {"KeyCodeTooLarge", oneReplay(kReplayLine + kName + "k 3#256\r\n"), "", "line 4: a malformed key"},
     {"KeyWithASign", oneReplay(kReplayLine + kName + "k +3U\r\n"), "", "line 4: a malformed key"},
     {"SecondNotANumber", oneReplay(kReplayLine + kName + "s 17x\r\n"), "", "line 4: a malformed second"},
-    {"SecondOutOfRange", oneReplay(kReplayLine + kName + "s 1000000000000 1\r\n"), "",
-     "line 4: a second out of range"},
+    {"SecondOutOfRange", oneReplay(kReplayLine + kName + "s 1000000000000 1\r\n"), "", "line 4: a second out of range"},
     {"MoreSecondsThanSteps", oneReplay("replay 1 27 9 2\r\n" + kName + "s 1 1 1\r\n"), "",
      "line 4: more seconds than steps"},
-    {"ResumesOutOfOrder", oneReplay(kReplayLine + kName + "j 9 72\r\nj 8 72\r\n"), "",
-     "line 5: resumes out of order"},
+    {"ResumesOutOfOrder", oneReplay(kReplayLine + kName + "j 9 72\r\nj 8 72\r\n"), "", "line 5: resumes out of order"},
     {"ResumeAtStepZero", oneReplay(kReplayLine + kName + "j 0 72\r\n"), "", "line 4: a malformed resume"},
     {"LineOfNoKind", oneReplay(kReplayLine + kName + "x 1\r\n"), "", "line 4: a line of no known kind"},
     {"LineTooLong", oneReplay(kReplayLine + kName + "k" + std::string(40, ' ') + "1U" + std::string(40, ' ') + "\r\n"),
@@ -172,8 +170,7 @@ TEST(Sha256, KnownDigests) {
     EXPECT_EQ(sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_EQ(sha256Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
               "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
-    EXPECT_EQ(sha256Hex(std::string(1000000, 'a')),
-              "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+    EXPECT_EQ(sha256Hex(std::string(1000000, 'a')), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
 }
 
 // The game, not the name or the result, makes the hash.
