@@ -198,6 +198,40 @@ TEST_F(Watching, TheRunnerProvesAndWatches) {
     EXPECT_EQ(runReplayProgram("--table data01.dat x").exitStatus, 2);
 }
 
+// What the runner's games leave: only a game that ends with a result keeps
+// a replay, under the name entered, also when the window closes in the name
+// box; a game that does not qualify leaves no file.
+TEST_F(Watching, OnlyResultsKeepReplays) {
+    const std::string toTheMenu = "idle\nkey Enter\nidle\n";
+    const std::string newGame = "key Down\nidle\nkey Enter\n";
+    // A game paused and left for a new one, which runs into the wall.
+    ReplayResult result = runReplay(toTheMenu + newGame + "wait 40\nkey Esc\nidle\n" + newGame +
+                                    "wait 300\nidle\ntype B\nkey Enter\nidle\nquit\n");
+    ASSERT_EQ(result.exitStatus, 0) << result.output;
+    replay::ReadFile file = replay::read(readFile("data01.rpl"));
+    ASSERT_EQ(file.replays.size(), 1u);
+    EXPECT_TRUE(file.replays[0].replay.resumes.empty()) << "the game left for a new one was kept";
+    EXPECT_EQ(std::string(file.replays[0].replay.name.data(), 8), "B       ");
+    EXPECT_TRUE(replay::prove(readFile("data01.rpl"), readFile("data01.dat")).allOk());
+
+    // The window closed while the name box is open: the name typed so far,
+    // under the equal score before it.
+    result = runReplay(toTheMenu + newGame + "wait 300\nidle\ntype Qu\nquit\n");
+    ASSERT_EQ(result.exitStatus, 0) << result.output;
+    file = replay::read(readFile("data01.rpl"));
+    ASSERT_EQ(file.replays.size(), 2u);
+    EXPECT_EQ(std::string(file.replays[1].replay.name.data(), 8), "Qu      ");
+    EXPECT_TRUE(replay::prove(readFile("data01.rpl"), readFile("data01.dat")).allOk());
+
+    // No result: the default table beats a game of no points.
+    std::filesystem::remove("data01.rpl");
+    std::filesystem::remove("data01.dat");
+    result = runReplay(toTheMenu + "key Enter\nidle\n" + newGame + "wait 300\nidle\nquit\n");
+    ASSERT_EQ(result.exitStatus, 0) << result.output;
+    EXPECT_TRUE(std::filesystem::exists("data01.dat"));
+    EXPECT_FALSE(std::filesystem::exists("data01.rpl"));
+}
+
 TEST_F(Watching, AnEntryWithoutAReplay) {
     const int frames = headless::framesPresented();
     testing::internal::CaptureStderr();
