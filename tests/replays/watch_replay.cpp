@@ -216,7 +216,7 @@ TEST_F(Watching, OnlyResultsKeepReplays) {
 
     // The window closed while the name box is open: the name typed so far,
     // under the equal score before it.
-    result = runReplay(toTheMenu + newGame + "wait 300\nidle\ntype Qu\nquit\n");
+    result = runReplay(toTheMenu + newGame + "wait 300\nidle\nkey Q\nidle\nkey u\nidle\nquit\n");
     ASSERT_EQ(result.exitStatus, 0) << result.output;
     file = replay::read(readFile("data01.rpl"));
     ASSERT_EQ(file.replays.size(), 2u);
