@@ -232,6 +232,25 @@ TEST_F(Watching, OnlyResultsKeepReplays) {
     EXPECT_FALSE(std::filesystem::exists("data01.rpl"));
 }
 
+// The stored walk through a whole game: the frames it took during the game,
+// before and after its pause, are frames of its replay watched, in order.
+TEST_F(Watching, TheStoredWholeGame) {
+    const std::filesystem::path golden = std::filesystem::path(__FILE__).parent_path().parent_path() / "golden";
+    for (const auto& entry : std::filesystem::directory_iterator(golden / "whole_game.start")) {
+        std::filesystem::copy_file(entry.path(), entry.path().filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    const ReplayResult result = runReplay(readFile((golden / "whole_game.txt").string()));
+    ASSERT_EQ(result.exitStatus, 0) << result.output;
+    EXPECT_EQ(watch(), 0);
+    std::size_t at = 0;
+    for (const char* name : {"g1.dump", "g2.dump", "g3.dump", "r1.dump"}) {
+        const std::uint64_t hash = fieldHash(readDump(name).frame.data());
+        while (at < watched.size() && watched[at] != hash) ++at;
+        EXPECT_LT(at, watched.size()) << name << " is no frame of the watched game, after the one before it";
+    }
+}
+
 TEST_F(Watching, AnEntryWithoutAReplay) {
     const int frames = headless::framesPresented();
     testing::internal::CaptureStderr();
