@@ -6,6 +6,7 @@
 // frame the game showed, in the same order, step for step; pausing and
 // stepping change nothing of them; watching writes no file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <deque>
@@ -189,6 +190,11 @@ TEST_F(Watching, TheRunnerProvesAndWatches) {
     result = runReplayProgram("--verify missing.rpl");
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.output, "dodiruda-replay: cannot read missing.rpl\n");
+    // A FIFO no one writes is no file to read, and is not waited on.
+    ASSERT_EQ(::mkfifo("fifo.rpl", 0644), 0);
+    result = runReplayProgram("--verify fifo.rpl");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.output, "dodiruda-replay: cannot read fifo.rpl\n");
 
     result = runReplay("idle\ndump w.dump\n", "--watch 1");
     EXPECT_EQ(result.exitStatus, 0) << result.output;
