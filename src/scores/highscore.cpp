@@ -179,6 +179,15 @@ highScore::highScore() {
     if (!kelpaakoTaulukko(*this)) nollaaIlmoittaen(*this, texts::get(texts::IlmoitusMuuteltu));
 }
 
+void restoreSavedSettings() {
+    LineReader tiedosto(kTiedosto);
+    if (!tiedosto.opened()) {
+        resetSettings();
+        return;
+    }
+    restoreSettings(tiedosto.number(kAanetRivi).value_or(-1), tiedosto.number(kLiukuRivi).value_or(-1));
+}
+
 void lataaasetukset(highScore& table) {
     if (table.settingsRead) {
         restoreSettings(table.readSounds, table.readMenuscroll);
@@ -329,6 +338,12 @@ bool saveScores(highScore& table) {
     const bool written = tallenna(merged.table, merged.soundsSetting, merged.menuscrollSetting);
     static_cast<ScoreTable&>(table) = merged.table;
     if (written) {
+        // The replays of the merged table's games: this game's own first,
+        // then those another game has written meanwhile.
+        std::vector<replay::Replay> candidates = table.replays;
+        for (replay::Replay& kept : replay::readFolder()) candidates.push_back(std::move(kept));
+        replay::writeFolder(merged.table, candidates);
+        table.replays = replay::keepMatching(merged.table, candidates);
         table.journal.clear();
         table.ownSounds = sounds;
         table.ownMenuscroll = menuscroll;
@@ -336,4 +351,13 @@ bool saveScores(highScore& table) {
         for (std::size_t i = 0; i < merged.places.size(); ++i) table.journal[i].place = merged.places[i];
     }
     return written;
+}
+
+int taulukonRivi(int paikka) { return riviPaikalle(paikka); }
+
+void nameNewGame(highScore& table, const char* nimi8) {
+    if (!table.newGame) return;
+    std::memcpy(table.newGame->name.data(), nimi8, 8);
+    table.replays.insert(table.replays.begin(), std::move(*table.newGame));
+    table.newGame.reset();
 }

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "files/lock.h"
 #include "game/kiru.h"
+#include "scores/replay.h"
 #include "settings/settings.h"
 
 // The ten entries, best first as the qualifying step keeps them.
@@ -50,6 +52,12 @@ public:
     // value replaced.
     int ownSounds = kSoundsDefault;
     int ownMenuscroll = kMenuscrollDefault;
+    // The replays the table's entries may have: those of data01.rpl, the
+    // newest first as results are entered; each write keeps those that
+    // belong to an entry of the merged table.
+    std::vector<replay::Replay> replays = replay::readFolder();
+    // The game that has just ended, until its result is entered (nameNewGame).
+    std::optional<replay::Replay> newGame;
 };
 
 // Writes data01.dat from the table and the settings given (the two globals
@@ -59,6 +67,9 @@ void tallenna(const highScore& table);
 // Sets the settings from what the table's read found, or to the defaults
 // where the file was missing.
 void lataaasetukset(highScore& table);
+// Sets the settings from data01.dat as it stands, read quietly, for a run
+// that shows no table (watching a replay).
+void restoreSavedSettings();
 
 // The place a score takes by the qualifying rule: the first entry with a
 // lower score, or -1 when it beats none (so of two equal scores the one
@@ -119,3 +130,10 @@ bool kelpaakoTulos(std::int32_t tulos, std::int32_t vaikeus, std::int32_t ruoat)
 // hold a level that does not divide (0, or -1 under the lowest score); the
 // pieces stay what they were then.
 std::int32_t laskeRuoat(std::int32_t tulos, std::int32_t vaikeus, std::int32_t entiset);
+
+// The line of data01.dat (1-119) that keeps value slot s: 0-79 the names'
+// characters, 80-89 the scores, 90-99 the levels, 100-109 the pieces.
+int taulukonRivi(int paikka);
+// Gives the game that has just ended the name its result is entered under,
+// making it the first candidate for the table's entries.
+void nameNewGame(highScore& table, const char* nimi8);

@@ -56,6 +56,7 @@ struct Result {
 // another game may have left it meanwhile.
 void enter(const Result& result) {
     enterResult(result.table, result.place, result.nimi, result.game.pisteet, result.game.vaikeus, result.game.worm);
+    nameNewGame(result.table, result.nimi);
     saveScores(result.table);
 }
 

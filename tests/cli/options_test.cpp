@@ -98,8 +98,10 @@ TEST(CommandLine, ADoubleDashEndsTheOptionsAndALoneDashIsAnOperand) {
     }
 }
 
-TEST(CommandLine, TheGameTakesNoOperandAndItsHelpSaysWhereItsFilesAre) {
-    EXPECT_EQ(parse(cli::game(), {"data"}).parsed.exitStatus, 2);
+// The one operand the game takes is the net server's address, which only a
+// net option uses (the client refuses it otherwise).
+TEST(CommandLine, TheGameTakesOneOperandAtMostAndItsHelpSaysWhereItsFilesAre) {
+    EXPECT_EQ(parse(cli::game(), {"data", "more"}).parsed.exitStatus, 2);
     EXPECT_FALSE(parse(cli::game(), {}).parsed.exitStatus);
     const std::string help(cli::game().help);
     for (const char* named : {"current directory", "FONT3.PCX", "data01.dat", "dodiruda-play", "dodiruda-assets"}) {
@@ -136,6 +138,44 @@ TEST(CommandLine, TheLanguageOptionChoosesTheGamesTextsOrIsRefusedByName) {
     EXPECT_EQ(parse(cli::game(), {"--lang"}).parsed.exitStatus, 2) << "a language must be named";
     for (const cli::Program* program : {&cli::game(), &cli::replay()}) {
         EXPECT_NE(std::string(program->help).find("--lang LANG"), std::string::npos) << program->name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+struct WatchCase {
+    std::vector<const char*> arguments;
+    bool parses;
+    int entry;  // with parses: what --watch names, 0 for no watching, -1 for a wrong entry
+};
+
+// --watch takes a number after it when one follows, and watches the best
+// result when none does.
+TEST(WatchOption, ANumberMayFollow) {
+    const WatchCase cases[] = {
+        {{}, true, 0},
+        {{"--watch"}, true, 1},
+        {{"--watch", "3"}, true, 3},
+        {{"--watch=10"}, true, 10},
+        {{"--watch", "--lang", "en"}, true, 1},
+        {{"--lang", "en", "--watch", "7"}, true, 7},
+        {{"--watch", "11"}, true, -1},
+        {{"--watch", "0"}, true, -1},
+        {{"--watch=x"}, true, -1},
+        // Not a number: an operand, which the game then refuses without a
+        // net option.
+        {{"--watch", "x"}, true, 1},
+    };
+    for (const WatchCase& c : cases) {
+        const CommandLineRun run = parse(cli::game(), c.arguments);
+        const std::string line = c.arguments.empty() ? "(none)" : c.arguments.front();
+        ASSERT_EQ(!run.parsed.exitStatus.has_value(), c.parses) << line << run.err;
+        if (!c.parses) continue;
+        int entry = 0;
+        const bool named = cli::watchEntry(cli::game(), run.parsed.arguments, entry);
+        EXPECT_EQ(named ? entry : -1, c.entry) << line;
     }
 }
 

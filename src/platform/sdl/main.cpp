@@ -3,6 +3,7 @@
 
 #include "mainloop/main.h"
 #include "cli/programs.h"
+#include "mainloop/watch.h"
 #include "net/client.h"
 #include "platform/sdl/backend.h"
 
@@ -11,8 +12,11 @@ int main(int argc, char** argv) {
     if (parsed.exitStatus) return *parsed.exitStatus;
     if (!cli::chooseLanguage(cli::game(), parsed.arguments)) return 2;
     if (const std::optional<int> status = net::runNetCommand(cli::game(), parsed.arguments)) return *status;
+    int watch = 0;
+    if (!cli::watchEntry(cli::game(), parsed.arguments, watch)) return 2;
+    if (watch != 0 && !canWatch(watch)) return 1;
     if (!sdl::startMachine()) return 1;
-    const int status = dodirudaMain();
+    const int status = watch != 0 ? dodirudaWatch(watch) : dodirudaMain();
     sdl::stopMachine();
     return status;
 }
