@@ -1,0 +1,453 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
+// The judge as the server uses it: sent bytes in, a child of this very
+// program started on them, the verdict out. The files are made by the game's
+// own writers where the game writes such files, and broken from there.
+#include <zlib.h>
+
+#include <array>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/pcx_writer.h"
+#include "game/kiru.h"
+#include "net/judge.h"
+#include "platform/keycodes.h"
+#include "scores/highscore.h"
+#include "scores/paraskiru.h"
+#include "support/game_test.h"
+
+namespace {
+
+using net::JudgedResults;
+using Status = JudgedResults::Status;
+using testing_support::readFile;
+using testing_support::writeFile;
+
+const std::string kSelf = "/proc/self/exe";
+
+std::string corpus(const std::string& path) {
+    std::ifstream file(std::string(DODIRUDA_TESTS_DIR) + "/fuzz/corpus/" + path, std::ios::binary);
+    EXPECT_TRUE(file) << path;
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+std::string lines(const std::string& line, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += line + "\r\n";
+    return text;
+}
+
+// A decoded PNG as the game's writer makes them: 8-bit RGB, rows unfiltered.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+    std::array<int, 3> at(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+std::uint32_t be32(const std::string& s, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(s[at + i]);
+    return v;
+}
+
+std::optional<Picture> decodePng(const std::string& png) {
+    if (png.size() < 8 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return std::nullopt;
+    Picture picture;
+    std::string packed;
+    for (std::size_t at = 8; at + 8 <= png.size();) {
+        const std::uint32_t length = be32(png, at);
+        const std::string type = png.substr(at + 4, 4);
+        if (at + 12 + length > png.size()) return std::nullopt;
+        if (type == "IHDR") {
+            picture.width = static_cast<int>(be32(png, at + 8));
+            picture.height = static_cast<int>(be32(png, at + 12));
+        } else if (type == "IDAT") {
+            packed += png.substr(at + 8, length);
+        }
+        at += 12 + length;
+    }
+    const std::size_t row = static_cast<std::size_t>(picture.width) * 3 + 1;
+    std::vector<std::uint8_t> raw(row * picture.height);
+    uLongf size = raw.size();
+    if (uncompress(raw.data(), &size, reinterpret_cast<const Bytef*>(packed.data()), packed.size()) != Z_OK ||
+        size != raw.size()) {
+        return std::nullopt;
+    }
+    for (int y = 0; y < picture.height; ++y) {
+        if (raw[y * row] != 0) return std::nullopt;
+        picture.rgb.insert(picture.rgb.end(), raw.begin() + y * row + 1, raw.begin() + (y + 1) * row);
+    }
+    return picture;
+}
+
+// A palette component as the display shows it.
+int shown(int component6) { return component6 << 2 | component6 >> 4; }
+
+class JudgeTest : public testing_support::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        // The judge's folders go here, so that one left behind shows.
+        temporary = dir / "tmp";
+        std::filesystem::create_directory(temporary);
+        const char* before = std::getenv("TMPDIR");
+        previousTmpdir_ = before ? std::optional<std::string>(before) : std::nullopt;
+        ::setenv("TMPDIR", temporary.c_str(), 1);
+        headless::setDriver([](headless::Wait wait) {
+            if (wait == headless::Wait::Key) {
+                headless::queueCharacter(platform::key::kEnter);
+            } else {
+                headless::advanceTick();
+            }
+        });
+    }
+    void TearDown() override {
+        EXPECT_TRUE(std::filesystem::is_empty(temporary)) << "a judge's folder was left behind";
+        if (previousTmpdir_) {
+            ::setenv("TMPDIR", previousTmpdir_->c_str(), 1);
+        } else {
+            ::unsetenv("TMPDIR");
+        }
+        ::unsetenv("DODIRUDA_JUDGE_TEST_CHILD");
+        GameTest::TearDown();
+    }
+
+    // data01.dat as the game writes it: the default table, as a start
+    // without the file makes it, with the change applied.
+    static std::string scoreFile(const std::function<void(highScore&)>& change = [](highScore&) {}) {
+        std::filesystem::remove("data01.dat");
+        highScore table;
+        change(table);
+        tallenna(table);
+        std::string bytes = readFile("data01.dat");
+        std::filesystem::remove("data01.dat");
+        return bytes;
+    }
+
+    static void enter(highScore& table, int place, const char* name8, int score, int level) {
+        const int i = place - 1;
+        for (int j = 9; j > i; --j) {
+            std::memcpy(table.nimet[j], table.nimet[j - 1], 9);
+            table.tulokset[j] = table.tulokset[j - 1];
+            table.vaikeudet[j] = table.vaikeudet[j - 1];
+            table.ruoat[j] = table.ruoat[j - 1];
+        }
+        std::memcpy(table.nimet[i], name8, 8);
+        table.nimet[i][8] = '\0';
+        table.tulokset[i] = score;
+        table.vaikeudet[i] = level;
+        table.ruoat[i] = score / level;
+    }
+
+    // A table with two players above the default entries.
+    static std::string twoPlayers() {
+        return scoreFile([](highScore& t) {
+            enter(t, 1, "Ann\x84    ", 500, 5);
+            enter(t, 2, "B\x94rje\x01  ", 99, 9);
+        });
+    }
+
+    // kiru.dat as the game writes it.
+    static std::string bestWormFile(const kiruluokka& worm) {
+        tallennakiru(worm);
+        std::string bytes = readFile("kiru.dat");
+        std::filesystem::remove("kiru.dat");
+        return bytes;
+    }
+
+    std::filesystem::path temporary;
+
+private:
+    std::optional<std::string> previousTmpdir_;
+};
+
+// What comes of each kind of sent folder.
+struct FolderCase {
+    const char* what;
+    std::function<std::string()> scoreFile;
+    std::function<std::optional<std::string>()> bestWorm;
+    Status expected;
+};
+
+std::optional<std::string> none() { return std::nullopt; }
+
+std::string newGameWorm() { return corpus("bestworm/new_game.dat"); }
+
+TEST_F(JudgeTest, EachKindOfSentFolderGetsItsStatus) {
+    const std::vector<FolderCase> cases = {
+        {"the default table", [] { return scoreFile(); }, none, Status::Ok},
+        {"a table with players", twoPlayers, none, Status::Ok},
+        {"names edited by hand, which the check leaves alone", [] { return corpus("scores/edited_names.dat"); }, none,
+         Status::Ok},
+        {"a score raised without its pieces", [] { return scoreFile([](highScore& t) { t.tulokset[3] += 9; }); }, none,
+         Status::TableRefused},
+        {"a level changed", [] { return scoreFile([](highScore& t) { t.vaikeudet[0] = 8; }); }, none,
+         Status::TableRefused},
+        {"a table cut short",
+         [] {
+             const std::string whole = twoPlayers();
+             return whole.substr(0, whole.size() / 2);
+         },
+         none, Status::TableRefused},
+        {"an empty file", [] { return std::string(); }, none, Status::TableRefused},
+        {"more lines than the line table holds", [] { return lines("0", 64000); }, none, Status::TableRefused},
+        {"a binary file", [] { return std::string(4096, '\xff'); }, none, Status::TableRefused},
+        {"a worm as the game writes it", [] { return scoreFile(); }, newGameWorm, Status::Ok},
+        {"the longest worm", [] { return scoreFile(); }, [] { return corpus("bestworm/long_worm.dat"); }, Status::Ok},
+        {"a worm a line short", [] { return scoreFile(); },
+         [] { return std::optional<std::string>(lines("3", 2 * kiruluokka::kWithEnd - 1)); }, Status::KiruUnreadable},
+        {"a worm a line long", [] { return scoreFile(); },
+         [] { return std::optional<std::string>(newGameWorm() + "0\r\n"); }, Status::KiruUnreadable},
+        {"a worm with bare line feeds", [] { return scoreFile(); },
+         [] { return std::optional<std::string>(std::string(2 * kiruluokka::kWithEnd, '\n')); },
+         Status::KiruUnreadable},
+        {"a worm with a word in it", [] { return scoreFile(); },
+         [] { return std::optional<std::string>("head\r\n" + lines("0", 2 * kiruluokka::kWithEnd - 1)); },
+         Status::KiruUnreadable},
+        {"a worm out of an int's range", [] { return scoreFile(); },
+         [] { return std::optional<std::string>("2147483648\r\n" + lines("0", 2 * kiruluokka::kWithEnd - 1)); },
+         Status::KiruUnreadable},
+        {"an empty worm file", [] { return scoreFile(); }, [] { return std::optional<std::string>(""); },
+         Status::KiruUnreadable},
+        {"a worm of more lines than the line table holds", [] { return scoreFile(); },
+         [] { return std::optional<std::string>(lines("2", 64000)); }, Status::KiruUnreadable},
+    };
+    for (const FolderCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string table = c.scoreFile();
+        const std::optional<std::string> worm = c.bestWorm();
+        const JudgedResults results = net::judgeResults(kSelf, table, worm, std::nullopt);
+        EXPECT_EQ(results.status, c.expected) << results.error;
+        EXPECT_EQ(results.error.empty(), c.expected == Status::Ok) << results.error;
+        if (c.expected != Status::Ok) EXPECT_TRUE(results.entries.empty());
+    }
+}
+
+TEST_F(JudgeTest, ListsThePlayersEntriesAndSkipsTheDefaultOnesWhereverTheyStand) {
+    const std::string table = scoreFile([](highScore& t) {
+        enter(t, 1, "Ann\x84    ", 500, 5);
+        // An entry named like a default one but with a score of its own is a player's.
+        enter(t, 3, "Vorkki0 ", 27, 9);
+        // The default entries moved down a place, and one of them twice over.
+        std::memcpy(t.nimet[9], "Vorkki2 ", 9);
+        t.tulokset[9] = 72;
+        t.vaikeudet[9] = 9;
+        t.ruoat[9] = 8;
+    });
+    const JudgedResults results = net::judgeResults(kSelf, table, std::nullopt, std::nullopt);
+    ASSERT_EQ(results.status, Status::Ok) << results.error;
+    ASSERT_EQ(results.entries.size(), 2u);
+    EXPECT_EQ(results.entries[0].place, 1);
+    EXPECT_EQ(results.entries[0].nameBytes, "Ann\x84    ");
+    EXPECT_EQ(results.entries[0].score, 500);
+    EXPECT_EQ(results.entries[0].level, 5);
+    EXPECT_EQ(results.entries[1].place, 3);
+    EXPECT_EQ(results.entries[1].nameBytes, "Vorkki0 ");
+    EXPECT_EQ(results.entries[1].score, 27);
+    for (const net::JudgedEntry& entry : results.entries) {
+        EXPECT_FALSE(entry.verified);
+        EXPECT_EQ(entry.why, "no replay");
+        EXPECT_TRUE(entry.gameSha256.empty());
+        EXPECT_TRUE(entry.replay.empty());
+        EXPECT_TRUE(entry.wormPng.empty()) << "no kiru.dat was sent";
+    }
+}
+
+TEST_F(JudgeTest, NameBytesKeepEveryByteTheScoreFileHolds) {
+    const std::string table = scoreFile([](highScore& t) { enter(t, 1, "\x81\x8e\xe1\xfe\x01\x7f\x80\xff", 800, 8); });
+    const JudgedResults results = net::judgeResults(kSelf, table, std::nullopt, std::nullopt);
+    ASSERT_EQ(results.status, Status::Ok) << results.error;
+    ASSERT_EQ(results.entries.size(), 1u);
+    EXPECT_EQ(results.entries[0].nameBytes, std::string("\x81\x8e\xe1\xfe\x01\x7f\x80\xff", 8));
+}
+
+TEST_F(JudgeTest, AnUnverifiedFirstPlaceShowsTheBestWormOnThePlayField) {
+    kiruluokka worm;
+    // An L: along row 5 from column 10 to 6, then down to row 8.
+    const int cells[][2] = {{10, 5}, {9, 5}, {8, 5}, {7, 5}, {6, 5}, {6, 6}, {6, 7}, {6, 8}};
+    for (int i = 0; i < 8; ++i) {
+        worm.x[i] = cells[i][0];
+        worm.y[i] = cells[i][1];
+    }
+    const JudgedResults results = net::judgeResults(kSelf, twoPlayers(), bestWormFile(worm), std::nullopt);
+    ASSERT_EQ(results.status, Status::Ok) << results.error;
+    ASSERT_EQ(results.entries.size(), 2u);
+    EXPECT_TRUE(results.entries[1].wormPng.empty()) << "only the first place has the best worm";
+    const std::optional<Picture> picture = decodePng(results.entries[0].wormPng);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->width, 320);
+    ASSERT_EQ(picture->height, 200);
+    // The plain field: black, its frame and the worm in the default scheme's
+    // worm colour, the light grey the game gives a start without a shell.
+    const std::array<int, 3> light = {shown(60), shown(60), shown(63)};
+    const std::array<int, 3> black = {0, 0, 0};
+    EXPECT_EQ(picture->at(78, 54), light) << "the field's frame";
+    EXPECT_EQ(picture->at(cellX(15) + 2, cellY(10) + 2), black) << "a cell the worm leaves free";
+    for (const auto& cell : cells) {
+        EXPECT_EQ(picture->at(cellX(cell[0]) + 1, cellY(cell[1]) + 1), light) << cell[0] << "," << cell[1];
+    }
+    // Segments of one row are joined, and the corner turns down.
+    EXPECT_EQ(picture->at(cellX(7) + 7, cellY(5) + 2), light);
+    EXPECT_EQ(picture->at(cellX(6) + 2, cellY(6) + 7), light);
+    EXPECT_EQ(picture->at(cellX(6) + 7, cellY(7) + 2), black);
+}
+
+TEST_F(JudgeTest, NoWormWhenTheFirstPlaceIsTheDefaultTables) {
+    const std::string table = scoreFile([](highScore& t) { enter(t, 4, "Ann\x84    ", 70, 7); });
+    const JudgedResults results = net::judgeResults(kSelf, table, newGameWorm(), std::nullopt);
+    ASSERT_EQ(results.status, Status::Ok) << results.error;
+    ASSERT_EQ(results.entries.size(), 1u);
+    EXPECT_EQ(results.entries[0].place, 4);
+    EXPECT_TRUE(results.entries[0].wormPng.empty());
+}
+
+// A shell as the team's PCX writer makes one: stripes of the palette's
+// entries, grey steps in the palette.
+struct Shell {
+    std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(64000);
+    std::vector<std::uint8_t> palette = std::vector<std::uint8_t>(768);
+    Shell() {
+        for (int i = 0; i < 64000; ++i) pixels[i] = static_cast<std::uint8_t>((i % 320) / 8 + 100);
+        for (int i = 0; i < 768; ++i) palette[i] = static_cast<std::uint8_t>((i * 7) % 256);
+    }
+    std::string bytes(int width = 320, int height = 200) const {
+        std::vector<std::uint8_t> big(static_cast<std::size_t>(width) * height);
+        for (std::size_t i = 0; i < big.size(); ++i) big[i] = pixels[i % pixels.size()];
+        const std::vector<std::uint8_t> file = pcx::encode(width, height, big.data(), palette.data());
+        return std::string(file.begin(), file.end());
+    }
+};
+
+std::string patched(std::string bytes, std::size_t at, char value) {
+    bytes[at] = value;
+    return bytes;
+}
+
+// The pixel data lies between the header and the palette's marker.
+std::string withData(const std::string& pcx, const std::function<std::string(std::string)>& change) {
+    const std::size_t end = pcx.size() - 769;
+    return pcx.substr(0, 128) + change(pcx.substr(128, end - 128)) + pcx.substr(end);
+}
+
+struct ShellCase {
+    const char* what;
+    std::function<std::string()> pcx;
+    bool accepted;
+};
+
+TEST_F(JudgeTest, OnlyAPictureTheCatalogueCanShowIsAShell) {
+    const std::string good = Shell().bytes();
+    const std::vector<ShellCase> cases = {
+        {"a 320 x 200 picture as the team's writer makes it", [&] { return good; }, true},
+        {"the fuzz corpus's shell", [] { return corpus("pcx/shell_320x200.pcx"); }, true},
+        {"the fuzz corpus's stripes", [] { return corpus("pcx/stripes_320x200.pcx"); }, true},
+        {"another manufacturer", [&] { return patched(good, 0, 11); }, false},
+        {"4 bits a pixel", [&] { return patched(good, 3, 4); }, false},
+        {"two planes", [&] { return patched(good, 65, 2); }, false},
+        {"640 x 480", [] { return Shell().bytes(640, 480); }, false},
+        {"320 x 200 claimed by a picture that starts at 1, 1",
+         [&] {
+             std::string s = patched(patched(good, 4, 1), 6, 1);
+             return patched(patched(s, 8, 320 & 0xFF), 9, 320 >> 8);
+         },
+         false},
+        {"a 4 x 2 picture", [] { return corpus("pcx/small_4x2.pcx"); }, false},
+        {"no palette marker", [&] { return patched(good, good.size() - 769, 0); }, false},
+        {"no palette at all", [&] { return good.substr(0, good.size() - 769); }, false},
+        {"pixel data cut short",
+         [&] { return withData(good, [](std::string d) { return d.substr(0, d.size() - 2); }); }, false},
+        {"a file cut short", [] { return corpus("pcx/cut_short.pcx"); }, false},
+        {"a run past the end", [&] { return withData(good, [](std::string d) { return d + "\xc5\x01"; }); }, false},
+        {"a last run without its value", [&] { return withData(good, [](std::string d) { return d + "\xc5"; }); },
+         false},
+        {"empty runs", [] { return corpus("pcx/empty_run.pcx"); }, false},
+        {"an empty file", [] { return std::string(); }, false},
+        {"the header alone", [&] { return good.substr(0, 128); }, false},
+    };
+    for (const ShellCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const net::JudgedShell shell = net::judgeShell(kSelf, c.pcx(), std::nullopt);
+        EXPECT_EQ(shell.ok, c.accepted) << shell.error;
+        EXPECT_EQ(shell.error.empty(), c.accepted) << shell.error;
+        EXPECT_EQ(shell.previewPng.empty(), !c.accepted);
+    }
+}
+
+TEST_F(JudgeTest, TheShellsPreviewIsThePictureThroughItsPaletteWithThePlayFieldInItsColours) {
+    const Shell shell;
+    struct ColoursCase {
+        const char* what;
+        std::optional<std::string> colours;
+        int frameIndex;
+    };
+    const std::vector<ColoursCase> cases = {
+        {"no colour file: the game's default scheme", std::nullopt, 1},
+        {"a colour file", std::string("7\r\n10\r\n20\r\n30\r\n40\r\n"), 7},
+        {"a colour file short of lines", std::string("9\r\n"), 9},
+    };
+    for (const ColoursCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const net::JudgedShell judged = net::judgeShell(kSelf, shell.bytes(), c.colours);
+        ASSERT_TRUE(judged.ok) << judged.error;
+        const std::optional<Picture> picture = decodePng(judged.previewPng);
+        ASSERT_TRUE(picture);
+        ASSERT_EQ(picture->width, 320);
+        ASSERT_EQ(picture->height, 200);
+        auto colourOf = [&](int index) {
+            return std::array<int, 3>{shown(shell.palette[3 * index] / 4), shown(shell.palette[3 * index + 1] / 4),
+                                      shown(shell.palette[3 * index + 2] / 4)};
+        };
+        for (const auto& [x, y] : {std::pair{0, 0}, {17, 3}, {319, 199}, {200, 100}}) {
+            EXPECT_EQ(picture->at(x, y), colourOf(shell.pixels[y * 320 + x])) << x << "," << y;
+        }
+        EXPECT_EQ(picture->at(78, 54), colourOf(c.frameIndex)) << "the field's frame";
+        EXPECT_EQ(picture->at(239, 100), colourOf(c.frameIndex)) << "the field's frame";
+    }
+}
+
+TEST_F(JudgeTest, AColourFileTheGameCannotReadRefusesTheShell) {
+    const net::JudgedShell judged = net::judgeShell(kSelf, Shell().bytes(), lines("1", 64000));
+    EXPECT_FALSE(judged.ok);
+    EXPECT_FALSE(judged.error.empty());
+    EXPECT_TRUE(judged.previewPng.empty());
+}
+
+// A child that breaks its limits, dies, or answers what cannot be an answer.
+TEST_F(JudgeTest, AChildThatDoesNotAnswerWithinItsLimitsIsAFailure) {
+    const std::string table = twoPlayers();
+    for (const char* how : {"spin", "hog", "garbage", "flood", "silent", "fails", "crash", "sleep"}) {
+        SCOPED_TRACE(how);
+        ::setenv("DODIRUDA_JUDGE_TEST_CHILD", how, 1);
+        const JudgedResults results = net::judgeResults(kSelf, table, std::nullopt, std::nullopt);
+        EXPECT_EQ(results.status, Status::Failed);
+        EXPECT_FALSE(results.error.empty());
+        EXPECT_TRUE(results.entries.empty());
+        EXPECT_TRUE(std::filesystem::is_empty(temporary));
+    }
+    ::setenv("DODIRUDA_JUDGE_TEST_CHILD", "spin", 1);
+    const net::JudgedShell shell = net::judgeShell(kSelf, Shell().bytes(), std::nullopt);
+    EXPECT_FALSE(shell.ok);
+    EXPECT_FALSE(shell.error.empty());
+}
+
+TEST_F(JudgeTest, AProgramThatIsNotThereIsAFailure) {
+    const JudgedResults results = net::judgeResults((dir / "no-such-program").string(), twoPlayers(), std::nullopt,
+                                                    std::nullopt);
+    EXPECT_EQ(results.status, Status::Failed);
+}
+
+}  // namespace
