@@ -10,6 +10,10 @@
 namespace cli {
 namespace {
 
+bool wholeNumber(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 const Option* find(const Program& program, std::string_view name) {
     for (const Option& option : program.options) {
         if (option.name == name) return &option;
@@ -65,7 +69,15 @@ Parsed parse(const Program& program, int argc, const char* const* argv, std::FIL
             parsed.exitStatus = usageError(program, "unknown option '" + std::string(name) + "'", err);
             return parsed;
         }
-        if (!option->takesValue) {
+        if (option->numberMayFollow) {
+            if (equals != std::string_view::npos) {
+                parsed.arguments.options.emplace_back(name, argument.substr(equals + 1));
+            } else if (i + 1 < argc && wholeNumber(argv[i + 1])) {
+                parsed.arguments.options.emplace_back(name, argv[++i]);
+            } else {
+                parsed.arguments.options.emplace_back(name, std::string_view());
+            }
+        } else if (!option->takesValue) {
             if (equals != std::string_view::npos) {
                 parsed.exitStatus = usageError(program, "option '" + std::string(name) + "' takes no value", err);
                 return parsed;

@@ -18,6 +18,8 @@ namespace cli {
 struct Option {
     std::string_view name;  // with its dashes: "--epoch"
     bool takesValue = false;
+    // A value that may be left out: only a whole number in the next argument is taken.
+    bool numberMayFollow = false;
 };
 
 struct Program {

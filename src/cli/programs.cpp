@@ -12,13 +12,14 @@ namespace cli {
 namespace {
 
 constexpr std::string_view kGameHelp =
-    "Usage: dodiruda [--lang LANG]\n"
+    "Usage: dodiruda [--lang LANG] [--watch [N]]\n"
     "Plays Dodiruda, a worm game on the display of a mobile phone, in a window.\n"
     "\n"
     "The game reads and writes only in the current directory: the pictures\n"
     "FONT3.PCX, alkukuva.pcx and the shells (*.pcx), the high scores and\n"
-    "settings data01.dat, the best worm kiru.dat, the shell in use kuoret.dat\n"
-    "and the shells' colour schemes (*.pal).\n"
+    "settings data01.dat, the replays of the table's games data01.rpl, the best\n"
+    "worm kiru.dat, the shell in use kuoret.dat and the shells' colour schemes\n"
+    "(*.pal).\n"
     "\n"
     "To play, start dodiruda-play: it fills your game folder\n"
     "${XDG_DATA_HOME:-~/.local/share}/dodiruda with the pictures installed with\n"
@@ -28,6 +29,8 @@ constexpr std::string_view kGameHelp =
     "\n"
     "  --lang LANG    play in LANG: fi, Finnish (the default), or en, English;\n"
     "                 the files the game writes are the same in both\n"
+    "  --watch [N]    watch the replay of table entry N (1-10, default 1): Space\n"
+    "                 pauses, Right steps while paused, Esc ends; writes nothing\n"
     "  -h, --help     show this help and exit\n"
     "  --version      show the version and exit\n";
 
@@ -48,20 +51,31 @@ constexpr std::string_view kAssetsHelp =
 
 constexpr std::string_view kReplayHelp =
     "Usage: dodiruda-replay [--epoch SECONDS] [--speaker-log FILE] [--lang LANG]\n"
-    "                       SCRIPT\n"
+    "                       [--watch N] SCRIPT\n"
+    "       dodiruda-replay --verify FILE [--table DATA01]\n"
     "Runs the game in the current directory on the headless machine, driven by\n"
     "SCRIPT: one command a line (wait N, idle, key NAME..., type TEXT,\n"
     "snap FILE, dump FILE, text FILE, quit); a tick is 10 ms.\n"
+    "With --verify, plays every replay of FILE (a data01.rpl) again and prints\n"
+    "a line for each, N SCORE LEVEL STEPS ok \"NAME\" or N SCORE LEVEL STEPS\n"
+    "does not replay: REASON \"NAME\"; exits 0 only when every one proves.\n"
     "\n"
+    "  --watch N              watch the replay of table entry N instead of\n"
+    "                         playing, the script as the viewer's keys\n"
+    "  --verify               prove the replays of the file given\n"
+    "  --table DATA01         with --verify: each must belong to an entry of\n"
+    "                         this data01.dat, matched in table order\n"
     "  --epoch SECONDS        the wall clock at tick 0 (default 1767225600)\n"
     "  --speaker-log FILE     write each change of the speaker as TICK HZ\n"
     "  --lang LANG            the game's language: fi (the default) or en\n"
     "  -h, --help             show this help and exit\n"
     "  --version              show the version and exit\n";
 
-constexpr std::array kGameOptions{Option{"--lang", true}};
+constexpr std::array kGameOptions{Option{"--lang", true}, Option{"--watch", false, true}};
 constexpr std::array kAssetsOptions{Option{"--force"}, Option{"--template"}};
-constexpr std::array kReplayOptions{Option{"--epoch", true}, Option{"--speaker-log", true}, Option{"--lang", true}};
+constexpr std::array kReplayOptions{Option{"--epoch", true}, Option{"--speaker-log", true},
+                                    Option{"--lang", true},  Option{"--watch", true},
+                                    Option{"--verify"},      Option{"--table", true}};
 
 }  // namespace
 
@@ -91,6 +105,21 @@ bool chooseLanguage(const Program& program, const Arguments& arguments) {
     const std::optional<std::string_view> name = arguments.value("--lang");
     if (!name) return true;
     return texts::chooseLanguage(std::string(program.name).c_str(), std::string(*name).c_str());
+}
+
+bool watchEntry(const Program& program, const Arguments& arguments, int& entry) {
+    entry = 0;
+    const std::optional<std::string_view> value = arguments.value("--watch");
+    if (!value) return true;
+    if (value->empty()) {
+        entry = 1;
+        return true;
+    }
+    if (*value == "10") entry = 10;
+    else if (value->size() == 1 && (*value)[0] >= '1' && (*value)[0] <= '9') entry = (*value)[0] - '0';
+    if (entry != 0) return true;
+    usageError(program, "--watch wants a table entry from 1 to 10, not '" + std::string(*value) + "'");
+    return false;
 }
 
 }  // namespace cli

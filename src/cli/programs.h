@@ -27,4 +27,9 @@ const Program& replay();
 // then ends with status 2, as after any wrong command line.
 bool chooseLanguage(const Program& program, const Arguments& arguments);
 
+// The table entry a --watch option names: 0 without one, 1 when it names
+// none, else its number. False for a number out of 1-10, once standard
+// error has said so (status 2).
+bool watchEntry(const Program& program, const Arguments& arguments, int& entry);
+
 }  // namespace cli

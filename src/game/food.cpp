@@ -74,7 +74,8 @@ void firstFree(const Varattu& varattu, int& ruokax, int& ruokay) {
 
 void ruoanpaikka(GameState& game) {
     const Varattu varattu(game.worm);
-    Arpa arpa(static_cast<std::uint32_t>(platform::wallClockSeconds()));
+    const std::int64_t second = game.tape != nullptr ? game.tape->second() : platform::wallClockSeconds();
+    Arpa arpa(static_cast<std::uint32_t>(second));
     for (int draws = 0; draws < kDrawLimit; ++draws) {
         // A number from 1 to 220, one for each cell of the field.
         const int n = arpa.draw() % kFieldCells + 1;

@@ -14,10 +14,13 @@ namespace {
 
 bool isDirection(int code) { return code == kUp || code == kDown || code == kLeft || code == kRight; }
 
-// The step length in ticks: 75 at level 1 down to 11 at level 9.
-int askelpituus(int vaikeus) { return 83 - 8 * vaikeus; }
+int resumeKey(GameState& game) { return game.tape != nullptr ? game.tape->resumeKey() : nappis(); }
+bool keyWaiting(GameState& game) { return game.tape != nullptr ? game.tape->keyWaiting() : platform::keyWaiting(); }
+int readKey(GameState& game) { return game.tape != nullptr ? game.tape->readKey() : nappis2(); }
 
 }  // namespace
+
+int askelpituus(int vaikeus) { return 83 - 8 * vaikeus; }
 
 void piirraruutu(const kiruluokka& worm) {
     int i = 0;
@@ -40,7 +43,7 @@ int peli(GameState& game) {
         // Resuming: the first key restarts the worm. Esc goes straight back
         // to the menu, the game still waiting to be continued; any other key
         // that is no direction resumes the old one.
-        const int key = nappis();
+        const int key = resumeKey(game);
         if (key == kEsc) return 0;
         suunta = isDirection(key) ? key : vanhasuunta;
         // The first step is not tested, so it must not steer into the body.
@@ -55,11 +58,12 @@ int peli(GameState& game) {
     bool myohassa = false;
     bool loppu = false;
     while (!loppu) {
+        if (game.tape != nullptr) game.tape->stepStarts();
         Counter = 0;
         // Every waiting key is read: of several directions the last counts,
         // and Esc lets the rest be read too.
-        while (platform::keyWaiting()) {
-            const int key = nappis2();
+        while (keyWaiting(game)) {
+            const int key = readKey(game);
             if (key == kEsc) loppu = true;
             else if (isDirection(key)) suunta = key;
         }

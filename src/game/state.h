@@ -6,6 +6,7 @@
 #pragma once
 
 #include "game/kiru.h"
+#include "game/tape.h"
 
 struct GameState {
     kiruluokka worm;
@@ -19,4 +20,7 @@ struct GameState {
     int vaikeus = 9;
     // True while there is no interrupted game that "Jatka" could continue.
     bool peliloppu = true;
+    // Where the game loop and the food placement read what decides the game
+    // (keys, seconds); none reads the machine directly.
+    GameTape* tape = nullptr;
 };

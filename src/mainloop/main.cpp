@@ -16,6 +16,7 @@
 #include "scores/highscore.h"
 #include "scores/lista.h"
 #include "scores/nimi.h"
+#include "scores/recorder.h"
 #include "shells/kuoret.h"
 #include "shells/kuoriluokka.h"
 #include "titles/titles.h"
@@ -47,10 +48,14 @@ void qualify(highScore& table, const GameState& game) {
     if (paasikolistalle(table, game) == 1) enkkalista(table, game);
 }
 
-// Runs a stretch of the game; a game that ended takes the qualifying path.
-void play(highScore& table, GameState& game) {
+// Runs a stretch of the game; a game that ended takes the qualifying path,
+// its recording with it.
+void play(highScore& table, GameState& game, const replay::Recorder& recorder) {
     game.peliloppu = peli(game) == 1;
-    if (game.peliloppu) qualify(table, game);
+    if (!game.peliloppu) return;
+    table.newGame = recorder.finish(game);
+    qualify(table, game);
+    table.newGame.reset();
 }
 
 }  // namespace
@@ -65,6 +70,8 @@ int dodirudaMain() {
     bool lopetus = false;
 
     GameState game;
+    replay::Recorder recorder;
+    game.tape = &recorder;
     highScore table;
     KeptTable kept(table);
     lataaasetukset();
@@ -78,7 +85,7 @@ int dodirudaMain() {
             case MenuChoice::Jatka:
                 if (game.peliloppu) break;
                 game.suunta = 0;
-                play(table, game);
+                play(table, game, recorder);
                 break;
             case MenuChoice::UusiPeli:
                 piirrakuva(79, 54, 79, 54, 160, 88);
@@ -88,7 +95,8 @@ int dodirudaMain() {
                 nollaakiru(game.worm);
                 game.suunta = kRight;
                 game.vanhasuunta = kRight;
-                play(table, game);
+                recorder.start(game.vaikeus);
+                play(table, game, recorder);
                 break;
             case MenuChoice::Vaikeusaste:
                 // Confirming a level ends the game in progress; Esc keeps it.

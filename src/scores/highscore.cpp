@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "display/font.h"
@@ -191,4 +192,14 @@ void tallenna(const highScore& table) {
     rivi(sounds);
     rivi(menuscroll);
     korvaaTiedosto(kTiedosto, tiedosto);
+    replay::writeFolder(table, table.replays);
+}
+
+int taulukonRivi(int paikka) { return riviPaikalle(paikka); }
+
+void nameNewGame(highScore& table, const char* nimi8) {
+    if (!table.newGame) return;
+    std::memcpy(table.newGame->name.data(), nimi8, 8);
+    table.replays.insert(table.replays.begin(), std::move(*table.newGame));
+    table.newGame.reset();
 }

@@ -70,6 +70,7 @@ void enter(const Result& result) {
             table.tulokset[k] = game.pisteet;
             table.vaikeudet[k] = game.vaikeus;
             table.ruoat[k] = laskeRuoat(game.pisteet, game.vaikeus, 0);
+            nameNewGame(table, result.nimi);
             if (k == 0) tallennakiru(game.worm);
         } else {
             std::memcpy(table.nimet[k], nimiEdella, 9);

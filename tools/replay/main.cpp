@@ -12,8 +12,11 @@
 
 #include "cli/programs.h"
 #include "mainloop/main.h"
+#include "mainloop/watch.h"
 #include "platform/common/png.h"
 #include "platform/headless/headless.h"
+#include "scores/proof.h"
+#include "scores/replay.h"
 #include "script.h"
 
 namespace {
@@ -111,6 +114,45 @@ void writeSpeakerLog(const std::string& path) {
     if (!out) std::fprintf(stderr, "dodiruda-replay: could not write %s\n", path.c_str());
 }
 
+// The bytes of a file named on the command line, up to one byte more than
+// limit, so that the reader sees a file too large.
+std::optional<std::string> readNamedFile(std::string_view path, std::size_t limit) {
+    std::ifstream in{std::string(path), std::ios::binary};
+    if (!in) return std::nullopt;
+    std::string bytes(limit + 1, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+// --verify: one line per replay, status 0 only when every one proves.
+int verify(const cli::Arguments& arguments) {
+    const std::string_view path = arguments.operands.front();
+    const std::optional<std::string> replays = readNamedFile(path, replay::kMaxFileBytes);
+    if (!replays) {
+        std::fprintf(stderr, "dodiruda-replay: cannot read %.*s\n", static_cast<int>(path.size()), path.data());
+        return 1;
+    }
+    std::optional<std::string> table;
+    if (const auto tablePath = arguments.value("--table")) {
+        table = readNamedFile(*tablePath, 64 * 1024);
+        if (!table) {
+            std::fprintf(stderr, "dodiruda-replay: cannot read %.*s\n", static_cast<int>(tablePath->size()),
+                         tablePath->data());
+            return 1;
+        }
+    }
+    headless::reset();
+    const replay::Proofs proofs = replay::prove(*replays,
+                                                table ? std::optional<std::string_view>(*table) : std::nullopt);
+    for (const replay::Proof& proof : proofs.replays) std::printf("%s\n", replay::proofLine(proof).c_str());
+    if (!proofs.error.empty()) {
+        std::fprintf(stderr, "dodiruda-replay: %.*s: %s\n", static_cast<int>(path.size()), path.data(),
+                     proofs.error.c_str());
+    }
+    return proofs.allOk() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,6 +168,10 @@ int main(int argc, char** argv) {
         }
     }
     if (!cli::chooseLanguage(cli::replay(), parsed.arguments)) return 2;
+    if (parsed.arguments.has("--verify")) return verify(parsed.arguments);
+    if (parsed.arguments.has("--table")) return cli::usageError(cli::replay(), "--table goes with --verify");
+    int watch = 0;
+    if (!cli::watchEntry(cli::replay(), parsed.arguments, watch)) return 2;
     const std::string speakerLogPath(parsed.arguments.value("--speaker-log").value_or(""));
     const std::string scriptPath(parsed.arguments.operands.front());
 
@@ -149,7 +195,7 @@ int main(int argc, char** argv) {
 
     int status = 0;
     try {
-        status = dodirudaMain();
+        status = watch != 0 ? dodirudaWatch(watch) : dodirudaMain();
         std::fflush(stdout);
         std::printf("ended: status %d at tick %lld\n", status, static_cast<long long>(headless::tick()));
     } catch (const headless::ProgramEnded& ended) {

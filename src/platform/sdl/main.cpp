@@ -3,14 +3,17 @@
 
 #include "mainloop/main.h"
 #include "cli/programs.h"
+#include "mainloop/watch.h"
 #include "platform/sdl/machine.h"
 
 int main(int argc, char** argv) {
     const cli::Parsed parsed = cli::parse(cli::game(), argc, argv);
     if (parsed.exitStatus) return *parsed.exitStatus;
     if (!cli::chooseLanguage(cli::game(), parsed.arguments)) return 2;
+    int watch = 0;
+    if (!cli::watchEntry(cli::game(), parsed.arguments, watch)) return 2;
     if (!sdl::startMachine()) return 1;
-    const int status = dodirudaMain();
+    const int status = watch != 0 ? dodirudaWatch(watch) : dodirudaMain();
     sdl::stopMachine();
     return status;
 }

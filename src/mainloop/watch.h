@@ -1,0 +1,12 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
+// Watching the replay of a table entry: the game as it was played, in the
+// shell in use, at its level's speed.
+#pragma once
+
+// Plays the replay of table entry 1-10 and returns the exit status: 0 when
+// the viewer ends it (Esc, or the window's close), 1 when the entry has no
+// replay (said on standard error). Space pauses, Right takes one step while
+// paused; the last frame stays when the game has run out. Writes no file.
+int dodirudaWatch(int entry);

@@ -1,0 +1,112 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
+// Proving replays: each is played again by the game's own loop (peli, and
+// through it laskekiru and osuikoruokaan) with its keys and seconds, and
+// proves its result only when the game it plays is the one it claims, step
+// for step. The file is never trusted: any bytes give an answer, within
+// bounds of steps, time and memory.
+//
+// The game runs on the machine the program has started, which must let time
+// pass in its waits without a player: the headless machine (headless::reset
+// with its default driver). Proving draws into the game's frame and moves
+// its globals as a game does; it writes no file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "game/state.h"
+#include "game/tape.h"
+#include "scores/replay.h"
+
+namespace replay {
+
+// Steps all the replays of one file may take together.
+constexpr std::int64_t kMaxFileSteps = 1000000;
+
+struct Proof {
+    int index = 0;  // 1, 2, ... in the file's order
+    std::int32_t score = 0;
+    std::int32_t level = 0;
+    std::int32_t steps = 0;
+    std::string nameBytes;  // the name's 8 bytes as the table keeps them, padding and all
+    bool ok = false;
+    std::string reason;      // why it does not replay, when not ok
+    std::string gameSha256;  // gameSha256 of the replay; empty for one that is not well formed
+    int tableEntry = 0;      // with a table: the entry (1-10) it belongs to, 0 for none
+    // The worm's segments (column, row), head first, and the food, after the
+    // last step of a proven replay.
+    std::vector<std::pair<int, int>> wormAtEnd;
+    std::pair<int, int> foodAtEnd{0, 0};
+};
+
+struct Proofs {
+    std::string error;  // set when the file is not one of replays, or the table does not read
+    std::vector<Proof> replays;
+    bool allOk() const;
+};
+
+// Proves every replay of the bytes of a data01.rpl; with the bytes of a
+// data01.dat, each must also belong to an entry of that table, matched in
+// table order as the game matches them.
+Proofs prove(std::string_view replays, const std::optional<std::string_view>& table = std::nullopt);
+
+// The line --verify prints for a proof, without its line end: N SCORE LEVEL
+// STEPS ok "NAME" or N SCORE LEVEL STEPS does not replay: REASON "NAME".
+std::string proofLine(const Proof& proof);
+// A name as UTF-8: code page 437 text, the padding trimmed, bytes below 32
+// and 127 as \xNN.
+std::string printableName(std::string_view nameBytes);
+
+// What a replay's game feeds the loop: the recorded keys, resumes and
+// seconds, step by step, checking that the game reads them where they were
+// recorded. On the first fault it stops the game (an Esc in the next step
+// read) and keeps the reason.
+class Playback : public GameTape {
+public:
+    explicit Playback(const Replay& replay);
+
+    void stepStarts() override;
+    int resumeKey() override;
+    bool keyWaiting() override;
+    int readKey() override;
+    std::int64_t second() override;
+
+    std::int32_t step() const { return step_; }
+    bool failed() const { return !reason_.empty(); }
+    const std::string& reason() const { return reason_; }
+    // Whether a resume was recorded where the game now stands paused.
+    bool resumeDue() const;
+    // After the game's end: what of the replay was left over.
+    void checkEnd(const GameState& game);
+
+protected:
+    // For a viewer that pauses between steps: called before each.
+    virtual void beforeStep() {}
+
+private:
+    void fail(std::string reason);
+
+    const Replay& replay_;
+    std::string reason_;
+    std::int32_t step_ = 0;
+    std::size_t key_ = 0;
+    std::size_t second_ = 0;
+    std::size_t resume_ = 0;
+    std::int32_t lastFoodStep_ = 0;
+    std::int32_t lastResumeStep_ = 0;
+    bool escGiven_ = false;
+};
+
+// A new game as "Uusi peli" starts it, at a level, reading through tape.
+void startGame(GameState& game, std::int32_t level, GameTape* tape);
+// Plays a replay's game to its end through playback, resuming where it was
+// resumed; true when it played as recorded (playback says why not).
+bool playGame(GameState& game, Playback& playback);
+
+}  // namespace replay

@@ -1,0 +1,112 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
+// The replays of the table's games and their file data01.rpl: what decides
+// a game (its level, the wall-clock second of each food placement, the keys
+// each step read, each resume), with the name, score and step count of the
+// table entry it belongs to. HACKING.md describes the format.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class highScore;
+
+namespace replay {
+
+constexpr const char* kFileName = "data01.rpl";
+constexpr int kFormatVersion = 1;
+// Bounds of the file, of its lines (without the line end) and of one game.
+constexpr std::size_t kMaxFileBytes = 128 * 1024;
+constexpr int kMaxLines = 63999;
+constexpr std::size_t kMaxLineBytes = 80;
+constexpr std::int32_t kMaxSteps = 200000;
+// Seconds beyond this distance from 0 are no wall clock of a real game.
+constexpr std::int64_t kMaxSecond = 1000000000000;
+
+struct Key {
+    std::int32_t step = 0;  // steps are counted from 1; a resume's step is the steps taken before it
+    std::int32_t code = 0;  // 0-255, as nappis and nappis2 return it
+    bool operator==(const Key&) const = default;
+};
+
+struct Replay {
+    std::array<char, 8> name{};  // the bytes of the table's name
+    std::int32_t score = 0;
+    std::int32_t level = 0;
+    std::int32_t steps = 0;
+    std::vector<std::int64_t> seconds;
+    std::vector<Key> keys;
+    std::vector<Key> resumes;
+    // Where the food lay when the game ended: the last placement's second
+    // shows there.
+    std::int32_t foodX = 0;
+    std::int32_t foodY = 0;
+    bool operator==(const Replay&) const = default;
+};
+
+// One replay as read: when error is set, the replay is malformed (what was
+// read of its first line is kept for the report).
+struct ReadReplay {
+    Replay replay;
+    std::string error;
+};
+
+struct ReadFile {
+    std::string error;  // set when the file as a whole is not one of replays
+    std::vector<ReadReplay> replays;
+};
+
+// Reads the bytes of a data01.rpl, never trusting them: within the bounds
+// above, any bytes give an answer and a replay that is not well formed is
+// marked as such, the rest read on.
+ReadFile read(std::string_view bytes);
+
+// The lines of one replay as the file keeps them.
+std::string encode(const Replay& replay);
+// The whole file of the replays given, in their order.
+std::string encodeFile(const std::vector<Replay>& replays);
+
+// Whether a replay belongs to a table entry: the same name bytes, score and level.
+bool belongsTo(const Replay& replay, const char* name8, std::int32_t score, std::int32_t level);
+
+// What a replay is matched by in a table entry.
+struct Entry {
+    std::array<char, 8> name{};
+    std::int32_t score = 0;
+    std::int32_t level = 0;
+};
+using Entries = std::array<Entry, 10>;
+Entries entriesOf(const highScore& table);
+// The table of the bytes of a data01.dat, read quietly: nothing, with the
+// reason, when a line is missing, the file is too large or an entry fails
+// the game's check (kelpaakoTulos).
+std::optional<Entries> readTable(std::string_view bytes, std::string& error);
+// For each entry in table order, the index of the first replay not taken yet
+// that belongs to it, or -1.
+std::array<int, 10> matchEntries(const Entries& entries, const std::vector<Replay>& replays);
+// The bytes of a file of the folder, up to limit bytes; nothing when it is
+// missing, no plain file or larger.
+std::optional<std::string> readSmallFile(const char* name, std::size_t limit);
+
+// The replays to keep with a table about to be written: for each entry in
+// table order, the first candidate not taken yet that belongs to it, as long
+// as the file stays within its bounds; an entry without one has none.
+std::vector<Replay> keepMatching(const highScore& table, const std::vector<Replay>& candidates);
+
+// The hex SHA-256 of a replay's game: of its level line, then its s, k and
+// j lines, as encode writes them (the name, score and step count left out).
+std::string gameSha256(const Replay& replay);
+
+// The replays a folder keeps: those of data01.rpl when it reads (the
+// malformed left out), none without one.
+std::vector<Replay> readFolder();
+// Writes data01.rpl through the safe writer with the replays of the table
+// that candidates holds; nothing when there is none and no file to replace.
+void writeFolder(const highScore& table, const std::vector<Replay>& candidates);
+
+}  // namespace replay
