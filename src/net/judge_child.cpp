@@ -161,34 +161,27 @@ json judgeResultsHere(Keys& keys) {
     const std::optional<std::string> kiru = readWhole(kBestWormName);
     if (kiru && !bestWormAsWritten(*kiru)) return refusal("kiru", "kiru.dat is not a worm as the game writes it.");
 
-    std::vector<CheckedReplay> replays;
+    CheckedReplays replays;
+    replays.ofEntry.fill(-1);
     if (const std::optional<std::string> rpl = readWhole(kReplaysName)) {
-        std::optional<std::vector<CheckedReplay>> checked;
+        std::optional<CheckedReplays> checked;
         try {
-            checked = checkReplays(*rpl);
+            checked = checkReplays(*rpl, *table);
         } catch (const headless::ProgramEnded&) {
         }
         if (!checked) return refusal("replays", "data01.rpl cannot be read as the game writes it.");
         replays = std::move(*checked);
+        // Proving played the games on a machine of their own.
+        startMachine(keys);
     }
 
     json entries = json::array();
-    std::size_t nextReplay = 0;
     for (int i = 0; i < 10; ++i) {
         bool fromDefaults = false;
         for (int j = 0; j < 10; ++j) fromDefaults = fromDefaults || sameEntry(*table, i, *defaults, j);
         if (fromDefaults) continue;
         const std::string name(table->nimet[i], 8);
-        // Replays follow the table's order, one for each entry that has one.
-        const CheckedReplay* replay = nullptr;
-        for (std::size_t r = nextReplay; r < replays.size() && replay == nullptr; ++r) {
-            const CheckedReplay& candidate = replays[r];
-            if (candidate.nameBytes == name && candidate.score == table->tulokset[i] &&
-                candidate.level == table->vaikeudet[i]) {
-                replay = &candidate;
-                nextReplay = r + 1;
-            }
-        }
+        const CheckedReplay* replay = replays.ofEntry[i] >= 0 ? &replays.replays[replays.ofEntry[i]] : nullptr;
         const bool verified = replay != nullptr && replay->ok;
         std::string worm;
         if (verified) {

@@ -3,10 +3,45 @@
 
 #include "net/judge_replays.h"
 
+#include "platform/headless/headless.h"
+#include "scores/highscore.h"
+#include "scores/proof.h"
+#include "scores/replay.h"
+
 namespace net {
 
-// Until the game's verifier is part of the build, no replay is taken as
-// proof: every entry is judged as one without a replay.
-std::optional<std::vector<CheckedReplay>> checkReplays(const std::string&) { return std::vector<CheckedReplay>{}; }
+std::optional<CheckedReplays> checkReplays(const std::string& replayFile, const highScore& table) {
+    if (replayFile.size() > replay::kMaxFileBytes) return std::nullopt;
+    const replay::ReadFile file = replay::read(replayFile);
+    if (!file.error.empty()) return std::nullopt;
+    std::vector<replay::Replay> replays;
+    for (const replay::ReadReplay& read : file.replays) {
+        if (!read.error.empty()) return std::nullopt;
+        replays.push_back(read.replay);
+    }
+    // The verifier's machine: time passes in every wait, and no player.
+    headless::reset();
+    const replay::Proofs proofs = replay::prove(replayFile);
+    if (!proofs.error.empty() || proofs.replays.size() != replays.size()) return std::nullopt;
+
+    CheckedReplays checked;
+    checked.ofEntry = replay::matchEntries(replay::entriesOf(table), replays);
+    for (std::size_t i = 0; i < replays.size(); ++i) {
+        const replay::Proof& proof = proofs.replays[i];
+        CheckedReplay replay;
+        replay.ok = proof.ok;
+        replay.reason = proof.reason;
+        replay.gameSha256 = proof.gameSha256;
+        replay.text = replay::encode(replays[i]);
+        for (std::size_t s = 0; s < proof.wormAtEnd.size() && s < kiruluokka::kMaxLength; ++s) {
+            replay.last.worm.x[s] = proof.wormAtEnd[s].first;
+            replay.last.worm.y[s] = proof.wormAtEnd[s].second;
+        }
+        replay.last.ruokax = proof.foodAtEnd.first;
+        replay.last.ruokay = proof.foodAtEnd.second;
+        checked.replays.push_back(std::move(replay));
+    }
+    return checked;
+}
 
 }  // namespace net

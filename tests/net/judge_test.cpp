@@ -20,10 +20,15 @@
 
 #include "common/pcx_writer.h"
 #include "game/kiru.h"
+#include "game/peli.h"
+#include "game/state.h"
 #include "net/judge.h"
 #include "platform/keycodes.h"
 #include "scores/highscore.h"
 #include "scores/paraskiru.h"
+#include "scores/proof.h"
+#include "scores/recorder.h"
+#include "scores/replay.h"
 #include "support/game_test.h"
 
 namespace {
@@ -107,6 +112,11 @@ protected:
         const char* before = std::getenv("TMPDIR");
         previousTmpdir_ = before ? std::optional<std::string>(before) : std::nullopt;
         ::setenv("TMPDIR", temporary.c_str(), 1);
+        closingNotices();
+    }
+
+    // Time passes in every wait, and a notice waiting for a key gets Enter.
+    static void closingNotices() {
         headless::setDriver([](headless::Wait wait) {
             if (wait == headless::Wait::Key) {
                 headless::queueCharacter(platform::key::kEnter);
@@ -167,6 +177,58 @@ protected:
         std::string bytes = readFile("kiru.dat");
         std::filesystem::remove("kiru.dat");
         return bytes;
+    }
+
+    // A game played at level 9 on the headless machine and recorded as the
+    // game records it: the worm steered to each food until it has eaten
+    // `foods`, then straight on into a wall.
+    struct Played {
+        replay::Replay replay;
+        GameState end;
+    };
+    static Played play(int foods, const char* name8) {
+        Played played;
+        GameState& game = played.end;
+        replay::Recorder recorder;
+        recorder.start(9);
+        replay::startGame(game, 9, &recorder);
+        headless::setDriver([&game, foods](headless::Wait wait) {
+            if (wait == headless::Wait::Key) throw headless::OutOfInput();
+            if (game.pisteet < 9 * foods && headless::queuedKeyCodes() == 0) {
+                const int hx = game.worm.x[0], hy = game.worm.y[0];
+                int wanted = game.ruokax > hx ? kRight : game.ruokax < hx ? kLeft : game.ruokay > hy ? kDown : kUp;
+                const bool back = (wanted == kLeft && game.vanhasuunta == kRight) ||
+                                  (wanted == kRight && game.vanhasuunta == kLeft) ||
+                                  (wanted == kUp && game.vanhasuunta == kDown) ||
+                                  (wanted == kDown && game.vanhasuunta == kUp);
+                if (back)
+                    wanted = wanted == kLeft || wanted == kRight ? (hy > kFirstRow ? kUp : kDown)
+                                                                 : (hx > kFirstColumn ? kLeft : kRight);
+                if (wanted != game.suunta) headless::queueExtended(wanted);
+            }
+            headless::advanceTick();
+        });
+        EXPECT_EQ(peli(game), 1);
+        closingNotices();
+        std::optional<replay::Replay> recorded = recorder.finish(game);
+        EXPECT_TRUE(recorded);
+        if (recorded) played.replay = *recorded;
+        std::memcpy(played.replay.name.data(), name8, 8);
+        EXPECT_EQ(game.pisteet, 9 * foods);
+        return played;
+    }
+
+    // data01.dat with the played games entered where their scores belong.
+    static std::string tableWith(const std::vector<const replay::Replay*>& games) {
+        return scoreFile([&games](highScore& t) {
+            for (const replay::Replay* g : games) {
+                int place = 1;
+                while (place <= 10 && t.tulokset[place - 1] >= g->score) ++place;
+                EXPECT_LE(place, 10) << "a game of " << g->score << " does not qualify";
+                if (place > 10) continue;
+                enter(t, place, g->name.data(), g->score, g->level);
+            }
+        });
     }
 
     std::filesystem::path temporary;
@@ -313,6 +375,115 @@ TEST_F(JudgeTest, NoWormWhenTheFirstPlaceIsTheDefaultTables) {
     ASSERT_EQ(results.entries.size(), 1u);
     EXPECT_EQ(results.entries[0].place, 4);
     EXPECT_TRUE(results.entries[0].wormPng.empty());
+}
+
+TEST_F(JudgeTest, AResultIsVerifiedWhenItsReplayProvesIt) {
+    const Played ann = play(5, "Ann     ");
+    const Played bo = play(4, "Bo      ");
+    const std::string table = tableWith({&ann.replay, &bo.replay});
+    const std::string replays = replay::encodeFile({ann.replay, bo.replay});
+    const JudgedResults results = net::judgeResults(kSelf, table, bestWormFile(ann.end.worm), replays);
+    ASSERT_EQ(results.status, Status::Ok) << results.error;
+    ASSERT_EQ(results.entries.size(), 2u);
+    for (const net::JudgedEntry& entry : results.entries) {
+        SCOPED_TRACE(entry.nameBytes);
+        const replay::Replay& game = entry.nameBytes == "Ann     " ? ann.replay : bo.replay;
+        EXPECT_TRUE(entry.verified) << entry.why;
+        EXPECT_EQ(entry.why, "");
+        EXPECT_EQ(entry.score, game.score);
+        EXPECT_EQ(entry.gameSha256, replay::gameSha256(game));
+        EXPECT_EQ(entry.replay, replay::encode(game));
+        EXPECT_FALSE(entry.wormPng.empty());
+    }
+    // The worm as it lay after the last step, the food where it ended.
+    const std::optional<Picture> picture = decodePng(results.entries[0].wormPng);
+    ASSERT_TRUE(picture);
+    const std::array<int, 3> light = {shown(60), shown(60), shown(63)};
+    for (int s = 0; s < kiruluokka::kMaxLength && (ann.end.worm.x[s] != 0 || ann.end.worm.y[s] != 0); ++s) {
+        EXPECT_EQ(picture->at(cellX(ann.end.worm.x[s]) + 1, cellY(ann.end.worm.y[s]) + 1), light) << "segment " << s;
+    }
+    EXPECT_EQ(picture->at(cellX(ann.end.ruokax) + 2, cellY(ann.end.ruokay)), light) << "the food";
+}
+
+TEST_F(JudgeTest, ARenamedCopyOfAReplayIsTheSameGame) {
+    const Played ann = play(2, "Ann     ");
+    replay::Replay copy = ann.replay;
+    std::memcpy(copy.name.data(), "Thief   ", 8);
+    const JudgedResults original = net::judgeResults(kSelf, tableWith({&ann.replay}), std::nullopt,
+                                                     replay::encodeFile({ann.replay}));
+    const JudgedResults renamed = net::judgeResults(kSelf, tableWith({&copy}), std::nullopt,
+                                                    replay::encodeFile({copy}));
+    ASSERT_EQ(original.entries.size(), 1u);
+    ASSERT_EQ(renamed.entries.size(), 1u);
+    EXPECT_TRUE(renamed.entries[0].verified) << renamed.entries[0].why;
+    EXPECT_EQ(renamed.entries[0].nameBytes, "Thief   ");
+    EXPECT_EQ(renamed.entries[0].gameSha256, original.entries[0].gameSha256);
+}
+
+TEST_F(JudgeTest, AReplayThatDoesNotProveItsResultLeavesItUnverifiedWithTheReason) {
+    const Played ann = play(2, "Ann     ");
+    struct Case {
+        const char* what;
+        std::function<void(replay::Replay&)> change;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {"a score the game does not make", [](replay::Replay& r) { r.score += 9; }, "a wrong score"},
+        {"food seconds that go backwards", [](replay::Replay& r) { r.seconds.back() = r.seconds.front() - 1; },
+         "backwards"},
+        {"food seconds faster than the steps", [](replay::Replay& r) { r.seconds.back() += 1000; }, "faster"},
+        {"a key the game did not read", [](replay::Replay& r) { r.keys.front().code = kDown; }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        replay::Replay forged = ann.replay;
+        c.change(forged);
+        const JudgedResults results = net::judgeResults(kSelf, tableWith({&forged}), std::nullopt,
+                                                        replay::encodeFile({forged}));
+        ASSERT_EQ(results.status, Status::Ok) << results.error;
+        ASSERT_EQ(results.entries.size(), 1u);
+        const net::JudgedEntry& entry = results.entries[0];
+        EXPECT_FALSE(entry.verified);
+        EXPECT_NE(entry.why, "");
+        EXPECT_NE(entry.why.find(c.why), std::string::npos) << entry.why;
+        EXPECT_EQ(entry.gameSha256, replay::gameSha256(forged));
+        EXPECT_EQ(entry.replay, replay::encode(forged));
+        EXPECT_TRUE(entry.wormPng.empty()) << "no kiru.dat was sent, and the replay does not prove its worm";
+    }
+}
+
+TEST_F(JudgeTest, AnEntryWithoutItsReplayHasNone) {
+    const Played ann = play(5, "Ann     ");
+    const Played bo = play(4, "Bo      ");
+    const JudgedResults results = net::judgeResults(kSelf, tableWith({&ann.replay, &bo.replay}), std::nullopt,
+                                                    replay::encodeFile({bo.replay}));
+    ASSERT_EQ(results.status, Status::Ok) << results.error;
+    ASSERT_EQ(results.entries.size(), 2u);
+    EXPECT_FALSE(results.entries[0].verified);
+    EXPECT_EQ(results.entries[0].why, "no replay");
+    EXPECT_TRUE(results.entries[0].gameSha256.empty());
+    EXPECT_TRUE(results.entries[1].verified) << results.entries[1].why;
+}
+
+TEST_F(JudgeTest, AReplayFileTheGameDidNotWriteIsRefused) {
+    const Played ann = play(2, "Ann     ");
+    const std::string table = tableWith({&ann.replay});
+    const std::string good = replay::encodeFile({ann.replay});
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"words", "hello\r\nworld\r\n"},
+        {"cut in half", good.substr(0, good.size() / 2)},
+        {"a replay and a broken one", good + good.substr(0, good.size() / 2)},
+        {"binary", std::string(1000, '\xff')},
+        {"more lines than the line table holds", lines("0", 64000)},
+        {"larger than the game writes", good + std::string(130 * 1024, '\n')},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        const JudgedResults results = net::judgeResults(kSelf, table, std::nullopt, bytes);
+        EXPECT_EQ(results.status, Status::ReplaysUnreadable) << results.error;
+        EXPECT_FALSE(results.error.empty());
+        EXPECT_TRUE(results.entries.empty());
+    }
 }
 
 // A shell as the team's PCX writer makes one: stripes of the palette's
