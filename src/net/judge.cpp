@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,7 +45,7 @@ constexpr auto kWallTime = std::chrono::seconds(10);
 // scheme there, a few bytes.
 constexpr rlim_t kMaxFileBytes = 1 << 20;
 // Ten worms and ten replays, hex coded, fit many times over.
-constexpr std::size_t kMaxAnswer = 16u << 20;
+constexpr std::size_t kMaxAnswer = 4u << 20;
 
 // A folder of its own for each judgement, readable by its owner only, removed
 // with everything in it whichever way the judgement ends.
@@ -170,36 +171,48 @@ ChildOutcome runChild(const std::string& self, const std::string& folder, const 
     // Set from both sides, so that the group exists whichever runs first.
     ::setpgid(pid, pid);
 
+    // Readable once the child has ended, so that a child which closes its
+    // output and lives on is still stopped at the deadline. Without it, the
+    // end of the output is taken as the end of the child.
+    const int ending = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    bool reading = true;
+    bool ended = ending < 0;
     bool stopped = false;
     const auto deadline = std::chrono::steady_clock::now() + kWallTime;
     char block[1 << 16];
-    for (;;) {
+    while ((reading || !ended) && !stopped) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
                                                                                 std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             stopped = true;
             break;
         }
-        pollfd wanted{pipeEnds[0], POLLIN, 0};
-        const int ready = ::poll(&wanted, 1, static_cast<int>(left.count()));
-        if (ready < 0 && errno == EINTR) continue;
+        pollfd wanted[2] = {{reading ? pipeEnds[0] : -1, POLLIN, 0}, {ended ? -1 : ending, POLLIN, 0}};
+        const int ready = ::poll(wanted, 2, static_cast<int>(left.count()));
+        if (ready < 0 && errno != EINTR) stopped = true;
         if (ready <= 0) continue;
+        if (wanted[1].revents != 0) ended = true;
+        if (wanted[0].revents == 0) continue;
         const ssize_t got = ::read(pipeEnds[0], block, sizeof block);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        if (outcome.output.size() + static_cast<std::size_t>(got) > kMaxAnswer) {
+        if (got <= 0) {
+            reading = false;
+        } else if (outcome.output.size() + static_cast<std::size_t>(got) > kMaxAnswer) {
             stopped = true;
-            break;
+        } else {
+            outcome.output.append(block, static_cast<std::size_t>(got));
         }
-        outcome.output.append(block, static_cast<std::size_t>(got));
     }
     ::close(pipeEnds[0]);
+    if (ending >= 0) ::close(ending);
     // The child is not yet reaped, so its group still names it.
     if (stopped) ::kill(-pid, SIGKILL);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    outcome.answered = !stopped && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    pid_t reaped = -1;
+    do {
+        reaped = ::waitpid(pid, &status, 0);
+    } while (reaped < 0 && errno == EINTR);
+    outcome.answered = !stopped && reaped == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return outcome;
 }
 

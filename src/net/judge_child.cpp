@@ -142,8 +142,9 @@ json refusal(const char* status, const char* error) {
 
 json judgeResultsHere(Keys& keys) {
     std::optional<highScore> defaults;
-    std::filesystem::create_directory(kEmptyFolder);
-    if (::chdir(kEmptyFolder) != 0) return refusal("failed", "No room to judge the results.");
+    std::error_code made;
+    std::filesystem::create_directory(kEmptyFolder, made);
+    if (made || ::chdir(kEmptyFolder) != 0) return refusal("failed", "No room to judge the results.");
     defaults.emplace();
     if (::chdir("..") != 0) return refusal("failed", "No room to judge the results.");
 

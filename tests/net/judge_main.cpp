@@ -50,6 +50,13 @@ int misbehave(const std::string& how) {
         answer();
         return 0;
     }
+    if (how == "lingers") {
+        // The whole answer, then the output closed, and no end.
+        answer();
+        ::close(STDOUT_FILENO);
+        ::sleep(60);
+        return 0;
+    }
     if (how == "garbage") {
         std::fputs("{\"status\": \"ok\", \"entries\": [", stdout);
         return 0;

@@ -600,7 +600,7 @@ TEST_F(JudgeTest, AColourFileTheGameCannotReadRefusesTheShell) {
 // A child that breaks its limits, dies, or answers what cannot be an answer.
 TEST_F(JudgeTest, AChildThatDoesNotAnswerWithinItsLimitsIsAFailure) {
     const std::string table = twoPlayers();
-    for (const char* how : {"spin", "hog", "garbage", "flood", "silent", "fails", "crash", "sleep"}) {
+    for (const char* how : {"spin", "hog", "garbage", "flood", "silent", "fails", "crash", "sleep", "lingers"}) {
         SCOPED_TRACE(how);
         ::setenv("DODIRUDA_JUDGE_TEST_CHILD", how, 1);
         const JudgedResults results = net::judgeResults(kSelf, table, std::nullopt, std::nullopt);
