@@ -517,44 +517,77 @@ std::string withData(const std::string& pcx, const std::function<std::string(std
 struct ShellCase {
     const char* what;
     std::function<std::string()> pcx;
-    bool accepted;
+    std::string refusal;  // empty for a shell the catalogue takes
 };
 
 TEST_F(JudgeTest, OnlyAPictureTheCatalogueCanShowIsAShell) {
     const std::string good = Shell().bytes();
     const std::vector<ShellCase> cases = {
-        {"a 320 x 200 picture as the team's writer makes it", [&] { return good; }, true},
-        {"the fuzz corpus's shell", [] { return corpus("pcx/shell_320x200.pcx"); }, true},
-        {"the fuzz corpus's stripes", [] { return corpus("pcx/stripes_320x200.pcx"); }, true},
-        {"another manufacturer", [&] { return patched(good, 0, 11); }, false},
-        {"4 bits a pixel", [&] { return patched(good, 3, 4); }, false},
-        {"two planes", [&] { return patched(good, 65, 2); }, false},
-        {"640 x 480", [] { return Shell().bytes(640, 480); }, false},
+        {"a 320 x 200 picture as the team's writer makes it", [&] { return good; }, ""},
+        {"the fuzz corpus's shell", [] { return corpus("pcx/shell_320x200.pcx"); }, ""},
+        {"the fuzz corpus's stripes", [] { return corpus("pcx/stripes_320x200.pcx"); }, ""},
+        {"another manufacturer", [&] { return patched(good, 0, 11); }, "The file is not a PCX picture."},
+        {"4 bits a pixel", [&] { return patched(good, 3, 4); }, "The picture does not have 8 bits a pixel."},
+        {"two planes", [&] { return patched(good, 65, 2); }, "The picture does not have one colour plane."},
+        {"640 x 480", [] { return Shell().bytes(640, 480); }, "The picture is not 320 x 200."},
         {"320 x 200 claimed by a picture that starts at 1, 1",
          [&] {
              std::string s = patched(patched(good, 4, 1), 6, 1);
              return patched(patched(s, 8, 320 & 0xFF), 9, 320 >> 8);
          },
-         false},
-        {"a 4 x 2 picture", [] { return corpus("pcx/small_4x2.pcx"); }, false},
-        {"no palette marker", [&] { return patched(good, good.size() - 769, 0); }, false},
-        {"no palette at all", [&] { return good.substr(0, good.size() - 769); }, false},
+         "The picture is not 320 x 200."},
+        {"a 4 x 2 picture", [] { return corpus("pcx/small_4x2.pcx"); }, "The picture is not 320 x 200."},
+        {"no palette marker", [&] { return patched(good, good.size() - 769, 0); },
+         "The picture has no 256-colour palette after its marker 12."},
+        {"no palette at all", [&] { return good.substr(0, good.size() - 769); },
+         "The picture has no 256-colour palette after its marker 12."},
         {"pixel data cut short",
-         [&] { return withData(good, [](std::string d) { return d.substr(0, d.size() - 2); }); }, false},
-        {"a file cut short", [] { return corpus("pcx/cut_short.pcx"); }, false},
-        {"a run past the end", [&] { return withData(good, [](std::string d) { return d + "\xc5\x01"; }); }, false},
+         [&] { return withData(good, [](std::string d) { return d.substr(0, d.size() - 2); }); },
+         "The picture has fewer than 64,000 pixels."},
+        {"a file cut short", [] { return corpus("pcx/cut_short.pcx"); },
+         "The picture has no 256-colour palette after its marker 12."},
+        {"a run past the end", [&] { return withData(good, [](std::string d) { return d + "\xc5\x01"; }); },
+         "The picture's pixels run past 64,000."},
         {"a last run without its value", [&] { return withData(good, [](std::string d) { return d + "\xc5"; }); },
-         false},
-        {"empty runs", [] { return corpus("pcx/empty_run.pcx"); }, false},
-        {"an empty file", [] { return std::string(); }, false},
-        {"the header alone", [&] { return good.substr(0, 128); }, false},
+         "The picture's last run has no value."},
+        {"empty runs", [] { return corpus("pcx/empty_run.pcx"); }, "The picture is not 320 x 200."},
+        {"an empty file", [] { return std::string(); }, "The file is too short for a PCX picture with a palette."},
+        {"the header alone", [&] { return good.substr(0, 128); },
+         "The file is too short for a PCX picture with a palette."},
     };
     for (const ShellCase& c : cases) {
         SCOPED_TRACE(c.what);
         const net::JudgedShell shell = net::judgeShell(kSelf, c.pcx(), std::nullopt);
-        EXPECT_EQ(shell.ok, c.accepted) << shell.error;
-        EXPECT_EQ(shell.error.empty(), c.accepted) << shell.error;
-        EXPECT_EQ(shell.previewPng.empty(), !c.accepted);
+        EXPECT_EQ(shell.ok, c.refusal.empty());
+        EXPECT_EQ(shell.error, c.refusal);
+        EXPECT_EQ(shell.previewPng.empty(), !c.refusal.empty());
+    }
+}
+
+// The shells the game ships, and one made as README's "Draw your own shell"
+// says, from the template the game ships.
+TEST_F(JudgeTest, TheGamesShellsAndOneMadeAsTheReadmeSaysAreAccepted) {
+    testing_support::writeGameAssets();
+    std::vector<std::pair<std::string, std::string>> shells;
+    for (const auto& file : std::filesystem::directory_iterator(dir)) {
+        const std::string name = file.path().filename().string();
+        if (file.path().extension() == ".pcx" && name != "FONT3.PCX" && name != "alkukuva.pcx") {
+            shells.emplace_back(name, readFile(name));
+        }
+    }
+    EXPECT_GE(shells.size(), 1u);
+    std::FILE* converted = ::popen("pngtopnm kuoripohja.png | pnmquant 256 2>/dev/null | ppmtopcx -8bit 2>/dev/null",
+                                   "r");
+    ASSERT_NE(converted, nullptr);
+    std::string pcx;
+    char block[4096];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, converted)) > 0;) pcx.append(block, got);
+    ASSERT_EQ(::pclose(converted), 0);
+    shells.emplace_back("netpbm's", pcx);
+    for (const auto& [name, bytes] : shells) {
+        SCOPED_TRACE(name);
+        const net::JudgedShell shell = net::judgeShell(kSelf, bytes, std::nullopt);
+        EXPECT_TRUE(shell.ok) << shell.error;
     }
 }
 
