@@ -111,6 +111,13 @@ std::vector<std::string> childEnvironment() {
     return environment;
 }
 
+// A descriptor as one of the standard ones in the child, kept open through
+// exec; a server started with that one closed may have been given it.
+bool moveTo(int fd, int standard) {
+    if (fd == standard) return ::fcntl(fd, F_SETFD, 0) == 0;
+    return ::dup2(fd, standard) == standard;
+}
+
 struct ChildOutcome {
     bool answered = false;  // ended with status 0, its output within bounds
     std::string output;
@@ -153,8 +160,7 @@ ChildOutcome runChild(const std::string& self, const std::string& folder, const 
         const rlimit memory{kMemoryBytes, kMemoryBytes};
         ::setrlimit(RLIMIT_AS, &memory);
 #endif
-        if (::chdir(folder.c_str()) != 0 || ::dup2(devNull, STDIN_FILENO) < 0 ||
-            ::dup2(pipeEnds[1], STDOUT_FILENO) < 0) {
+        if (::chdir(folder.c_str()) != 0 || !moveTo(pipeEnds[1], STDOUT_FILENO) || !moveTo(devNull, STDIN_FILENO)) {
             ::_exit(127);
         }
         // Nothing of the server's (its sockets, its database) reaches the child.
