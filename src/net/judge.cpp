@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -95,16 +96,17 @@ private:
 std::vector<std::string> childEnvironment() {
     std::vector<std::string> environment;
 #ifdef DODIRUDA_JUDGE_SANITIZED
-    std::string asan = "ASAN_OPTIONS=hard_rss_limit_mb=" + std::to_string(DODIRUDA_JUDGE_MEMORY_MIB);
+    // The limit comes last, so that it overrides one the server was given.
+    std::string asan = "ASAN_OPTIONS=";
     for (char** e = environ; *e != nullptr; ++e) {
         if (std::strncmp(*e, "ASAN_OPTIONS=", 13) == 0) {
-            asan += ":";
             asan += *e + 13;
+            asan += ":";
         } else {
             environment.emplace_back(*e);
         }
     }
-    environment.push_back(asan);
+    environment.push_back(asan + "hard_rss_limit_mb=" + std::to_string(DODIRUDA_JUDGE_MEMORY_MIB));
 #else
     for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
 #endif
@@ -148,6 +150,8 @@ ChildOutcome runChild(const std::string& self, const std::string& folder, const 
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setpgid(0, 0);
+        // A child outlives no server that stops meanwhile.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         const rlimit cpu{kCpuSeconds, kCpuSeconds + 1};
         ::setrlimit(RLIMIT_CPU, &cpu);
         // No core dump of a child that hostile bytes brought down, and no file
