@@ -243,6 +243,7 @@ struct FolderCase {
     std::function<std::string()> scoreFile;
     std::function<std::optional<std::string>()> bestWorm;
     Status expected;
+    std::string error = "";
 };
 
 std::optional<std::string> none() { return std::nullopt; }
@@ -256,37 +257,43 @@ TEST_F(JudgeTest, EachKindOfSentFolderGetsItsStatus) {
         {"names edited by hand, which the check leaves alone", [] { return corpus("scores/edited_names.dat"); }, none,
          Status::Ok},
         {"a score raised without its pieces", [] { return scoreFile([](highScore& t) { t.tulokset[3] += 9; }); }, none,
-         Status::TableRefused},
+         Status::TableRefused, "data01.dat fails the game's tamper check."},
         {"a level changed", [] { return scoreFile([](highScore& t) { t.vaikeudet[0] = 8; }); }, none,
-         Status::TableRefused},
+         Status::TableRefused, "data01.dat fails the game's tamper check."},
         {"a table cut short",
          [] {
              const std::string whole = twoPlayers();
              return whole.substr(0, whole.size() / 2);
          },
-         none, Status::TableRefused},
-        {"an empty file", [] { return std::string(); }, none, Status::TableRefused},
-        {"more lines than the line table holds", [] { return lines("0", 64000); }, none, Status::TableRefused},
-        {"a binary file", [] { return std::string(4096, '\xff'); }, none, Status::TableRefused},
+         none, Status::TableRefused, "data01.dat fails the game's tamper check."},
+        {"an empty file", [] { return std::string(); }, none, Status::TableRefused,
+         "data01.dat fails the game's tamper check."},
+        {"more lines than the line table holds", [] { return lines("0", 64000); }, none, Status::TableRefused,
+         "data01.dat has more lines than the game reads."},
+        {"a binary file", [] { return std::string(4096, '\xff'); }, none, Status::TableRefused,
+         "data01.dat fails the game's tamper check."},
         {"a worm as the game writes it", [] { return scoreFile(); }, newGameWorm, Status::Ok},
         {"the longest worm", [] { return scoreFile(); }, [] { return corpus("bestworm/long_worm.dat"); }, Status::Ok},
         {"a worm a line short", [] { return scoreFile(); },
-         [] { return std::optional<std::string>(lines("3", 2 * kiruluokka::kWithEnd - 1)); }, Status::KiruUnreadable},
+         [] { return std::optional<std::string>(lines("3", 2 * kiruluokka::kWithEnd - 1)); }, Status::KiruUnreadable,
+         "kiru.dat is not a worm as the game writes it."},
         {"a worm a line long", [] { return scoreFile(); },
-         [] { return std::optional<std::string>(newGameWorm() + "0\r\n"); }, Status::KiruUnreadable},
+         [] { return std::optional<std::string>(newGameWorm() + "0\r\n"); }, Status::KiruUnreadable,
+         "kiru.dat is not a worm as the game writes it."},
         {"a worm with bare line feeds", [] { return scoreFile(); },
-         [] { return std::optional<std::string>(std::string(2 * kiruluokka::kWithEnd, '\n')); },
-         Status::KiruUnreadable},
+         [] { return std::optional<std::string>(std::string(2 * kiruluokka::kWithEnd, '\n')); }, Status::KiruUnreadable,
+         "kiru.dat is not a worm as the game writes it."},
         {"a worm with a word in it", [] { return scoreFile(); },
          [] { return std::optional<std::string>("head\r\n" + lines("0", 2 * kiruluokka::kWithEnd - 1)); },
-         Status::KiruUnreadable},
+         Status::KiruUnreadable, "kiru.dat is not a worm as the game writes it."},
         {"a worm out of an int's range", [] { return scoreFile(); },
          [] { return std::optional<std::string>("2147483648\r\n" + lines("0", 2 * kiruluokka::kWithEnd - 1)); },
-         Status::KiruUnreadable},
+         Status::KiruUnreadable, "kiru.dat is not a worm as the game writes it."},
         {"an empty worm file", [] { return scoreFile(); }, [] { return std::optional<std::string>(""); },
-         Status::KiruUnreadable},
+         Status::KiruUnreadable, "kiru.dat is not a worm as the game writes it."},
         {"a worm of more lines than the line table holds", [] { return scoreFile(); },
-         [] { return std::optional<std::string>(lines("2", 64000)); }, Status::KiruUnreadable},
+         [] { return std::optional<std::string>(lines("2", 64000)); }, Status::KiruUnreadable,
+         "kiru.dat is not a worm as the game writes it."},
     };
     for (const FolderCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -294,8 +301,10 @@ TEST_F(JudgeTest, EachKindOfSentFolderGetsItsStatus) {
         const std::optional<std::string> worm = c.bestWorm();
         const JudgedResults results = net::judgeResults(kSelf, table, worm, std::nullopt);
         EXPECT_EQ(results.status, c.expected) << results.error;
-        EXPECT_EQ(results.error.empty(), c.expected == Status::Ok) << results.error;
-        if (c.expected != Status::Ok) EXPECT_TRUE(results.entries.empty());
+        EXPECT_EQ(results.error, c.error);
+        if (c.expected != Status::Ok) {
+            EXPECT_TRUE(results.entries.empty());
+        }
     }
 }
 
