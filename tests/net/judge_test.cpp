@@ -16,6 +16,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/pcx_writer.h"
@@ -655,6 +656,31 @@ TEST_F(JudgeTest, AChildThatDoesNotAnswerWithinItsLimitsIsAFailure) {
     const net::JudgedShell shell = net::judgeShell(kSelf, Shell().bytes(), std::nullopt);
     EXPECT_FALSE(shell.ok);
     EXPECT_FALSE(shell.error.empty());
+}
+
+// The server judges from many threads at once: each judgement keeps to its
+// own folder, child and answer.
+TEST_F(JudgeTest, JudgementsFromManyThreadsAtOnceKeepApart) {
+    const std::string players = twoPlayers();
+    const std::string defaults = scoreFile();
+    const std::string forged = scoreFile([](highScore& t) { t.tulokset[0] += 1; });
+    std::vector<std::thread> threads;
+    std::vector<std::vector<JudgedResults>> judged(8);
+    for (std::size_t t = 0; t < judged.size(); ++t) {
+        threads.emplace_back([&, t] {
+            const std::string& table = t % 3 == 0 ? players : t % 3 == 1 ? defaults : forged;
+            for (int i = 0; i < 4; ++i)
+                judged[t].push_back(net::judgeResults(kSelf, table, std::nullopt, std::nullopt));
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (std::size_t t = 0; t < judged.size(); ++t) {
+        for (const JudgedResults& results : judged[t]) {
+            SCOPED_TRACE(t);
+            EXPECT_EQ(results.status, t % 3 == 2 ? Status::TableRefused : Status::Ok) << results.error;
+            EXPECT_EQ(results.entries.size(), t % 3 == 0 ? 2u : 0u);
+        }
+    }
 }
 
 TEST_F(JudgeTest, AProgramThatIsNotThereIsAFailure) {
