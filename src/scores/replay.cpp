@@ -267,7 +267,8 @@ ReadFile read(std::string_view bytes) {
         const std::vector<std::string_view> w = words(line);
         const bool starts = !w.empty() && w[0] == "replay";
         if (starts) {
-            if (current != nullptr && current->error.empty()) current->error = lineError(lineNumber, "a replay without its end");
+            if (current != nullptr && current->error.empty())
+                current->error = lineError(lineNumber, "a replay without its end");
             file.replays.emplace_back();
             current = &file.replays.back();
             reader.emplace(current->replay);

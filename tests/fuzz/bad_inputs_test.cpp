@@ -30,10 +30,13 @@
 #include "game/worm.h"
 #include "scores/highscore.h"
 #include "scores/paraskiru.h"
+#include "scores/proof.h"
+#include "scores/replay.h"
 #include "settings/settings.h"
 #include "shells/kuoret.h"
 #include "shells/kuoriluokka.h"
 #include "shells/varit.h"
+#include "support/recorded_game.h"
 #include "support/screen_test.h"
 #include "textfile/linetab.h"
 #include "timing/keys.h"
@@ -303,6 +306,92 @@ const Case kScoreFileCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(BadInputs, ScoreFile, ::testing::ValuesIn(kScoreFileCases), caseName);
+
+// --- data01.rpl --------------------------------------------------------------
+
+// The replay of a game that earns the default table's last entry: up to the
+// first food, left along its row to the wall; 9 points at level 9.
+replay::Replay lastEntrysGame() {
+    Steering steering;
+    steering.keys = [](int step, const GameState&) {
+        return step == 1 ? std::vector<Key>{key("Up")} : step == 6 ? std::vector<Key>{key("Left")} : std::vector<Key>{};
+    };
+    const RecordedGame played = playRecorded(9, steering);
+    headless::reset();
+    resetGameGlobals();
+    replay::Replay game = *played.replay;
+    std::memcpy(game.name.data(), "Vorkki9 ", 8);
+    return game;
+}
+
+std::function<BadFile()> replayFileWith(const std::function<std::string(std::string)>& change) {
+    return [change] { return bytes(change(replay::encodeFile({lastEntrysGame()}))); };
+}
+
+// The game at start-up and at its end (the default table, data01.dat being
+// missing), and --verify on the file as it was placed.
+std::string replaysAtStartUpAndQuit() {
+    const std::optional<std::string> placed = replay::readSmallFile("data01.rpl", replay::kMaxFileBytes);
+    std::string said;
+    if (!placed) {
+        said = "verify cannot read it";
+    } else {
+        const replay::Proofs proofs = replay::prove(*placed);
+        int ok = 0;
+        for (const replay::Proof& proof : proofs.replays) ok += proof.ok;
+        said = !proofs.error.empty()
+                   ? "verify refuses it: " + proofs.error
+                   : "verify proves " + std::to_string(ok) + " of " + std::to_string(proofs.replays.size());
+    }
+    ScreenDriver keys;
+    answerEsc(keys);
+    highScore table;
+    said += "; the game takes " + std::to_string(table.replays.size()) + " replays";
+    const std::string before = fileKind("data01.rpl");
+    tallenna(table);
+    said += "; quitting leaves data01.rpl " + fileKind("data01.rpl");
+    if (fileKind("data01.rpl") == "a file" && before != "missing") {
+        said += " keeping " + std::to_string(replay::readFolder().size());
+    }
+    return said;
+}
+
+class ReplayFile : public GameTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(ReplayFile, AtStartUpQuitAndVerify) {
+    place("data01.rpl", GetParam().file());
+    EXPECT_EQ(inChild(replaysAtStartUpAndQuit), GetParam().expected);
+}
+
+const std::string kLeavesNone = "; the game takes 0 replays; quitting leaves data01.rpl";
+
+const Case kReplayFileCases[] = {
+    {"Valid", replayFileWith([](std::string text) { return text; }),
+     "verify proves 1 of 1; the game takes 1 replays; quitting leaves data01.rpl a file keeping 1"},
+    {"OfNoEntry", replayFileWith([](std::string text) { return text.replace(text.find("name 86"), 7, "name 87"); }),
+     "verify proves 1 of 1; the game takes 1 replays; quitting leaves data01.rpl a file keeping 0"},
+    {"OneKeyChanged", replayFileWith([](std::string text) { return text.replace(text.find("k 1U"), 4, "k 1D"); }),
+     "verify proves 0 of 1" + kLeavesNone + " a file keeping 0"},
+    {"CutShort", replayFileWith([](std::string text) { return text.substr(0, text.size() - 30); }),
+     "verify proves 0 of 1" + kLeavesNone + " a file keeping 0"},
+    {"Missing", fixed(kMissing), "verify cannot read it" + kLeavesNone + " missing"},
+    {"Empty", fixed(bytes("")),
+     "verify refuses it: not a replay file of this game" + kLeavesNone + " a file keeping 0"},
+    {"Words", fixed(bytes(repeatLine("sata", 121))),
+     "verify refuses it: not a replay file of this game" + kLeavesNone + " a file keeping 0"},
+    {"LineOf100000Digits", fixed(bytes("dodiruda replays 1\r\nreplay 1 9 9 " + std::string(100000, '9') + "\r\n")),
+     "verify proves 0 of 1" + kLeavesNone + " a file keeping 0"},
+    {"NumbersBeyondAnInt",
+     fixed(bytes("dodiruda replays 1\r\nreplay 1 99999999999 9 -99999999999\r\nname 1 2 3 4 5 6 7 8\r\nend\r\n")),
+     "verify proves 0 of 1" + kLeavesNone + " a file keeping 0"},
+    {"TooManyLines", fixed(bytes("dodiruda replays 1\r\n" + repeatLine("", 64000))),
+     "verify refuses it: more lines than a replay file may have" + kLeavesNone + " a file keeping 0"},
+    {"Directory", fixed(kDirectory), "verify cannot read it" + kLeavesNone + " a directory"},
+    {"Fifo", fixed(kFifo), "verify cannot read it" + kLeavesNone + " a FIFO"},
+    {"SymlinkLoop", fixed(kSymlinkLoop), "verify cannot read it" + kLeavesNone + " a link"},
+};
+
+INSTANTIATE_TEST_SUITE_P(BadInputs, ReplayFile, ::testing::ValuesIn(kReplayFileCases), caseName);
 
 // --- kiru.dat ----------------------------------------------------------------
 

@@ -136,6 +136,10 @@ ReplayResult runReplay(const std::string& script, const std::string& extraArgume
     return runCommand(std::string(DODIRUDA_REPLAY) + " " + extraArguments + " test.replay");
 }
 
+ReplayResult runReplayProgram(const std::string& arguments) {
+    return runCommand(std::string(DODIRUDA_REPLAY) + " " + arguments);
+}
+
 std::string replayKeys(std::initializer_list<const char*> names) {
     std::string script;
     for (const char* name : names) {

@@ -54,6 +54,8 @@ struct ReplayResult {
     std::string output;  // standard output and standard error
 };
 ReplayResult runReplay(const std::string& script, const std::string& extraArguments = "");
+// Runs dodiruda-replay with these arguments (quoted as the shell reads them) alone.
+ReplayResult runReplayProgram(const std::string& arguments);
 // Script lines that press each key, named as the key table names it, on its
 // own, the game given time to ask for the next.
 std::string replayKeys(std::initializer_list<const char*> names);
