@@ -20,16 +20,15 @@
 
 #include "common/pcx_writer.h"
 #include "game/kiru.h"
-#include "game/peli.h"
 #include "game/state.h"
 #include "net/judge.h"
 #include "platform/keycodes.h"
 #include "scores/highscore.h"
 #include "scores/paraskiru.h"
 #include "scores/proof.h"
-#include "scores/recorder.h"
 #include "scores/replay.h"
 #include "support/game_test.h"
+#include "support/recorded_game.h"
 
 namespace {
 
@@ -179,42 +178,28 @@ protected:
         return bytes;
     }
 
-    // A game played at level 9 on the headless machine and recorded as the
-    // game records it: the worm steered to each food until it has eaten
-    // `foods`, then straight on into a wall.
+    // A game played at level 9 as the main loop plays it and recorded as the
+    // game records it: the worm steered round a cycle of the field until it
+    // has eaten `foods`, then straight on into a wall.
     struct Played {
         replay::Replay replay;
         GameState end;
     };
     static Played play(int foods, const char* name8) {
-        Played played;
-        GameState& game = played.end;
-        replay::Recorder recorder;
-        recorder.start(9);
-        replay::startGame(game, 9, &recorder);
-        headless::setDriver([&game, foods](headless::Wait wait) {
-            if (wait == headless::Wait::Key) throw headless::OutOfInput();
-            if (game.pisteet < 9 * foods && headless::queuedKeyCodes() == 0) {
-                const int hx = game.worm.x[0], hy = game.worm.y[0];
-                int wanted = game.ruokax > hx ? kRight : game.ruokax < hx ? kLeft : game.ruokay > hy ? kDown : kUp;
-                const bool back = (wanted == kLeft && game.vanhasuunta == kRight) ||
-                                  (wanted == kRight && game.vanhasuunta == kLeft) ||
-                                  (wanted == kUp && game.vanhasuunta == kDown) ||
-                                  (wanted == kDown && game.vanhasuunta == kUp);
-                if (back)
-                    wanted = wanted == kLeft || wanted == kRight ? (hy > kFirstRow ? kUp : kDown)
-                                                                 : (hx > kFirstColumn ? kLeft : kRight);
-                if (wanted != game.suunta) headless::queueExtended(wanted);
-            }
-            headless::advanceTick();
-        });
-        EXPECT_EQ(peli(game), 1);
+        testing_support::Steering toTheFood;
+        toTheFood.keys = [foods](int, const GameState& game) -> std::vector<testing_support::Key> {
+            const int wanted = testing_support::cycleDirection(game.worm.x[0], game.worm.y[0]);
+            if (game.pisteet >= 9 * foods || wanted == game.suunta) return {};
+            return {testing_support::directionKey(wanted)};
+        };
+        testing_support::RecordedGame recorded = testing_support::playRecorded(9, toTheFood);
         closingNotices();
-        std::optional<replay::Replay> recorded = recorder.finish(game);
-        EXPECT_TRUE(recorded);
-        if (recorded) played.replay = *recorded;
+        Played played;
+        played.end = recorded.end;
+        EXPECT_TRUE(recorded.replay);
+        if (recorded.replay) played.replay = *recorded.replay;
         std::memcpy(played.replay.name.data(), name8, 8);
-        EXPECT_EQ(game.pisteet, 9 * foods);
+        EXPECT_GE(played.end.pisteet, 9 * foods);
         return played;
     }
 
