@@ -256,10 +256,10 @@ JudgedResults failedResults(std::string error) {
     return results;
 }
 
+// An answer that does not parse, or lacks a field, is none.
 JudgedResults parseResults(const std::string& output) {
-    const json answer = json::parse(output, nullptr, false);
-    if (answer.is_discarded() || !answer.is_object()) return failedResults("The judge gave no answer.");
     try {
+        const json answer = json::parse(output);
         JudgedResults results;
         const std::string status = answer.at("status").get<std::string>();
         if (status == "ok") {
@@ -303,9 +303,8 @@ JudgedShell refusedShell(std::string error) {
 }
 
 JudgedShell parseShell(const std::string& output) {
-    const json answer = json::parse(output, nullptr, false);
-    if (answer.is_discarded() || !answer.is_object()) return refusedShell("The shell could not be judged.");
     try {
+        const json answer = json::parse(output);
         JudgedShell shell;
         shell.ok = answer.at("ok").get<bool>();
         shell.error = answer.at("error").get<std::string>();
