@@ -16,7 +16,7 @@ class highScore;
 
 namespace net {
 
-// One replay of the file, in the file's order.
+// One replay of the file that belongs to an entry of the table.
 struct CheckedReplay {
     bool ok = false;         // the game's rules play it to its score
     std::string reason;      // why it does not replay; empty when ok
@@ -32,9 +32,9 @@ struct CheckedReplays {
     std::array<int, 10> ofEntry{};
 };
 
-// Plays every replay again on the headless machine, which it starts afresh.
-// Nothing when the bytes are not data01.rpl as the game writes it, a replay
-// that is not well formed included.
+// Plays each replay that belongs to an entry again on the headless machine,
+// which it starts afresh. Nothing when the bytes are not data01.rpl as the
+// game writes it, a replay that is not well formed included.
 std::optional<CheckedReplays> checkReplays(const std::string& replayFile, const highScore& table);
 
 }  // namespace net

@@ -446,11 +446,14 @@ TEST_F(JudgeTest, AReplayThatDoesNotProveItsResultLeavesItUnverifiedWithTheReaso
     }
 }
 
+// A replay of a game no entry holds says nothing of the table, even a broken one.
 TEST_F(JudgeTest, AnEntryWithoutItsReplayHasNone) {
     const Played ann = play(5, "Ann     ");
     const Played bo = play(4, "Bo      ");
+    replay::Replay elsewhere = play(3, "Cy      ").replay;
+    elsewhere.score += 9;
     const JudgedResults results = net::judgeResults(kSelf, tableWith({&ann.replay, &bo.replay}), std::nullopt,
-                                                    replay::encodeFile({bo.replay}));
+                                                    replay::encodeFile({elsewhere, bo.replay}));
     ASSERT_EQ(results.status, Status::Ok) << results.error;
     ASSERT_EQ(results.entries.size(), 2u);
     EXPECT_FALSE(results.entries[0].verified);
