@@ -255,6 +255,11 @@ TEST_F(JudgeTest, EachKindOfSentFolderGetsItsStatus) {
          "data01.dat fails the game's tamper check."},
         {"more lines than the line table holds", [] { return lines("0", 64000); }, none, Status::TableRefused,
          "data01.dat has more lines than the game reads."},
+        {"a megabyte on one line", [] { return std::string(1 << 20, '7'); }, none, Status::TableRefused,
+         "data01.dat fails the game's tamper check."},
+        // Every value reads as 0, and 0 = 0 x 0 passes the game's check.
+        {"the line table at capacity, every line empty", [] { return corpus("linetab/at_capacity.txt"); }, none,
+         Status::Ok},
         {"a binary file", [] { return std::string(4096, '\xff'); }, none, Status::TableRefused,
          "data01.dat fails the game's tamper check."},
         {"a worm as the game writes it", [] { return scoreFile(); }, newGameWorm, Status::Ok},
