@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +21,7 @@
 
 #include "display/pcx.h"
 #include "display/screen.h"
+#include "files/files.h"
 #include "game/state.h"
 #include "game/worm.h"
 #include "net/judge.h"
@@ -33,6 +35,7 @@
 #include "scores/paraskiru.h"
 #include "shells/kuoriluokka.h"
 #include "shells/varit.h"
+#include "textfile/linetab.h"
 #include "timing/keys.h"
 
 namespace net {
@@ -205,6 +208,20 @@ json judgeResultsHere(Keys& keys) {
     return {{"status", "ok"}, {"error", ""}, {"entries", entries}};
 }
 
+// The scheme as the game reads it: the five colours on lines 1-5, each taken
+// by textToInt, which would make 0 of a line that holds no number at all.
+bool fiveColours() {
+    LineReader scheme(kColoursName);
+    for (int line = 1; line <= 5; ++line) {
+        if (!scheme.readLine(line)) return false;
+        const char* at = lineTab.lineBuf;
+        while (std::isspace(static_cast<unsigned char>(*at))) ++at;
+        if (*at == '+' || *at == '-') ++at;
+        if (!std::isdigit(static_cast<unsigned char>(*at))) return false;
+    }
+    return true;
+}
+
 json shellRefusal(const std::string& error) { return {{"ok", false}, {"error", error}, {"preview", ""}}; }
 
 // The shell as it stands behind a game: the picture through its own palette,
@@ -214,6 +231,9 @@ json judgeShellHere() {
     if (!pcx) return shellRefusal("No shell was sent.");
     if (const std::optional<std::string> fault = shellFault(*pcx)) return shellRefusal(*fault);
     try {
+        if (isPlainFile(kColoursName) && !fiveColours()) {
+            return shellRefusal("The colour file does not hold five numbers, one a line.");
+        }
         lataapaletti(kShellName);
         loadpcx(kShellName, kuva);
         loadpal(kShellName, palette);

@@ -603,7 +603,9 @@ TEST_F(JudgeTest, TheShellsPreviewIsThePictureThroughItsPaletteWithThePlayFieldI
     const std::vector<ColoursCase> cases = {
         {"no colour file: the game's default scheme", std::nullopt, 1},
         {"a colour file", std::string("7\r\n10\r\n20\r\n30\r\n40\r\n"), 7},
-        {"a colour file short of lines", std::string("9\r\n"), 9},
+        {"the fuzz corpus's default scheme", corpus("colours/defaults.pal"), 1},
+        // -1 is drawn as its low 8 bits, as every colour is.
+        {"numbers past a palette's indices, which the game takes", corpus("colours/edited.pal"), 255},
     };
     for (const ColoursCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -625,11 +627,23 @@ TEST_F(JudgeTest, TheShellsPreviewIsThePictureThroughItsPaletteWithThePlayFieldI
     }
 }
 
-TEST_F(JudgeTest, AColourFileTheGameCannotReadRefusesTheShell) {
-    const net::JudgedShell judged = net::judgeShell(kSelf, Shell().bytes(), lines("1", 64000));
-    EXPECT_FALSE(judged.ok);
-    EXPECT_FALSE(judged.error.empty());
-    EXPECT_TRUE(judged.previewPng.empty());
+TEST_F(JudgeTest, AColourFileWithoutFiveNumbersRefusesTheShell) {
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"a word", "x\r\n10\r\n20\r\n30\r\n40\r\n"},
+        {"one line", "9\r\n"},
+        {"an empty line among them", "1\r\n\r\n20\r\n30\r\n40\r\n"},
+        {"an empty file", ""},
+        // The game counts two bytes a line end, so it reads them off their lines.
+        {"bare line feeds", "7\n10\n20\n30\n40\n"},
+        {"more lines than the line table holds", lines("1", 64000)},
+    };
+    for (const auto& [what, colours] : cases) {
+        SCOPED_TRACE(what);
+        const net::JudgedShell judged = net::judgeShell(kSelf, Shell().bytes(), colours);
+        EXPECT_FALSE(judged.ok);
+        EXPECT_FALSE(judged.error.empty());
+        EXPECT_TRUE(judged.previewPng.empty());
+    }
 }
 
 // A child that breaks its limits, dies, or answers what cannot be an answer.
