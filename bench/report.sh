@@ -10,7 +10,8 @@
 # prints the command), builds optimised in build-bench/, takes about five
 # minutes. Reports; never fails a build. The web page's section follows,
 # measured by bench/web_report.sh when the web build and Chromium are here;
-# otherwise the section the report held is kept as it was.
+# otherwise the section the report held is kept as it was. The replays'
+# section comes last, from bench/replay_report.sh.
 #
 #   bench/report.sh [OUTPUT]    (default bench/README.md)
 set -euo pipefail
@@ -49,3 +50,4 @@ elif [[ -s $web_section ]]; then
 else
     echo "No web page section: bench/web_report.sh measures it with emscripten and Chromium." >&2
 fi
+"$here/replay_report.sh" "$out" >/dev/null

@@ -63,14 +63,19 @@ std::optional<replay::Replay> replayOf(int entry) {
     return std::move(replays[match]);
 }
 
+std::optional<replay::Replay> replayToWatch(int entry) {
+    std::optional<replay::Replay> replay = entry >= 1 && entry <= 10 ? replayOf(entry) : std::nullopt;
+    if (!replay) std::fprintf(stderr, "dodiruda: table entry %d has no replay to watch\n", entry);
+    return replay;
+}
+
 }  // namespace
 
+bool canWatch(int entry) { return replayToWatch(entry).has_value(); }
+
 int dodirudaWatch(int entry) {
-    const std::optional<replay::Replay> replay = entry >= 1 && entry <= 10 ? replayOf(entry) : std::nullopt;
-    if (!replay) {
-        std::fprintf(stderr, "dodiruda: table entry %d has no replay to watch\n", entry);
-        return 1;
-    }
+    const std::optional<replay::Replay> replay = replayToWatch(entry);
+    if (!replay) return 1;
     platform::setGraphicsMode();
     lataafontti();
     lataakuva();

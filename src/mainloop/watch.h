@@ -10,3 +10,6 @@
 // replay (said on standard error). Space pauses, Right takes one step while
 // paused; the last frame stays when the game has run out. Writes no file.
 int dodirudaWatch(int entry);
+// Whether table entry 1-10 has a replay to watch; when not, standard error
+// says so. Touches no part of the machine, so a window need not open first.
+bool canWatch(int entry);

@@ -56,7 +56,7 @@ std::string sha256Hex(std::string_view bytes) {
     }
     // The last bytes, a 1 bit, zeros and the length in bits fill one or two blocks.
     std::array<unsigned char, 128> tail{};
-    const std::size_t rest = bytes.size() - whole;
+    const std::size_t rest = bytes.size() % 64;
     for (std::size_t i = 0; i < rest; ++i) tail[i] = static_cast<unsigned char>(bytes[whole + i]);
     tail[rest] = 0x80;
     const std::size_t tailBytes = rest < 56 ? 64 : 128;

@@ -6,6 +6,7 @@
 // frame the game showed, in the same order, step for step; pausing and
 // stepping change nothing of them; watching writes no file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <deque>
@@ -189,6 +190,11 @@ TEST_F(Watching, TheRunnerProvesAndWatches) {
     result = runReplayProgram("--verify missing.rpl");
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.output, "dodiruda-replay: cannot read missing.rpl\n");
+    // A FIFO no one writes is no file to read, and is not waited on.
+    ASSERT_EQ(::mkfifo("fifo.rpl", 0644), 0);
+    result = runReplayProgram("--verify fifo.rpl");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.output, "dodiruda-replay: cannot read fifo.rpl\n");
 
     result = runReplay("idle\ndump w.dump\n", "--watch 1");
     EXPECT_EQ(result.exitStatus, 0) << result.output;
@@ -196,6 +202,59 @@ TEST_F(Watching, TheRunnerProvesAndWatches) {
     EXPECT_EQ(runReplay("idle\n", "--watch 2").exitStatus, 1);
     EXPECT_EQ(runReplay("idle\n", "--watch 11").exitStatus, 2);
     EXPECT_EQ(runReplayProgram("--table data01.dat x").exitStatus, 2);
+}
+
+// What the runner's games leave: only a game that ends with a result keeps
+// a replay, under the name entered, also when the window closes in the name
+// box; a game that does not qualify leaves no file.
+TEST_F(Watching, OnlyResultsKeepReplays) {
+    const std::string toTheMenu = "idle\nkey Enter\nidle\n";
+    const std::string newGame = "key Down\nidle\nkey Enter\n";
+    // A game paused and left for a new one, which runs into the wall.
+    ReplayResult result = runReplay(toTheMenu + newGame + "wait 40\nkey Esc\nidle\n" + newGame +
+                                    "wait 300\nidle\ntype B\nkey Enter\nidle\nquit\n");
+    ASSERT_EQ(result.exitStatus, 0) << result.output;
+    replay::ReadFile file = replay::read(readFile("data01.rpl"));
+    ASSERT_EQ(file.replays.size(), 1u);
+    EXPECT_TRUE(file.replays[0].replay.resumes.empty()) << "the game left for a new one was kept";
+    EXPECT_EQ(std::string(file.replays[0].replay.name.data(), 8), "B       ");
+    EXPECT_TRUE(replay::prove(readFile("data01.rpl"), readFile("data01.dat")).allOk());
+
+    // The window closed while the name box is open: the name typed so far,
+    // under the equal score before it.
+    result = runReplay(toTheMenu + newGame + "wait 300\nidle\nkey Q\nidle\nkey u\nidle\nquit\n");
+    ASSERT_EQ(result.exitStatus, 0) << result.output;
+    file = replay::read(readFile("data01.rpl"));
+    ASSERT_EQ(file.replays.size(), 2u);
+    EXPECT_EQ(std::string(file.replays[1].replay.name.data(), 8), "Qu      ");
+    EXPECT_TRUE(replay::prove(readFile("data01.rpl"), readFile("data01.dat")).allOk());
+
+    // No result: the default table beats a game of no points.
+    std::filesystem::remove("data01.rpl");
+    std::filesystem::remove("data01.dat");
+    result = runReplay(toTheMenu + "key Enter\nidle\n" + newGame + "wait 300\nidle\nquit\n");
+    ASSERT_EQ(result.exitStatus, 0) << result.output;
+    EXPECT_TRUE(std::filesystem::exists("data01.dat"));
+    EXPECT_FALSE(std::filesystem::exists("data01.rpl"));
+}
+
+// The stored walk through a whole game: the frames it took during the game,
+// before and after its pause, are frames of its replay watched, in order.
+TEST_F(Watching, TheStoredWholeGame) {
+    const std::filesystem::path golden = std::filesystem::path(__FILE__).parent_path().parent_path() / "golden";
+    for (const auto& entry : std::filesystem::directory_iterator(golden / "whole_game.start")) {
+        std::filesystem::copy_file(entry.path(), entry.path().filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    const ReplayResult result = runReplay(readFile((golden / "whole_game.txt").string()));
+    ASSERT_EQ(result.exitStatus, 0) << result.output;
+    EXPECT_EQ(watch(), 0);
+    std::size_t at = 0;
+    for (const char* name : {"g1.dump", "g2.dump", "g3.dump", "r1.dump"}) {
+        const std::uint64_t hash = fieldHash(readDump(name).frame.data());
+        while (at < watched.size() && watched[at] != hash) ++at;
+        EXPECT_LT(at, watched.size()) << name << " is no frame of the watched game, after the one before it";
+    }
 }
 
 TEST_F(Watching, AnEntryWithoutAReplay) {

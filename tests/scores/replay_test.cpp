@@ -9,7 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/platform.h"
 #include "scores/highscore.h"
+#include "scores/recorder.h"
 #include "scores/replay.h"
 #include "scores/sha256.h"
 #include "support/screen_test.h"
@@ -294,6 +296,60 @@ TEST_F(KeptReplays, TheTableReadQuietly) {
     EXPECT_FALSE(replay::readTable("1\r\n2\r\n", error));
     EXPECT_EQ(error, "the table has too few lines");
     EXPECT_FALSE(replay::readTable(std::string(65 * 1024, '1'), error));
+}
+
+}  // namespace
+
+namespace {
+
+// The recorder keeps what it passes on from the machine, in room of its own:
+// a game that needs more than that room, or more steps than a replay may
+// have, leaves no replay; the next game starts afresh.
+class Recording : public testing_support::ScreenTest {};
+
+TEST_F(Recording, KeepsWhatTheGameReadsWithinItsRoom) {
+    replay::Recorder recorder;
+    recorder.start(4);
+    recorder.stepStarts();
+    headless::queueExtended(kUp);
+    headless::queueCharacter('q');
+    EXPECT_TRUE(recorder.keyWaiting());
+    EXPECT_EQ(recorder.readKey(), kUp);
+    EXPECT_EQ(recorder.readKey(), 'q');
+    EXPECT_FALSE(recorder.keyWaiting());
+    const std::int64_t second = recorder.second();
+    EXPECT_EQ(second, platform::wallClockSeconds());
+    recorder.stepStarts();
+    // A resume drops what was typed ahead and waits for its key.
+    headless::queueCharacter('z');
+    press({testing_support::key("Esc")});
+    EXPECT_EQ(recorder.resumeKey(), 27);
+    GameState end;
+    end.pisteet = 4;
+    end.ruokax = 3;
+    end.ruokay = 5;
+    const std::optional<replay::Replay> kept = recorder.finish(end);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->level, 4);
+    EXPECT_EQ(kept->steps, 2);
+    EXPECT_EQ(kept->score, 4);
+    EXPECT_EQ(kept->keys, (std::vector<replay::Key>{{1, kUp}, {1, 'q'}}));
+    EXPECT_EQ(kept->seconds, std::vector<std::int64_t>{second});
+    EXPECT_EQ(kept->resumes, (std::vector<replay::Key>{{2, 27}}));
+    EXPECT_EQ(kept->foodX, 3);
+    EXPECT_EQ(kept->foodY, 5);
+
+    for (int i = 0; i < 40000; ++i) {
+        headless::queueCharacter('k');
+        recorder.readKey();
+    }
+    EXPECT_FALSE(recorder.finish(end)) << "a game past the room kept a replay";
+    recorder.start(4);
+    for (int i = 0; i <= replay::kMaxSteps; ++i) recorder.stepStarts();
+    EXPECT_FALSE(recorder.finish(end)) << "a game of too many steps kept a replay";
+    recorder.start(4);
+    recorder.stepStarts();
+    EXPECT_TRUE(recorder.finish(end));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cli/programs.h"
+#include "files/files.h"
 #include "mainloop/main.h"
 #include "mainloop/watch.h"
 #include "platform/common/png.h"
@@ -115,13 +116,13 @@ void writeSpeakerLog(const std::string& path) {
 }
 
 // The bytes of a file named on the command line, up to one byte more than
-// limit, so that the reader sees a file too large.
+// limit, so that the reader sees a file too large. Only a plain file: a FIFO
+// would wait for a writer for ever.
 std::optional<std::string> readNamedFile(std::string_view path, std::size_t limit) {
-    std::ifstream in{std::string(path), std::ios::binary};
-    if (!in) return std::nullopt;
+    const OpenFile file = openPlainFile(std::string(path).c_str());
+    if (!file) return std::nullopt;
     std::string bytes(limit + 1, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
     return bytes;
 }
 

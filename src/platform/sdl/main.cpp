@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     if (!cli::chooseLanguage(cli::game(), parsed.arguments)) return 2;
     int watch = 0;
     if (!cli::watchEntry(cli::game(), parsed.arguments, watch)) return 2;
+    if (watch != 0 && !canWatch(watch)) return 1;
     if (!sdl::startMachine()) return 1;
     const int status = watch != 0 ? dodirudaWatch(watch) : dodirudaMain();
     sdl::stopMachine();
