@@ -129,9 +129,13 @@ struct ChildOutcome {
 // needs is prepared before the fork.
 ChildOutcome runChild(const std::string& self, const std::string& folder, const char* mode) {
     ChildOutcome outcome;
+    // The child changes into the folder before it starts the program.
+    std::error_code error;
+    const std::string program = std::filesystem::absolute(self, error).string();
+    if (error) return outcome;
     const std::string judgeWord = "judge";
     const std::string modeWord = mode;
-    std::vector<char*> argv = {const_cast<char*>(self.c_str()), const_cast<char*>(judgeWord.c_str()),
+    std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>(judgeWord.c_str()),
                                const_cast<char*>(modeWord.c_str()), nullptr};
     std::vector<std::string> environment = childEnvironment();
     std::vector<char*> envp;
@@ -169,7 +173,7 @@ ChildOutcome runChild(const std::string& self, const std::string& folder, const 
         }
         // Nothing of the server's (its sockets, its database) reaches the child.
         ::close_range(3, ~0u, 0);
-        ::execve(self.c_str(), argv.data(), envp.data());
+        ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
     ::close(devNull);

@@ -689,6 +689,15 @@ TEST_F(JudgeTest, JudgementsFromManyThreadsAtOnceKeepApart) {
     }
 }
 
+TEST_F(JudgeTest, AProgramNamedFromTheCurrentFolderIsFound) {
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
+    const std::string relative = std::filesystem::relative(program, dir).string();
+    ASSERT_NE(relative.front(), '/');
+    const JudgedResults results = net::judgeResults(relative, twoPlayers(), std::nullopt, std::nullopt);
+    EXPECT_EQ(results.status, Status::Ok) << results.error;
+    EXPECT_TRUE(net::judgeShell(relative, Shell().bytes(), std::nullopt).ok);
+}
+
 TEST_F(JudgeTest, AProgramThatIsNotThereIsAFailure) {
     const JudgedResults results = net::judgeResults((dir / "no-such-program").string(), twoPlayers(), std::nullopt,
                                                     std::nullopt);
