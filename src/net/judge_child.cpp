@@ -139,6 +139,10 @@ bool sameEntry(const highScore& a, int i, const highScore& b, int j) {
            a.vaikeudet[i] == b.vaikeudet[j] && a.ruoat[i] == b.ruoat[j];
 }
 
+std::string whyNot(const CheckedReplay& replay) {
+    return replay.reason.empty() ? "its replay does not replay" : replay.reason;
+}
+
 json refusal(const char* status, const char* error) {
     return {{"status", status}, {"error", error}, {"entries", json::array()}};
 }
@@ -199,8 +203,8 @@ json judgeResultsHere(Keys& keys) {
                            {"level", table->vaikeudet[i]},
                            {"verified", verified},
                            {"why", verified            ? ""
-                                   : replay != nullptr ? replay->reason
-                                                       : "no replay"},
+                                   : replay == nullptr ? "no replay"
+                                                       : whyNot(*replay)},
                            {"sha256", replay != nullptr ? replay->gameSha256 : ""},
                            {"replay", hex(replay != nullptr ? replay->text : "")},
                            {"worm", hex(worm)}});
