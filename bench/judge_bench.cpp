@@ -1,0 +1,161 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
+// The net server's judge on a ten-minute level 9 game: the whole judgement
+// (a child started on the sent files, its table, replay and worm) beside the
+// verifier alone in this process, which is what the child adds to. Also a
+// shell's judgement. The net server's goal for a verified send of a
+// ten-minute game is 100 ms, the judgement included.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/pcx_writer.h"
+#include "game/peli.h"
+#include "net/judge.h"
+#include "platform/headless/headless.h"
+#include "platform/keycodes.h"
+#include "scores/highscore.h"
+#include "scores/paraskiru.h"
+#include "scores/proof.h"
+#include "scores/recorder.h"
+#include "scores/replay.h"
+
+namespace {
+
+const std::string kSelf = "/proc/self/exe";
+// Ten minutes of ticks.
+constexpr std::int64_t kTenMinutes = 60000;
+
+std::string readAll(const char* name) {
+    std::ifstream file(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// A cycle through every cell of the field: down the even columns, up the odd
+// ones, and back left along the top row. A worm on it never meets itself.
+int alongTheCycle(int column, int row) {
+    const int k = column - kFirstColumn;
+    if (row == kFirstRow) return column > kFirstColumn ? kLeft : kDown;
+    if (k % 2 == 0) return row < kLastRow ? kDown : kRight;
+    if (row > kFirstRow + 1) return kUp;
+    return column == kLastColumn ? kUp : kRight;
+}
+
+// The sent folder of a player whose one game ran ten minutes at level 9.
+struct Folder {
+    std::string table;
+    std::string replays;
+    std::string bestWorm;
+};
+
+Folder tenMinuteGame() {
+    headless::reset();
+    GameState game;
+    replay::Recorder recorder;
+    recorder.start(9);
+    replay::startGame(game, 9, &recorder);
+    // Round the cycle for ten minutes, then straight on down into the wall.
+    headless::setDriver([&game](headless::Wait wait) {
+        if (wait == headless::Wait::Key) throw headless::OutOfInput();
+        const int wanted = alongTheCycle(game.worm.x[0], game.worm.y[0]);
+        const bool steering = headless::tick() < kTenMinutes || game.vanhasuunta != kDown;
+        if (steering && wanted != game.suunta && headless::queuedKeyCodes() == 0) headless::queueExtended(wanted);
+        headless::advanceTick();
+    });
+    peli(game);
+    std::optional<replay::Replay> recorded = recorder.finish(game);
+    if (!recorded) {
+        std::fprintf(stderr, "judge_bench: the game left no replay\n");
+        std::exit(1);
+    }
+    std::memcpy(recorded->name.data(), "Pitk\x84    ", 8);
+
+    headless::setDriver([](headless::Wait wait) {
+        if (wait == headless::Wait::Key) headless::queueCharacter(platform::key::kEnter);
+        else headless::advanceTick();
+    });
+    std::filesystem::remove("data01.dat");
+    highScore table;
+    std::memcpy(table.nimet[0], recorded->name.data(), 8);
+    table.tulokset[0] = recorded->score;
+    table.vaikeudet[0] = 9;
+    table.ruoat[0] = recorded->score / 9;
+    tallenna(table);
+    tallennakiru(game.worm);
+    Folder folder{readAll("data01.dat"), replay::encodeFile({*recorded}), readAll("kiru.dat")};
+    std::fprintf(stderr, "judge_bench: a game of %d steps, %lld ticks, score %d, replay %zu bytes\n", recorded->steps,
+                 static_cast<long long>(headless::tick()), recorded->score, folder.replays.size());
+    return folder;
+}
+
+const Folder& folder() {
+    static const Folder made = tenMinuteGame();
+    return made;
+}
+
+void JudgeTenMinuteGame(benchmark::State& state) {
+    const Folder& sent = folder();
+    for (auto _ : state) {
+        const net::JudgedResults results = net::judgeResults(kSelf, sent.table, sent.bestWorm, sent.replays);
+        if (results.status != net::JudgedResults::Status::Ok || results.entries.size() != 1 ||
+            !results.entries[0].verified) {
+            state.SkipWithError("the game was not verified");
+            break;
+        }
+    }
+}
+BENCHMARK(JudgeTenMinuteGame)->Unit(benchmark::kMillisecond);
+
+void VerifierAloneInProcess(benchmark::State& state) {
+    const Folder& sent = folder();
+    for (auto _ : state) {
+        headless::reset();
+        const replay::Proofs proofs = replay::prove(sent.replays);
+        if (!proofs.allOk()) {
+            state.SkipWithError("the game was not proved");
+            break;
+        }
+    }
+}
+BENCHMARK(VerifierAloneInProcess)->Unit(benchmark::kMillisecond);
+
+void JudgeShell(benchmark::State& state) {
+    std::vector<std::uint8_t> pixels(64000), palette(768);
+    for (int i = 0; i < 64000; ++i) pixels[i] = static_cast<std::uint8_t>(i * 7 / 320);
+    for (int i = 0; i < 768; ++i) palette[i] = static_cast<std::uint8_t>(i);
+    const std::vector<std::uint8_t> file = pcx::encode(320, 200, pixels.data(), palette.data());
+    const std::string pcx(file.begin(), file.end());
+    for (auto _ : state) {
+        if (!net::judgeShell(kSelf, pcx, std::nullopt).ok) {
+            state.SkipWithError("the shell was refused");
+            break;
+        }
+    }
+}
+BENCHMARK(JudgeShell)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "judge") {
+        return net::judgeChildMain(std::vector<std::string>(argv + 2, argv + argc));
+    }
+    // The game's files of the benchmark are made in a folder of its own.
+    char folderName[] = "/tmp/judge-bench-XXXXXX";
+    if (::mkdtemp(folderName) == nullptr || ::chdir(folderName) != 0) return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::current_path("/");
+    std::filesystem::remove_all(folderName);
+    return 0;
+}
