@@ -29,7 +29,7 @@
 #include "net/judge_replays.h"
 #include "net/judge_shell.h"
 #include "platform/common/png.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 #include "platform/platform.h"
 #include "scores/highscore.h"
 #include "scores/paraskiru.h"
@@ -88,7 +88,7 @@ void startMachine(Keys& keys) {
 }
 
 std::string screenPng() {
-    const headless::Image image = headless::screenshot();
+    const platform::machine::Picture image = headless::screenPicture();
     const std::vector<std::uint8_t> png = platform::encodePng(image.width, image.height, image.rgb.data());
     return std::string(png.begin(), png.end());
 }

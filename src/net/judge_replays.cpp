@@ -3,7 +3,7 @@
 
 #include "net/judge_replays.h"
 
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 #include "scores/highscore.h"
 #include "scores/proof.h"
 #include "scores/replay.h"
