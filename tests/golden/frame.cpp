@@ -46,8 +46,8 @@ void describeDifference(const std::vector<std::uint8_t>& actual, const std::vect
         }
     }
     if (pixels > 0) {
-        std::printf("%d of %d pixels differ, within x %d-%d, y %d-%d", pixels, platform::kFrameBytes, left, right,
-                    top, bottom);
+        std::printf("%d of %d pixels differ, within x %d-%d, y %d-%d", pixels, platform::kFrameBytes, left, right, top,
+                    bottom);
     } else {
         std::printf("every pixel's index is the same");
     }
