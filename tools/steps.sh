@@ -30,13 +30,18 @@ steps_begin() {
     trap 'exit 143' TERM
 }
 
+# A step's folder: its name with nothing but letters, digits, - _ and .,
+# as some tools (xvfb-run) take a TMPDIR with a space for two words.
+steps_folder() { echo "${steps_dir:?}/${1//[^A-Za-z0-9_.-]/-}"; }
+
 # Starts NAME's command in the background: a session of its own (its
 # process group has the session leader's id), its own folders, its output
 # into LOG or, without one, where ./test's goes.
 steps_launch() {
     local name=$1 log=$2
     shift 2
-    local home=$steps_dir/$name
+    local home
+    home=$(steps_folder "$name")
     mkdir -p "$home/home" "$home/data" "$home/config" "$home/state" "$home/cache" "$home/tmp"
     steps_order+=("$name")
     steps_log[$name]=$log
@@ -67,7 +72,7 @@ step_start() {
     local name=$1
     shift
     echo "== $name (started; its output follows when it ends)"
-    steps_launch "$name" "$steps_dir/$name.log" "$@"
+    steps_launch "$name" "$(steps_folder "$name").log" "$@"
 }
 
 step_wait() {
@@ -141,6 +146,6 @@ steps_cleanup() {
     for name in "${!steps_pid[@]}"; do steps_stop "$name"; done
     for name in "${!steps_log[@]}"; do steps_print_log "$name"; done
     [ -n "${steps_summarised:-}" ] || steps_summary || true
-    for name in "${steps_order[@]}"; do rm -rf "${steps_dir:?}/$name"; done
+    for name in "${steps_order[@]}"; do rm -rf "$(steps_folder "$name")"; done
     exit "$status"
 }

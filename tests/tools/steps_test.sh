@@ -42,7 +42,7 @@ browser() {
     [ "$ending" = end ] || wait
 }
 export marker ending
-step first show_folders "$4/first"
+step "first step" show_folders "$4/first"
 step second show_folders "$4/second"
 step_start browser browser
 step failing bash -c 'echo "a step that fails"; exit 3'
@@ -75,6 +75,7 @@ for ending in end stop signal; do
 done
 for name in first second; do
     [ "$(wc -l <"$work/$name")" = 6 ] || fail "$name: its folders are not fresh: $(cat "$work/$name")"
+    grep -q ' ' "$work/$name" && fail "$name: a folder's name has a space: $(cat "$work/$name")"
     grep -q "^$work/mine" "$work/$name" && fail "$name: runs in the caller's folders: $(cat "$work/$name")"
 done
 [ -z "$(sort "$work/first" "$work/second" | uniq -d)" ] || fail "two steps share folders: $(sort "$work/first" "$work/second" | uniq -d)"
