@@ -121,8 +121,3 @@ int luerivi(LineReader& scoreFile, int n) {
     scoreFile.readNumber(n, value);
     return value;
 }
-
-int luerivi(int n) {
-    LineReader scoreFile("data01.dat");
-    return luerivi(scoreFile, n);
-}

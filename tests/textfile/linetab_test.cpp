@@ -215,10 +215,11 @@ TEST_F(LineTable, OneMoreLineEndEndsTheProgramWithStatus0) {
 
 class Luerivi : public GameTest {
 protected:
-    // luerivi's result and what it printed.
+    // luerivi's result and what it printed, through a reader of its own.
     std::pair<int, std::string> luerivi(int n) {
         ::testing::internal::CaptureStdout();
-        const int value = ::luerivi(n);
+        LineReader scoreFile("data01.dat");
+        const int value = ::luerivi(scoreFile, n);
         return {value, ::testing::internal::GetCapturedStdout()};
     }
 };
