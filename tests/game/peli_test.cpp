@@ -60,12 +60,15 @@ INSTANTIATE_TEST_SUITE_P(Levels, StepLength,
 TEST_F(GameLoop, OfTwoDirectionKeysInOneStepTheLastCounts) {
     pressDuringFrame(1, {key("Down"), key("Up")});
     pressDuringFrame(2, {key("Up"), key("Right")});
-    pressDuringFrame(3, {key("Esc")});
+    // Esc ends the game loop after this step, yet the keys behind it are
+    // read too: the last step goes down.
+    pressDuringFrame(3, {key("Esc"), key("Down")});
     EXPECT_EQ(play(), 0);
-    EXPECT_EQ(worm.x[0], 16);
-    EXPECT_EQ(worm.y[0], 11);
+    EXPECT_EQ(worm.x[0], 15);
+    EXPECT_EQ(worm.y[0], 12);
     EXPECT_EQ(worm.x[1], 15);
     EXPECT_EQ(worm.y[1], 11);
+    EXPECT_EQ(suunta, kDown);
 }
 
 TEST_F(GameLoop, CapitalLettersSteerLikeTheArrows) {
