@@ -29,11 +29,13 @@ constexpr int kScoreX = 4, kScoreY = 4, kScoreW = 70, kScoreH = 35;
 constexpr const char* kNewGameFirstStep = "key Down\nidle\nkey Enter\nwait 20\nkey Left\nwait 29\n";
 
 TEST_F(MainLoop, ANewGameAfterOneThatAteStartsAfresh) {
-    // A first game that eats and is left with Esc heading left: the worm
-    // longer and elsewhere, the food moved, points scored.
-    const auto run = runReplay(start() + toTheFirstFood(11) + "dump eaten.dump\nwait 11\nkey Esc\n" +
+    // A first game that eats, turns down and is left with Esc: the worm
+    // longer and elsewhere, the food moved, points scored, both directions
+    // down, so that a new game that kept either would step down off the field.
+    const auto run = runReplay(start() + toTheFirstFood(11) + "dump eaten.dump\nkey Down\nwait 11\nkey Esc\n" +
                                "idle\ndump paused.dump\n" + kNewGameFirstStep + "dump fresh.dump\n" +
-                               "key Up\nwait 55\nkey Left\nwait 22\ndump eaten_again.dump\nkey Esc\nidle\n");
+                               "key Up\nwait 55\nkey Left\nwait 22\ndump eaten_again.dump\nkey Down\nwait 11\n" +
+                               "key Esc\nidle\nkey Down\nidle\nkey Enter\nwait 49\ndump untouched.dump\nkey Esc\nidle\n");
     ASSERT_EQ(run.exitStatus, 0) << run.output;
     const Dump paused = readDump("paused.dump");
     EXPECT_EQ(jatkaColour(paused), kText);
@@ -57,6 +59,10 @@ TEST_F(MainLoop, ANewGameAfterOneThatAteStartsAfresh) {
     // The points start from 0 again: the first food scores as it did in the
     // first game.
     EXPECT_TRUE(sameRegion(readDump("eaten_again.dump"), readDump("eaten.dump"), kScoreX, kScoreY, kScoreW, kScoreH));
+    // Left alone, with no key before its first step, a third game heads
+    // right too: the Left above would have hidden a direction kept from the
+    // game before.
+    EXPECT_TRUE(sameRegion(readDump("untouched.dump"), never, kFieldX, kFieldY, kFieldW, kFieldH));
 }
 
 TEST_F(MainLoop, EscInTheMenuQuitsLikeLopeta) {

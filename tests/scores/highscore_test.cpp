@@ -337,8 +337,9 @@ INSTANTIATE_TEST_SUITE_P(Results, BonusCheckTest,
                              BonusCase{9 * 212 + 101, 9, 223, false}, BonusCase{9 * 212 + 99, 9, 222, false},
                              BonusCase{9 * 211 + 100, 9, 222, false}, BonusCase{9 * 212 + 100, 9, 224, false},
                              BonusCase{9 * 212 + 100, 9, 212, false}, BonusCase{3 * 212 + 100, 3, 212, false},
-                             // No game is played at these levels.
-                             BonusCase{12 * 212 + 100, 12, 220, false}, BonusCase{-3 * 212 + 100, -3, 178, false},
+                             // No game is played at these levels; 11 is the first above 9
+                             // whose bonus results the product rule does not already pass.
+                             BonusCase{11 * 212 + 100, 11, 221, false}, BonusCase{12 * 212 + 100, 12, 220, false}, BonusCase{-3 * 212 + 100, -3, 178, false},
                              BonusCase{INT_MAX, 7, INT_MAX / 7, false}, BonusCase{INT_MIN, 9, INT_MIN / 9, false},
                              // The plain product rule.
                              BonusCase{90, 9, 10, true}, BonusCase{0, 0, 12345, true}, BonusCase{91, 9, 10, false}));

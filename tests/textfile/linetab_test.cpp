@@ -100,6 +100,12 @@ TEST_F(LineTable, ReadsEachLineWithItsNewline) {
     EXPECT_EQ(buffer(), "12\n");
 }
 
+TEST_F(LineTable, ALoneCrIsReadAsItselfAndTheCharacterAfterItToo) {
+    build("12\r34\r\n");
+    EXPECT_EQ(read(1), 1);
+    EXPECT_EQ(buffer(), "12\r34\n");
+}
+
 TEST_F(LineTable, TheLineAfterTheLastEndIsAcceptedButReadsNothing) {
     build("12\r\n34\r\n");
     EXPECT_EQ(read(3), 1);
