@@ -32,10 +32,11 @@ TEST_F(MainLoop, ANewGameAfterOneThatAteStartsAfresh) {
     // A first game that eats, turns down and is left with Esc: the worm
     // longer and elsewhere, the food moved, points scored, both directions
     // down, so that a new game that kept either would step down off the field.
-    const auto run = runReplay(start() + toTheFirstFood(11) + "dump eaten.dump\nkey Down\nwait 11\nkey Esc\n" +
-                               "idle\ndump paused.dump\n" + kNewGameFirstStep + "dump fresh.dump\n" +
-                               "key Up\nwait 55\nkey Left\nwait 22\ndump eaten_again.dump\nkey Down\nwait 11\n" +
-                               "key Esc\nidle\nkey Down\nidle\nkey Enter\nwait 49\ndump untouched.dump\nkey Esc\nidle\n");
+    const auto run = runReplay(
+        start() + toTheFirstFood(11) + "dump eaten.dump\nkey Down\nwait 11\nkey Esc\n" + "idle\ndump paused.dump\n" +
+        kNewGameFirstStep + "dump fresh.dump\n" +
+        "key Up\nwait 55\nkey Left\nwait 22\ndump eaten_again.dump\nkey Down\nwait 11\n" +
+        "key Esc\nidle\nkey Down\nidle\nkey Enter\nwait 49\ndump untouched.dump\nkey Esc\nidle\n");
     ASSERT_EQ(run.exitStatus, 0) << run.output;
     const Dump paused = readDump("paused.dump");
     EXPECT_EQ(jatkaColour(paused), kText);
