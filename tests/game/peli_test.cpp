@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -55,7 +56,8 @@ TEST_P(StepLength, FollowsTheLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, StepLength,
-                         ::testing::Values(std::pair{1, 75}, std::pair{2, 67}, std::pair{7, 27}, std::pair{9, 11}));
+                         ::testing::Values(std::pair{1, 75}, std::pair{2, 67}, std::pair{7, 27}, std::pair{9, 11}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.first); });
 
 TEST_F(GameLoop, OfTwoDirectionKeysInOneStepTheLastCounts) {
     pressDuringFrame(1, {key("Down"), key("Up")});
