@@ -61,16 +61,24 @@ faults='
 wanted=("$@")
 work=$(mktemp -d)
 planted=
+built=()
 restore() {
     [ -z "$planted" ] || cp "$work/original" "$root/$planted"
     planted=
 }
-trap 'restore; rm -rf "$work"' EXIT
+# What was built with a fault in it is built again without, so that no
+# test program of the build is left with a planted fault.
+rebuild() {
+    [ ${#built[@]} -gt 0 ] || return 0
+    mapfile -t built < <(printf '%s\n' "${built[@]}" | sort -u)
+    cmake --build "$build" -j"$jobs" --target "${built[@]}" >/dev/null
+    built=()
+}
+trap 'restore; rebuild; rm -rf "$work"' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
 trim() { sed 's/^[[:space:]]*//; s/[[:space:]]*$//' <<<"$1"; }
-built=()
 caught=0 survived=() equivalent=() broken=()
 while IFS= read -r row; do
     [ -n "$row" ] || continue
@@ -112,9 +120,6 @@ while IFS= read -r row; do
     restore
 done <<<"$faults"
 
-if [ ${#built[@]} -gt 0 ]; then
-    mapfile -t built < <(printf '%s\n' "${built[@]}" | sort -u)
-    cmake --build "$build" -j"$jobs" --target "${built[@]}" >/dev/null
-fi
+rebuild
 echo "planted faults: $caught caught, ${#equivalent[@]} equivalent${equivalent[*]:+ (${equivalent[*]})}, ${#survived[@]} surviving${survived[*]:+ (${survived[*]})}${broken[*]:+, rows to update: ${broken[*]}}"
 [ ${#survived[@]} -eq 0 ] && [ ${#broken[@]} -eq 0 ]
