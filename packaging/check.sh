@@ -68,7 +68,7 @@ package() {
     else
         tar -C "$root" --exclude='./build-*' -cf - . | tar -xf - -C "$work/deb/src"
     fi
-    (cd "$work/deb/src" && DEB_BUILD_OPTIONS="parallel=$(nproc) nocheck" dpkg-buildpackage -b -us -uc) \
+    (cd "$work/deb/src" && DEB_BUILD_OPTIONS="parallel=${DODIRUDA_JOBS:-$(nproc)} nocheck" dpkg-buildpackage -b -us -uc) \
         >"$work/deb/build.log" 2>&1 || { tail -40 "$work/deb/build.log" >&2; return 1; }
     ls "$work"/deb/dodiruda_*.deb >/dev/null
 }
@@ -79,8 +79,10 @@ lint_package() {
 }
 
 # The package unpacked into a root of its own; its desktop entry started as
-# a menu would, with that root's /usr/games on the path, in a fresh home:
-# the entry's own command, then each action's in the home it left.
+# a menu would, with that root's /usr/games on the path, in a fresh home
+# whose XDG folders are its own whatever the caller's are: the entry's own
+# command, then each action's in the home it left. What the launcher logged
+# is shown when the game does not start.
 desktop_start() {
     local unpacked=$work/root home=$work/home command commands status
     dpkg-deb -x "$work"/deb/dodiruda_*.deb "$unpacked"
@@ -91,14 +93,21 @@ desktop_start() {
     for command in "${commands[@]}"; do
         rm -f "$work/frames"
         status=0
-        HOME=$home PATH="$unpacked/usr/games:$PATH" DODIRUDA_TRACE=$work/frames SDL_AUDIODRIVER=dummy \
+        HOME=$home XDG_DATA_HOME=$home/.local/share XDG_CONFIG_HOME=$home/.config XDG_STATE_HOME=$home/.local/state \
+        XDG_CACHE_HOME=$home/.cache PATH="$unpacked/usr/games:$PATH" DODIRUDA_TRACE=$work/frames SDL_AUDIODRIVER=dummy \
             xvfb-run -a -s "-screen 0 800x600x24" sh -c '
                 cd "$HOME"; $0 & pid=$!
                 for _ in $(seq 100); do [ -s "$DODIRUDA_TRACE" ] && break; sleep 0.2; done
                 kill -TERM $pid; wait $pid' "$command" </dev/null || status=$?
-        [ "$status" = 0 ] || { echo "$command: the game ended with status $status" >&2; return 1; }
-        [ -s "$work/frames" ] || { echo "$command: the game showed no frame" >&2; return 1; }
-        [ -f "$home/.local/share/dodiruda/FONT3.PCX" ] || { echo "$command: the game folder was not filled" >&2; return 1; }
+        local why=
+        [ "$status" = 0 ] || why="the game ended with status $status"
+        [ -n "$why" ] || [ -s "$work/frames" ] || why="the game showed no frame"
+        [ -n "$why" ] || [ -f "$home/.local/share/dodiruda/FONT3.PCX" ] || why="the game folder was not filled"
+        if [ -n "$why" ]; then
+            echo "$command: $why" >&2
+            cat "$home/.local/state/dodiruda/launcher.log" >&2 2>/dev/null || true
+            return 1
+        fi
     done
 }
 

@@ -5,8 +5,9 @@
 # Fails on an include in src/ or tools/ that points up the layers, or sideways
 # into a folder of the same layer, so that the folders never depend on each
 # other in circles. HACKING.md explains the layers. Also fails on a quoted
-# include that names no file, on a folder the table below does not place, and
-# on SDL or Emscripten headers outside their backends.
+# include that names no file, on one of a file outside src/, tools/ and
+# assets/, on a folder the table below does not place, and on SDL or
+# Emscripten headers outside their backends.
 #
 # Usage: tools/check-layers.sh [ROOT]   (ROOT defaults to the source tree)
 set -euo pipefail
@@ -28,6 +29,7 @@ timing                    game     3
 textfile                  game     3
 cli                       game     3
 game                      game     4
+netclient                 game     4
 menus                     game     5
 titles                    game     5
 scores                    game     6
@@ -111,8 +113,14 @@ for source in "${sources[@]}"; do
             [[ $text == *\"* ]] && fail "$source:$line" "includes \"$name\", which is no file"
             continue
         fi
-        # Data such as the glyph drawings in assets/ belongs to no layer.
-        [[ $target == src/* || $target == tools/* ]] || continue
+        # Data such as the glyph drawings in assets/ belongs to no layer;
+        # nothing else outside src/ and tools/ (the tests' support, a build
+        # folder) is the program's to include.
+        [[ $target == assets/* ]] && continue
+        if [[ $target != src/* && $target != tools/* ]]; then
+            fail "$source:$line" "includes \"$name\" from $target, outside src/, tools/ and assets/"
+            continue
+        fi
         to=$(key_of "$target")
         if [ -z "${stack_of[$to]+set}" ]; then
             fail "$source:$line" "includes \"$name\" from $to, which has no layer"

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Dodiruda developers
 // SPDX-License-Identifier: MIT
 
-// The main menu and the sliding transitions every screen follows.
+// The main menu: its items, the menu screen, and its slide in and out.
 #pragma once
 
 #include "game/state.h"

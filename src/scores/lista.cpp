@@ -26,7 +26,6 @@ constexpr int kFrames = 38;
 constexpr int kStep = 5;
 // The list moves a frame every tick.
 constexpr int kListFrameTicks = 1;
-// F1, and the character ";" that shares its code.
 
 void lista(const highScore& table, int top) {
     laatikko(kBoxX, top, kBoxW, kBoxH, paletti[1]);
@@ -88,6 +87,7 @@ void enkkalista(const highScore& table, const GameState& game) {
         presentFrame();
         const int koodi = nappis();
         enkkalistaMENO(table, game);
+        // F1, and the character ";" that shares its code, show the best worm.
         if (koodi != kF1) break;
         palautaAlue();
         naytaparaskiru();

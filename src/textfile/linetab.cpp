@@ -148,11 +148,6 @@ int luerivi(LineReader& scoreFile, int n) {
     return value;
 }
 
-int luerivi(int n) {
-    LineReader scoreFile("data01.dat");
-    return luerivi(scoreFile, n);
-}
-
 void resetLineTab() {
     lineTab.lineCount = 0;
     std::memset(lineTab.lineBuf, 0, sizeof lineTab.lineBuf);

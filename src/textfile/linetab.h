@@ -52,9 +52,8 @@ private:
     OpenFile file_;
 };
 
-// The integer on line n of data01.dat; -1 when the line is missing.
-int luerivi(int n);
-// The same, from a reader of data01.dat already open.
+// The integer on line n of data01.dat, read through a reader of it already
+// open; -1 when the line is missing.
 int luerivi(LineReader& scoreFile, int n);
 
 // The notice for a line that is not there.

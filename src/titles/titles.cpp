@@ -129,10 +129,10 @@ void tekijat() {
         }
         piirraTekijat(s);
         presentFrame();
-        while (Counter < kFrameTicks) {
-            laatikko(0, 0, kScreenWidth, kScreenHeight, kBackground);
-            platform::waitInterrupts(kFrameTicks - Counter);
-        }
+        // The next frame's background is laid while this one still has
+        // ticks to wait, and only then.
+        if (Counter < kFrameTicks) laatikko(0, 0, kScreenWidth, kScreenHeight, kBackground);
+        odotaTikit(kFrameTicks);
         if (--s < kScrollEnd) s = kScrollStart;
     }
     DeinitTimer();

@@ -5,6 +5,7 @@
 // placement of new food.
 #include <cstring>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "display/screen.h"
@@ -93,7 +94,10 @@ TEST_P(EatingAtLevel, ScoresTheLevelGrowsAtTheTailAndPlacesNewFood) {
     EXPECT_EQ(countIndex(dblbuf, 4, 4, 70, 35, colour::kPanel), 70 * 35);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, EatingAtLevel, ::testing::Values(1, 5, 9));
+INSTANTIATE_TEST_SUITE_P(Levels, EatingAtLevel, ::testing::Values(1, 5, 9),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Level" + std::to_string(info.param);
+                         });
 
 TEST_F(Eating, TheBeepFollowsTheSoundSetting) {
     osuikoruokaan(game);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -56,7 +57,8 @@ TEST_P(StepLength, FollowsTheLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, StepLength,
-                         ::testing::Values(std::pair{1, 75}, std::pair{2, 67}, std::pair{7, 27}, std::pair{9, 11}));
+                         ::testing::Values(std::pair{1, 75}, std::pair{2, 67}, std::pair{7, 27}, std::pair{9, 11}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.first); });
 
 struct KeyUseCase {
     const char* name;
@@ -95,12 +97,15 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, KeyUseInAGame,
 TEST_F(GameLoop, OfTwoDirectionKeysInOneStepTheLastCounts) {
     pressDuringFrame(1, {key("Down"), key("Up")});
     pressDuringFrame(2, {key("Up"), key("Right")});
-    pressDuringFrame(3, {key("Esc")});
+    // Esc ends the game loop after this step, yet the keys behind it are
+    // read too: the last step goes down.
+    pressDuringFrame(3, {key("Esc"), key("Down")});
     EXPECT_EQ(play(), 0);
-    EXPECT_EQ(worm.x[0], 16);
-    EXPECT_EQ(worm.y[0], 11);
+    EXPECT_EQ(worm.x[0], 15);
+    EXPECT_EQ(worm.y[0], 12);
     EXPECT_EQ(worm.x[1], 15);
     EXPECT_EQ(worm.y[1], 11);
+    EXPECT_EQ(suunta, kDown);
 }
 
 TEST_F(GameLoop, CapitalLettersSteerLikeTheArrows) {

@@ -4,6 +4,7 @@
 // The worm's start, its step with the wall, body and reversal rules, and its
 // drawing.
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -139,7 +140,13 @@ TEST_P(WormBeyondTheField, TheFirstStepOfARunIsTested) {
     EXPECT_EQ(alku, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Directions, WormBeyondTheField, ::testing::Values(kRight, kUp, kDown, kLeft));
+INSTANTIATE_TEST_SUITE_P(Directions, WormBeyondTheField, ::testing::Values(kRight, kUp, kDown, kLeft),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == kRight  ? "Right"
+                                                : info.param == kUp   ? "Up"
+                                                : info.param == kDown ? "Down"
+                                                                      : "Left");
+                         });
 
 TEST_F(WormStep, AnUntestedReversalStillCarriesStraightOn) {
     alku = 0;

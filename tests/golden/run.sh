@@ -3,7 +3,16 @@
 # folder of the game's pictures (plus the files in NAME.start/), and every
 # output (the runner's report and status, the speaker log, each dump and text
 # screen the script takes, each file the game leaves) must hash as NAME.sha256
-# says. A change to what a player sees, hears or keeps shows here.
+# says. A change to what a player sees, hears or keeps shows here. The
+# pictures dodiruda-assets draws are held apart, against pictures.sha256, so
+# that a changed drawing names itself.
+#
+# A replay that differs keeps its folder, and run.sh prints its path and
+# what differs: a unified diff of each text output (the report, the speaker
+# log, text screens, the game's files) against the expected one, and for
+# each frame dump that differs, where it differs and the frame as a PNG
+# beside the expected frame's. The expected outputs are stored, compressed,
+# in NAME.expected.tar.xz.
 #
 # The replays the game keeps beside its table (data01.rpl) are noted apart,
 # so that the hashes of everything else stay those of a game that keeps
@@ -11,14 +20,16 @@
 # prove itself against the table (--verify --table), and must hash as
 # NAME.rpl.sha256 says (no such file: the run keeps no replay).
 #
-#   tests/golden/run.sh REPLAY ASSETS [--update] [NAME...]
+#   tests/golden/run.sh REPLAY ASSETS FRAME [--update] [NAME...]
 #
-# --update writes the hashes anew; do that only for a change meant to alter
-# the game, and say so in the commit.
+# FRAME is the build's golden_frame. --update writes the hashes and the
+# expected outputs anew; do that only for a change meant to alter the game,
+# and say so in the commit.
 set -euo pipefail
 replay=$(realpath "$1")
 assets=$(realpath "$2")
-shift 2
+frame=$(realpath "$3")
+shift 3
 update=
 if [ "${1:-}" = --update ]; then update=--update; shift; fi
 names=("$@")
@@ -26,15 +37,58 @@ here=$(cd "$(dirname "$0")" && pwd)
 if [ ${#names[@]} -eq 0 ]; then
     for script in "$here"/*.txt; do names+=("$(basename "$script" .txt)"); done
 fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work=$(mktemp -d "${TMPDIR:-/tmp}/dodiruda-golden.XXXXXX")
+keep=
+trap '[ -n "$keep" ] || rm -rf "$work"' EXIT
+
+# The hashes of a folder's files, named as ./PATH, in one order.
+hashes() { (cd "$1" && find . -type f -print0 | sort -z | xargs -0 -r sha256sum); }
+
+# What differs between a replay's outputs and the expected ones, file by file.
+explain() {
+    local folder=$1 expected=$1/expected changed=$1/changed path
+    mkdir -p "$expected" "$changed"
+    tar -xJf "$here/$name.expected.tar.xz" -C "$expected"
+    while read -r path; do
+        if [ ! -e "$expected/$path" ]; then
+            echo "$name: $path is new"
+        elif [ ! -e "$folder/$path" ]; then
+            echo "$name: $path is no longer written"
+        elif [[ $path == *.dump ]]; then
+            local png=$changed/$(basename "$path" .dump)
+            echo "$name: $path: $("$frame" "$folder/$path" "$png.png" "$expected/$path")"
+            "$frame" "$expected/$path" "$png.expected.png"
+            echo "    $png.png beside $png.expected.png"
+        elif [[ $path == *.png ]]; then
+            local png=$changed/$(basename "$path" .png)
+            cp "$folder/$path" "$png.png" && cp "$expected/$path" "$png.expected.png"
+            echo "$name: $path differs: $png.png beside $png.expected.png"
+        elif grep -qI . "$folder/$path" "$expected/$path" || [ ! -s "$folder/$path" ] || [ ! -s "$expected/$path" ]; then
+            diff -u --label "expected/$path" --label "$path" "$expected/$path" "$folder/$path" || true
+        else
+            echo "$name: $path differs: $(cmp "$expected/$path" "$folder/$path" 2>&1 || true)"
+        fi
+    done < <(diff <(cat "$here/$name.sha256") "$folder/hashes" | sed -n 's/^[<>] [0-9a-f]*  \.\///p' | sort -u)
+}
 
 failed=0
+pictures_checked=
 for name in "${names[@]}"; do
     script=$here/$name.txt
     folder=$work/$name
     mkdir -p "$folder/game"
     "$assets" "$folder/game" >/dev/null
+    hashes "$folder" >"$work/$name.pictures"
+    if [ "$update" = --update ]; then
+        sed 's|  \./game/|  |' "$work/$name.pictures" >"$here/pictures.sha256"
+    elif [ -z "$pictures_checked" ]; then
+        pictures_checked=yes
+        if ! diff -u --label pictures.sha256 --label "dodiruda-assets now" "$here/pictures.sha256" \
+            <(sed 's|  \./game/|  |' "$work/$name.pictures"); then
+            echo "the pictures dodiruda-assets draws differ from the stored ones (tests/golden/pictures.sha256)"
+            failed=1
+        fi
+    fi
     if [ -d "$here/$name.start" ]; then cp "$here/$name.start"/* "$folder/game/"; fi
     status=0
     (cd "$folder/game" && "$replay" --speaker-log ../speaker.log "$script" >../report) || status=$?
@@ -49,12 +103,22 @@ for name in "${names[@]}"; do
             failed=1
         fi
     fi
-    (cd "$folder" && find . -type f -print0 | sort -z | xargs -0 sha256sum) >"$folder/hashes"
+    # The outputs: every file but the pictures the game left as they were drawn.
+    hashes "$folder" | grep -vxF -f "$work/$name.pictures" >"$work/$name.hashes" || true
+    mv "$work/$name.hashes" "$folder/hashes"
     if [ "$update" = --update ]; then
         cp "$folder/hashes" "$here/$name.sha256"
         if [ -s "$replays.sha256" ]; then cp "$replays.sha256" "$here/$name.rpl.sha256"; else rm -f "$here/$name.rpl.sha256"; fi
-    elif ! diff -u "$here/$name.sha256" "$folder/hashes"; then
+        sed 's/^[0-9a-f]*  //' "$folder/hashes" | tar -C "$folder" --sort=name --mtime=@0 --owner=0 --group=0 \
+            --numeric-owner -cf - -T - | xz -9e -T1 >"$here/$name.expected.tar.xz"
+        rm -rf "$folder"
+    elif diff -q "$here/$name.sha256" "$folder/hashes" >/dev/null; then
+        rm -rf "$folder"
+    else
         echo "$name: outputs differ from the stored ones"
+        explain "$folder"
+        echo "$name: the replay's folder is kept: $folder"
+        keep=yes
         failed=1
     fi
     if [ "$update" != --update ] && ! diff -u "$here/$name.rpl.sha256" "$replays.sha256" 2>/dev/null; then

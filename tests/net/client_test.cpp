@@ -4,7 +4,7 @@
 // The game's net client before it speaks to anyone: the addresses it takes,
 // the command lines it answers, and what it refuses without a connection.
 // What it makes of a real server's answers is tested against dodiruda-net.
-#include "net/client.h"
+#include "netclient/client.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 // A game as a player meets it, through the replay runner: the pace of the
 // steps, eating and its beep, Esc and "Jatka", the refused "Jatka", the
 // untested first step after resuming, and the settings screen's switches.
+// What the main loop itself does between the screens is in tests/mainloop/.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,76 +15,13 @@
 #include <vector>
 
 #include "game/kiru.h"
+#include "support/play_replay.h"
 #include "support/screen_test.h"
 
 namespace {
 
 using namespace testing_support;
 using namespace testing_support::colour;
-
-// The game's default colour scheme, a plain shell and a font whose glyphs
-// are solid.
-class PlayReplay : public testing_support::GameTest {
-protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        testing_support::writePcx("alkukuva.pcx", 3);
-        testing_support::writePcx("FONT3.PCX", 1);
-        testing_support::writePcx("kuori.pcx", kShell);
-        writeFile("kuoret.dat", "kuori.pcx    \r\n");
-    }
-
-    // Past the title and the notice of the missing score file, to the menu.
-    static std::string start() { return "idle\nkey Enter\nidle\nkey Enter\nidle\n"; }
-    // The speaker log's changes, tick and hertz.
-    static std::vector<std::pair<long, int>> speaker(const std::string& file) {
-        std::vector<std::pair<long, int>> changes;
-        std::istringstream in(readFile(file));
-        long tick = 0;
-        int hz = 0;
-        while (in >> tick >> hz) changes.emplace_back(tick, hz);
-        return changes;
-    }
-    static bool painted(const Dump& d, int column, int row) { return wormPainted(d.frame.data(), column, row); }
-    // Whether two 60 x 14 stretches hold the same text.
-    static bool sameText(const Dump& a, int ax, int ay, const Dump& b, int bx, int by) {
-        for (int row = 0; row < 14; ++row) {
-            for (int column = 0; column < 60; ++column) {
-                if ((a.at(ax + column, ay + row) == kText) != (b.at(bx + column, by + row) == kText)) return false;
-            }
-        }
-        return true;
-    }
-    // "Jatka" is the first block of text at 10, 88.
-    static int jatkaColour(const Dump& menu) { return menu.at(11, 90); }
-};
-
-// From the menu's Enter the exit slide takes 44 ticks, then the first step.
-// The worm turns up in its second step, goes up to row 7 and left onto the
-// food at 12, 7 in its eighth step.
-std::string toTheFirstFood(int stepTicks) {
-    std::ostringstream script;
-    script << "key Down\nidle\nkey Enter\nwait " << 44 + stepTicks / 2 << "\nkey Up\nwait " << 5 * stepTicks
-           << "\nkey Left\nwait " << 2 * stepTicks << "\n";
-    return script.str();
-}
-
-// From the menu's Enter a new game runs right into the wall: 8 steps, the
-// grace step and the end, 110 ticks at level 9 after the 44 of the slide.
-constexpr const char* kNewGameToItsEnd = "key Down\nidle\nkey Enter\nwait 160\nidle\n";
-
-// The food's cell in a frame: the hollow diamond, its middle unpainted.
-std::pair<int, int> foodCell(const Dump& d) {
-    for (int row = 2; row <= 12; ++row) {
-        for (int column = 2; column <= 21; ++column) {
-            const int fx = cellX(column), fy = cellY(row);
-            if (d.at(fx + 2, fy) == kWorm && d.at(fx, fy + 2) == kWorm && d.at(fx, fy) != kWorm &&
-                d.at(fx + 2, fy + 2) != kWorm)
-                return {column, row};
-        }
-    }
-    return {0, 0};
-}
 
 TEST_F(PlayReplay, EatingBeepsForOneStepOfTheLevel) {
     const auto run = runReplay(start() + toTheFirstFood(11) + "dump eaten.dump\nwait 11\nkey Esc\nidle\n",
@@ -205,37 +143,6 @@ TEST_F(PlayReplay, AGameOverWithoutAPlaceInTheTableGoesStraightBackToTheMenu) {
     EXPECT_EQ(jatkaColour(over), kPassive);
     // The dead worm stays on the field, its head at the wall.
     EXPECT_TRUE(painted(over, 21, 12));
-}
-
-TEST_F(PlayReplay, ANewGameAfterAnInterruptedOneStartsAfresh) {
-    // The first game turns up column 14 and is left with Esc.
-    const auto run = runReplay(start() + "key Down\nidle\nkey Enter\nwait 49\nkey Up\nwait 33\nkey Esc\nidle\n" +
-                               "dump paused.dump\nkey Down\nidle\nkey Enter\nwait 50\ndump fresh.dump\n" +
-                               "key Esc\nidle\n");
-    ASSERT_EQ(run.exitStatus, 0) << run.output;
-    const Dump paused = readDump("paused.dump");
-    EXPECT_EQ(jatkaColour(paused), kText);
-    EXPECT_TRUE(painted(paused, 14, 9));
-    // The new game's worm on row 12 after its first step, the old one gone.
-    const Dump fresh = readDump("fresh.dump");
-    for (int column = 7; column <= 14; ++column) EXPECT_TRUE(painted(fresh, column, 12)) << column;
-    for (int row = 9; row <= 11; ++row) EXPECT_FALSE(painted(fresh, 14, row)) << row;
-    EXPECT_EQ(foodCell(fresh), std::pair(12, 7));
-}
-
-TEST_F(PlayReplay, EscInTheMenuQuitsLikeLopeta) {
-    const std::string end = "wait 200\nkey Enter\nidle\nkey Enter\nidle\n";
-    const auto lopeta = runReplay(start() + replayKeys({"Up"}) + "key Enter\n" + end);
-    ASSERT_EQ(lopeta.exitStatus, 0) << lopeta.output;
-    EXPECT_NE(lopeta.output.find("ended: status 0"), std::string::npos) << lopeta.output;
-    const std::string byLopeta = readFile("data01.dat");
-    ASSERT_FALSE(byLopeta.empty());
-    std::filesystem::remove("data01.dat");
-
-    const auto esc = runReplay(start() + "key Esc\n" + end);
-    ASSERT_EQ(esc.exitStatus, 0) << esc.output;
-    EXPECT_NE(esc.output.find("ended: status 0"), std::string::npos) << esc.output;
-    EXPECT_EQ(readFile("data01.dat"), byLopeta);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -245,10 +246,17 @@ TEST_P(SettingsTest, OnlyZeroAndOneAreTakenAnythingElseIsOne) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, SettingsTest,
-                         ::testing::Values(SettingCase{"0", 0}, SettingCase{"1", 1}, SettingCase{"2", 1},
-                                           SettingCase{"-1", 1}, SettingCase{"  0", 0},
-                                           SettingCase{"99999999999999999999", 1}, SettingCase{"abc", 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, SettingsTest,
+    ::testing::Values(SettingCase{"0", 0}, SettingCase{"1", 1}, SettingCase{"2", 1}, SettingCase{"-1", 1},
+                      SettingCase{"  0", 0}, SettingCase{"99999999999999999999", 1}, SettingCase{"abc", 0}),
+    [](const ::testing::TestParamInfo<SettingCase>& info) {
+        std::string name = "Line_";
+        for (const char* c = info.param.line; *c != '\0'; ++c) {
+            name += *c == ' ' ? std::string("Space") : *c == '-' ? std::string("Minus") : std::string(1, *c);
+        }
+        return name;
+    });
 
 TEST_F(ScoreFileTest, EmptyFileReportsEveryMissingLineAndResets) {
     writeFile("data01.dat", "");
@@ -328,23 +336,30 @@ TEST_P(BonusCheckTest, OnlyWhatAGameCanStorePasses) {
     EXPECT_EQ(kelpaakoTulos(c.score, c.level, c.pieces), c.passes) << c.score << " " << c.level << " " << c.pieces;
 }
 
-INSTANTIATE_TEST_SUITE_P(Results, BonusCheckTest,
-                         ::testing::Values(
-                             // Genuine bonus results.
-                             BonusCase{3 * 212 + 100, 3, (3 * 212 + 100) / 3, true},
-                             BonusCase{9 * 212 + 100, 9, 223, true},
-                             BonusCase{7 * 500 + 100, 7, (7 * 500 + 100) / 7, true},
-                             BonusCase{8 * 213 + 100, 8, 225, true}, BonusCase{6 * 212 + 100, 6, 228, true},
-                             BonusCase{4 * 212 + 100, 4, 237, true}, BonusCase{1 * 212 + 100, 1, 312, true},
-                             // One point off, too few pieces for the bonus, pieces not score / level.
-                             BonusCase{9 * 212 + 101, 9, 223, false}, BonusCase{9 * 212 + 99, 9, 222, false},
-                             BonusCase{9 * 211 + 100, 9, 222, false}, BonusCase{9 * 212 + 100, 9, 224, false},
-                             BonusCase{9 * 212 + 100, 9, 212, false}, BonusCase{3 * 212 + 100, 3, 212, false},
-                             // No game is played at these levels.
-                             BonusCase{12 * 212 + 100, 12, 220, false}, BonusCase{-3 * 212 + 100, -3, 178, false},
-                             BonusCase{INT_MAX, 7, INT_MAX / 7, false}, BonusCase{INT_MIN, 9, INT_MIN / 9, false},
-                             // The plain product rule.
-                             BonusCase{90, 9, 10, true}, BonusCase{0, 0, 12345, true}, BonusCase{91, 9, 10, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Results, BonusCheckTest,
+    ::testing::Values(
+        // Genuine bonus results.
+        BonusCase{3 * 212 + 100, 3, (3 * 212 + 100) / 3, true}, BonusCase{9 * 212 + 100, 9, 223, true},
+        BonusCase{7 * 500 + 100, 7, (7 * 500 + 100) / 7, true}, BonusCase{8 * 213 + 100, 8, 225, true},
+        BonusCase{6 * 212 + 100, 6, 228, true}, BonusCase{4 * 212 + 100, 4, 237, true},
+        BonusCase{1 * 212 + 100, 1, 312, true},
+        // One point off, too few pieces for the bonus, pieces not score / level.
+        BonusCase{9 * 212 + 101, 9, 223, false}, BonusCase{9 * 212 + 99, 9, 222, false},
+        BonusCase{9 * 211 + 100, 9, 222, false}, BonusCase{9 * 212 + 100, 9, 224, false},
+        BonusCase{9 * 212 + 100, 9, 212, false}, BonusCase{3 * 212 + 100, 3, 212, false},
+        // No game is played at these levels; 11 is the first above 9
+        // whose bonus results the product rule does not already pass.
+        BonusCase{11 * 212 + 100, 11, 221, false}, BonusCase{12 * 212 + 100, 12, 220, false},
+        BonusCase{-3 * 212 + 100, -3, 178, false}, BonusCase{INT_MAX, 7, INT_MAX / 7, false},
+        BonusCase{INT_MIN, 9, INT_MIN / 9, false},
+        // The plain product rule.
+        BonusCase{90, 9, 10, true}, BonusCase{0, 0, 12345, true}, BonusCase{91, 9, 10, false}),
+    [](const ::testing::TestParamInfo<BonusCase>& info) {
+        const auto number = [](std::int64_t n) { return (n < 0 ? "Minus" : "") + std::to_string(n < 0 ? -n : n); };
+        return "Score" + number(info.param.score) + "Level" + number(info.param.level) + "Pieces" +
+               number(info.param.pieces);
+    });
 
 TEST_F(ScoreFileTest, BonusResultEnteredInAGameSurvivesTheNextStart) {
     for (int level = 1; level <= 9; ++level) {

@@ -106,7 +106,11 @@ TEST_P(QualifyingTest, ResultGoesBelowEqualScoresAndTheRestMoveDown) {
 INSTANTIATE_TEST_SUITE_P(AgainstTheDefaults, QualifyingTest,
                          ::testing::Values(PlaceCase{1000, 0}, PlaceCase{91, 0}, PlaceCase{90, 1}, PlaceCase{64, 3},
                                            PlaceCase{63, 4}, PlaceCase{62, 4}, PlaceCase{10, 9}, PlaceCase{9, -1},
-                                           PlaceCase{0, -1}, PlaceCase{-5, -1}));
+                                           PlaceCase{0, -1}, PlaceCase{-5, -1}),
+                         [](const ::testing::TestParamInfo<PlaceCase>& info) {
+                             const int score = info.param.score;
+                             return (score < 0 ? "ScoreMinus" : "Score") + std::to_string(score < 0 ? -score : score);
+                         });
 
 TEST_F(NameEntryTest, MovedEntriesGetTheirPiecesAgainAndLevelZeroKeepsThem) {
     menuscroll = 0;

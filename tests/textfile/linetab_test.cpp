@@ -100,6 +100,12 @@ TEST_F(LineTable, ReadsEachLineWithItsNewline) {
     EXPECT_EQ(buffer(), "12\n");
 }
 
+TEST_F(LineTable, ALoneCrIsReadAsItselfAndTheCharacterAfterItToo) {
+    build("12\r34\r\n");
+    EXPECT_EQ(read(1), 1);
+    EXPECT_EQ(buffer(), "12\r34\n");
+}
+
 TEST_F(LineTable, TheLineAfterTheLastEndIsAcceptedButReadsNothing) {
     build("12\r\n34\r\n");
     EXPECT_EQ(read(3), 1);
@@ -215,10 +221,11 @@ TEST_F(LineTable, OneMoreLineEndEndsTheProgramWithStatus0) {
 
 class Luerivi : public GameTest {
 protected:
-    // luerivi's result and what it printed.
+    // luerivi's result and what it printed, through a reader of its own.
     std::pair<int, std::string> luerivi(int n) {
         ::testing::internal::CaptureStdout();
-        const int value = ::luerivi(n);
+        LineReader scoreFile("data01.dat");
+        const int value = ::luerivi(scoreFile, n);
         return {value, ::testing::internal::GetCapturedStdout()};
     }
 };

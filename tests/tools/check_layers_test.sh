@@ -4,9 +4,10 @@
 
 # tools/check-layers.sh on small trees: each case adds one file to a tree
 # whose includes all point down, and says whether the check must pass and
-# what it must name.
+# what it must name. Then the script's table of layers against HACKING.md's.
 set -euo pipefail
-check=$(realpath "$(dirname "$0")/../../tools/check-layers.sh")
+root=$(realpath "$(dirname "$0")/../..")
+check=$root/tools/check-layers.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -16,7 +17,8 @@ base_tree() {
     rm -rf "$work/tree"
     mkdir -p "$work/tree"
     cd "$work/tree"
-    mkdir -p src/platform/machine src/platform/sdl src/display src/game src/menus src/mainloop tools/replay assets
+    mkdir -p src/platform/machine src/platform/sdl src/display src/game src/menus src/mainloop tools/replay assets \
+        tests/support build
     echo '#include <cstdint>' >src/platform/platform.h
     echo '#include "platform/platform.h"' >src/platform/machine/machine.h
     printf '#include "platform/machine/machine.h"\n#include <SDL.h>\n' >src/platform/sdl/display.h
@@ -27,7 +29,7 @@ base_tree() {
     echo '#include "menus/valikko.h"' >src/menus/valikko.h
     echo '#include "menus/valikko.h"' >src/mainloop/main.h
     printf '#include "mainloop/main.h"\n#include "platform/sdl/display.h"\n' >tools/replay/main.cpp
-    touch assets/font.txt
+    touch assets/font.txt tests/support/names.h build/config.h
 }
 
 failures=0
@@ -62,6 +64,42 @@ case_of EmscriptenOutsideTheWeb fail src/platform/sdl/web.cpp '#include <emscrip
 case_of NoSuchFile fail src/game/peli.cpp '#include "game/peli.h"' 'includes "game/peli.h", which is no file'
 case_of FolderWithoutALayer fail src/extra/extra.cpp '#include "display/screen.h"' 'its folder extra has no layer'
 case_of ProgramIntoAProgram fail tools/assets/main.cpp '#include "../replay/main.cpp"' 'tools/assets (program 9) includes'
+case_of IntoTheTests fail src/menus/valikko.cpp '#include "../../tests/support/names.h"' 'from tests/support/names.h, outside src/'
+case_of ToolIntoTheTests fail tools/replay/script.cpp '#include "../../tests/support/names.h"' 'tools/replay/script.cpp:1:'
+case_of IntoABuildFolder fail src/game/peli.cpp '#include "../../build/config.h"' 'from build/config.h, outside src/'
+case_of OutOfTheTree fail src/game/peli.cpp '#include "../../../../../../../../../etc/hostname"' 'outside src/, tools/ and assets/'
+case_of AssetsFromAProgram pass tools/replay/font.cpp '#include "../../assets/font.txt"' 'every include points down'
+
+# The script's table and HACKING.md's picture of the layers list the same
+# folders on the same layers in the same stacks: in the picture a folder's
+# stack is the column it stands in, the programs' row and the base being
+# stacks of their own.
+in_script=$(sed -n "/^layers='/,/^'/p" "$root/tools/check-layers.sh" | sed '1d;$d' | awk 'NF { print $1, $2, $3 }' | sort)
+in_hacking=$(awk '
+    /^## The layers/ { section = 1; next }
+    section && /^```/ { if (inside) exit; inside = 1; next }
+    !inside { next }
+    /^layer / { machine = index($0, "the machine"); tools = index($0, "the tools"); next }
+    {
+        rank = $1; stack = ""
+        if (rank == "programs") { rank = 9; stack = "program" }
+        if ($2 == "(base)") stack = "base"
+        match($0, /^[^ ]+( \(base\))? +/); offset = RLENGTH; rest = substr($0, RLENGTH + 1)
+        while (match(rest, /^[^ ]+/)) {
+            word = substr(rest, 1, RLENGTH); column = offset + 1
+            last = sub(/:$/, "", word)
+            s = stack != "" ? stack : column >= tools ? "tools" : column >= machine ? "machine" : "game"
+            print word, s, rank
+            if (last) break
+            offset += RLENGTH; rest = substr(rest, RLENGTH + 1)
+            match(rest, /^ */); offset += RLENGTH; rest = substr(rest, RLENGTH + 1)
+        }
+    }' "$root/HACKING.md" | sort)
+if [ -z "$in_hacking" ] || [ "$in_script" != "$in_hacking" ]; then
+    echo "FAIL TableAsInHacking: tools/check-layers.sh (<) and HACKING.md (>) place the folders differently:" >&2
+    diff <(echo "$in_script") <(echo "$in_hacking") >&2 || true
+    failures=$((failures + 1))
+fi
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures case(s) failed" >&2

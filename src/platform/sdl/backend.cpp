@@ -281,7 +281,6 @@ void closeEverything() {
     if (!started) return;
     started = false;
     backend.speaker.close();
-    backend.speakerReady = false;
     for (const auto& [id, controller] : backend.controllers) SDL_GameControllerClose(controller);
     backend.controllers.clear();
     backend.display.close();

@@ -4,7 +4,7 @@
 #include "mainloop/main.h"
 #include "cli/programs.h"
 #include "mainloop/watch.h"
-#include "net/client.h"
+#include "netclient/client.h"
 #include "platform/sdl/backend.h"
 
 int main(int argc, char** argv) {

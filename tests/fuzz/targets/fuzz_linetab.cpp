@@ -71,11 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     file.reset();
 
-    // luerivi rebuilds the table on every call; -1 stands for a line that is not there.
+    // luerivi, each time through a reader of its own that builds the table
+    // afresh; -1 stands for a line that is not there.
     for (int n : {1, 2, 120, 121, lineTab.lineCount, lineTab.lineCount + 1}) {
         const bool there = n >= 1 && n <= static_cast<int>(expected.lineStart.size());
         if (there) held = expectedLine(data, size, expected.lineStart[n - 1], held);
-        const int value = luerivi(n);
+        LineReader scoreFile("data01.dat");
+        const int value = luerivi(scoreFile, n);
         fuzz::check(value == (there ? expectedNumber(held) : -1), "luerivi gave another number than the line holds");
         fuzz::check(bufferText() == held, "luerivi left other text in the line buffer");
     }

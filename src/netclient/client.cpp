@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Dodiruda developers
 // SPDX-License-Identifier: MIT
 
-#include "net/client.h"
+#include "netclient/client.h"
 
 #include <fcntl.h>
 #include <httplib.h>
