@@ -52,6 +52,7 @@ add_executable(dodiruda ${machine_sources}
   ${PROJECT_SOURCE_DIR}/src/platform/common/directory.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/web/console_font.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/web/backend.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/web/fsync.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/web/main.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/web/page.cpp)
 target_include_directories(dodiruda PRIVATE ${PROJECT_SOURCE_DIR}/src)
@@ -69,7 +70,6 @@ target_link_options(dodiruda PRIVATE
   "SHELL:-s INITIAL_MEMORY=33554432"
   "SHELL:-s ENVIRONMENT=web"
   "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS']"
-  "SHELL:-l idbfs.js"
   "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/pre.js"
   "SHELL:--preload-file ${data}/pictures@/pictures"
   "SHELL:--preload-file ${data}/font@/font")

@@ -30,7 +30,7 @@ var Module = (function () {
     otherLanguageHref: '?lang=fi',
     unreadable: (name) => name + ' could not be read.',
     notKept: (error) => 'The browser does not keep the game\'s files: ' + error,
-    notSaved: (error) => 'The files could not be saved: ' + error,
+    notSaved: (error) => 'The files could not be saved: ' + error + '. The game goes on.',
     notAShell: (name) => name + ' is not a PCX picture that makes a shell.',
     noName: (name) => name + ': the folder has no room for a new name.',
     shellAdded: (name) => 'Shell ' + name + ' added: it is listed under Shells.',
@@ -45,7 +45,7 @@ var Module = (function () {
     otherLanguageHref: '?lang=en',
     unreadable: (name) => 'Tiedostoa ' + name + ' ei voitu lukea.',
     notKept: (error) => 'Selain ei säilytä pelin tiedostoja: ' + error,
-    notSaved: (error) => 'Tiedostoja ei voitu tallentaa: ' + error,
+    notSaved: (error) => 'Tiedostoja ei voitu tallentaa: ' + error + '. Peli jatkuu.',
     notAShell: (name) => name + ' ei ole kuoreksi käyvä PCX-kuva.',
     noName: (name) => name + ': kansiossa ei ole tilaa uudelle nimelle.',
     shellAdded: (name) => 'Kuori ' + name + ' lisätty: se näkyy Kuoret-valikossa.',
@@ -106,6 +106,8 @@ var Module = (function () {
       hiddenSince = performance.now();
       clearTimeout(wakeTimer);
       speaker.pause();
+      // A phone may end a hidden page without a word.
+      if (Module.calledRun) Module.dodiruda.leaving();
     } else {
       hiddenFor += performance.now() - hiddenSince;
       hiddenSince = null;
@@ -263,8 +265,15 @@ var Module = (function () {
     Module.dodiruda.whenSaved().then(() => location.reload());
   }
 
+  // Far above any shell: a larger file is refused by its size, unread.
+  const largestShell = 1 << 20;
+
   function addShell(file) {
     if (!file) return;
+    if (file.size > largestShell) {
+      say(words.notAShell(file.name));
+      return;
+    }
     file.arrayBuffer().then((buffer) => {
       say(Module.dodiruda.addShell(file.name, new Uint8Array(buffer)));
     }, () => say(words.unreadable(file.name)));
@@ -292,14 +301,19 @@ var Module = (function () {
     for (const file of event.dataTransfer.files) addShell(file);
     focusScreen();
   });
-  // The window's close button keeps the table; closing the tab does the same.
+  // The window's close button keeps the table; closing the tab, reloading
+  // it or leaving it does the same. The game writes its files at once, and
+  // the page keeps them before it goes.
   window.addEventListener('pagehide', () => {
-    if (!running || !Module.calledRun) return;
-    try {
-      Module._dodiruda_page_closing();
-    } catch (error) {
-      if (!(error && error.name === 'ExitStatus')) throw error;
+    if (!Module.calledRun) return;
+    if (running) {
+      try {
+        Module._dodiruda_page_closing();
+      } catch (error) {
+        if (!(error && error.name === 'ExitStatus')) throw error;
+      }
     }
+    Module.dodiruda.leaving();
   });
   window.addEventListener('load', focusScreen);
 
@@ -356,6 +370,10 @@ var Module = (function () {
       },
       say: say,
       words: words,
+      largestShell: largestShell,
+      isRunning() {
+        return running;
+      },
       activity() {
         return {
           sleeps: sleeps, waitingForKey: sleepsUntilKey, queuedKeys: keys.length, running: running,

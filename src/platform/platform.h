@@ -80,6 +80,12 @@ void consoleWrite(std::string_view cp437);
 // keeps the folder somewhere else (the browser's storage) writes it back.
 void fileWritten();
 
+// Called after the player has switched a setting. The window keeps the
+// settings when it closes; a backend that is not sure to see its end (the
+// browser, whose tab can be reloaded or closed at any moment) keeps them at
+// once, as the quit hook keeps them.
+void settingsChanged();
+
 // Wall clock, in seconds.
 std::int64_t wallClockSeconds();
 

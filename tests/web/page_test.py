@@ -140,7 +140,7 @@ class PageTest(unittest.TestCase):
         self.page.script("""
             const FS = Module.FS;
             FS.writeFile('/dodiruda/alkukuva.pcx', FS.readFile('/pictures/lelu.pcx'));
-            Module.dodiruda.saveFolder();""")
+            Module.dodiruda.fileWritten();""")
         self.page.script("return Module.dodiruda.whenSaved().then(() => true)")
         self.page.open()
         self.page.idle()

@@ -129,6 +129,10 @@ struct Backend {
     // that keeps the folder somewhere else and writes it back from there;
     // none where the folder is the computer's own.
     void (*fileWritten)() = nullptr;
+    // A backend that may be ended without a word (a page that is reloaded
+    // or closed) keeps a switched setting at once: the quit hook runs then,
+    // and the game goes on.
+    bool keepsSettingsAtOnce = false;
 };
 
 }  // namespace platform

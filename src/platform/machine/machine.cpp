@@ -314,6 +314,10 @@ void fileWritten() {
     if (core().backend.fileWritten != nullptr) core().backend.fileWritten();
 }
 
+void settingsChanged() {
+    if (core().backend.keepsSettingsAtOnce && core().quitHook != nullptr) core().quitHook();
+}
+
 void exitProgram(int status) {
     machine::Core& machine = core();
     machine.divisor = 0;

@@ -6,6 +6,7 @@
 // /pictures; a picture the folder lacks is added, none of the player's files
 // is replaced. The page's address chooses the language (--lang, as the
 // window's).
+#include <emscripten.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "platform/platform.h"
 #include "platform/web/backend.h"
 #include "platform/web/page.h"
+#include "scores/stored.h"
 #include "texts/texts.h"
 
 namespace {
@@ -35,7 +37,7 @@ void addMissingPictures() {
         std::error_code copyError;
         if (std::filesystem::copy_file(it->path(), target, copyError)) added = true;
     }
-    if (added) web::saveFolder();
+    if (added) web::fileWritten();
 }
 
 }  // namespace
@@ -55,7 +57,17 @@ int main(int argc, char** argv) {
     static web::Canvas canvas;
     static web::PageSpeaker speaker;
     static web::PageKeys keys;
-    // The folder lives in the browser's storage, which the page writes back.
-    platform::machine::start({&clock, &canvas, &speaker, &keys, web::endRun, web::saveFolder});
+    // The folder lives in the page's memory; the page stores every file the
+    // game writes, and a switched setting at once, as a tab can be closed
+    // without a word.
+    platform::machine::start({&clock, &canvas, &speaker, &keys, web::endRun, web::fileWritten, true});
     platform::exitProgram(dodirudaMain());
 }
+
+// Another tab has stored its own score file, which the page has put into the
+// folder: this run's results that are not stored yet are entered into it.
+// 1 when the merged file is written, 0 when this build cannot merge.
+extern "C" EMSCRIPTEN_KEEPALIVE int dodiruda_merge_scores() { return mergeUnstoredResults() ? 1 : 0; }
+
+// The store holds the score file as this run last wrote it.
+extern "C" EMSCRIPTEN_KEEPALIVE void dodiruda_scores_stored() { resultsStored(); }

@@ -34,7 +34,7 @@ EM_JS(void, dodiruda_page_show, (const void* rgba, int width, int height, int x,
 
 EM_JS(void, dodiruda_page_tone, (int hz), { Module.dodiruda.tone(hz); });
 
-EM_JS(void, dodiruda_page_save_folder, (), { Module.dodiruda.saveFolder(); });
+EM_JS(void, dodiruda_page_file_written, (), { Module.dodiruda.fileWritten(); });
 
 EM_JS(void, dodiruda_page_ended, (int status), { Module.dodiruda.ended(status); });
 // clang-format on
@@ -71,7 +71,7 @@ void show(const std::uint8_t* rgba, int width, int height, int x, int y, int w, 
 
 void tone(int hz) { dodiruda_page_tone(hz); }
 
-void saveFolder() { dodiruda_page_save_folder(); }
+void fileWritten() { dodiruda_page_file_written(); }
 
 void runEnded(int status) { dodiruda_page_ended(status); }
 

@@ -33,8 +33,8 @@ void show(const std::uint8_t* rgba, int width, int height, int x, int y, int w, 
 // A square wave of hz hertz until the next call; 0 is silence.
 void tone(int hz);
 
-// Starts writing the game folder back to the browser's storage.
-void saveFolder();
+// The game has written a file of its folder: the page stores what changed.
+void fileWritten();
 
 // The run is over: the page says so and offers to start again.
 void runEnded(int status);
