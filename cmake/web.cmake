@@ -73,3 +73,14 @@ target_link_options(dodiruda PRIVATE
   "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/pre.js"
   "SHELL:--preload-file ${data}/pictures@/pictures"
   "SHELL:--preload-file ${data}/font@/font")
+
+# Each file of the site also gzip'd beside it, for a server that sends the
+# copy to a browser that takes gzip (web/serve.py does): a third of the bytes.
+find_program(DODIRUDA_GZIP gzip REQUIRED)
+set(site_files ${site}/index.html ${site}/page.js ${site}/dodiruda.js ${site}/dodiruda.wasm ${site}/dodiruda.data)
+set(compressed)
+foreach(file ${site_files})
+  add_custom_command(OUTPUT ${file}.gz COMMAND ${DODIRUDA_GZIP} -9 -n -k -f ${file} DEPENDS ${file} dodiruda)
+  list(APPEND compressed ${file}.gz)
+endforeach()
+add_custom_target(dodiruda-web-compressed ALL DEPENDS ${compressed})

@@ -8,12 +8,14 @@ held against the headless machine's frames for the same keys.
 
 SITE is the built site, PICTURES the pictures it holds (build-web/data/pictures),
 REPLAY_RUNNER a dodiruda-replay of the same sources."""
+import gzip
 import os
 import shutil
 import sys
 import tempfile
 import time
 import unittest
+import urllib.request
 
 import webpage
 
@@ -188,6 +190,24 @@ class PageTest(unittest.TestCase):
         self.assertFalse(self.page.activity()["waitingForKey"], "the game goes on after the page is shown")
         self.assertNotEqual(self.page.canvas()[2], shown, "the worm moves again")
         self.assertNoConsoleError()
+
+    def test_site_comes_gzip_to_a_browser_that_takes_it(self):
+        self.page.idle()
+        sizes = self.page.script("""return performance.getEntriesByType('resource')
+            .filter((entry) => entry.name.endsWith('dodiruda.wasm'))
+            .map((entry) => [entry.encodedBodySize, entry.decodedBodySize])[0]""")
+        self.assertLess(sizes[0] * 2, sizes[1], "the wasm's bytes on the wire and unpacked")
+        for name in ("index.html", "page.js", "dodiruda.js", "dodiruda.wasm", "dodiruda.data"):
+            with open(os.path.join(SITE, name), "rb") as file:
+                whole = file.read()
+            for accepted, encoding in (("gzip, deflate", "gzip"), ("identity", None), ("gzip;q=0, br", None),
+                                       ("*", "gzip")):
+                with self.subTest(name=name, accepted=accepted):
+                    request = urllib.request.Request(self.site.url + name, headers={"Accept-Encoding": accepted})
+                    with urllib.request.urlopen(request) as answer:
+                        body = answer.read()
+                        self.assertEqual(answer.headers.get("Content-Encoding"), encoding)
+                        self.assertEqual(gzip.decompress(body) if encoding else body, whole)
 
     def test_english_page_starts_the_english_edition(self):
         self.page.url = self.site.url + "?lang=en"
