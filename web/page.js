@@ -68,8 +68,13 @@ var Module = (function () {
   let picture = null;
   let picturePointer = 0;
 
-  // Keys the game has not read yet, as the page's key names.
+  // Keys the game has not read yet, as the page's key names; their number is
+  // also kept in the game's memory.
   const keys = [];
+  let keyCount = null;
+  function countKeys() {
+    if (keyCount !== null) keyCount.heap[keyCount.index] = keys.length;
+  }
   let wakeUp = null;
   let wakeTimer = 0;
   // When the game's sleep ends, on the page's clock; null while it waits for a key only.
@@ -250,6 +255,7 @@ var Module = (function () {
       return;
     }
     keys.push(event.key);
+    countKeys();
     wakeGame();
   });
   // Some systems give Print Screen only on its release.
@@ -325,10 +331,14 @@ var Module = (function () {
     dodiruda: {
       // The next key the player pressed, or null.
       takeKey() {
-        return keys.length > 0 ? keys.shift() : null;
+        const key = keys.length > 0 ? keys.shift() : null;
+        countKeys();
+        return key;
       },
-      keyWaiting() {
-        return keys.length > 0;
+      // The game reads how many keys wait from its own memory, at index.
+      shareKeyCount(heap, index) {
+        keyCount = { heap: heap, index: index };
+        countKeys();
       },
       // Resumes the game after ms milliseconds (never when ms < 0) or at the
       // next key, whichever comes first; forKey: the game waits for a key.

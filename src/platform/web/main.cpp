@@ -53,10 +53,10 @@ int main(int argc, char** argv) {
         std::perror("dodiruda: the game folder");
         web::endRun(1);
     }
-    static web::PageClock clock;
+    static web::PageKeys keys;
+    static web::PageClock clock(keys);
     static web::Canvas canvas;
     static web::PageSpeaker speaker;
-    static web::PageKeys keys;
     // The folder lives in the page's memory; the page stores every file the
     // game writes, and a switched setting at once, as a tab can be closed
     // without a word.
