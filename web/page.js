@@ -24,6 +24,8 @@ var Module = (function () {
     endedBadly: (status) => 'The game ended with an error (' + status + ').',
     restart: 'Start again',
     snapshot: 'Screenshot',
+    sharp: 'Sharp',
+    sharpHint: 'Even pixels: whole multiples, then a smooth step',
     addShell: 'Add a shell…',
     addShellHint: 'A new shell: a PCX picture, 320 x 200, 256 colours',
     otherLanguage: 'Suomeksi',
@@ -39,6 +41,8 @@ var Module = (function () {
     endedBadly: (status) => 'Peli päättyi virheeseen (' + status + ').',
     restart: 'Aloita alusta',
     snapshot: 'Kuvakaappaus',
+    sharp: 'Terävä',
+    sharpHint: 'Tasaiset pikselit: kokonaiset monikerrat, sitten pehmeä askel',
     addShell: 'Lisää kuori…',
     addShellHint: 'Uusi kuori: PCX-kuva, 320 x 200, 256 väriä',
     otherLanguage: 'In English',
@@ -59,6 +63,8 @@ var Module = (function () {
     label.firstChild.textContent = words.addShell;
     label.title = words.addShellHint;
   }
+  document.getElementById('sharp').textContent = words.sharp;
+  document.getElementById('sharp').title = words.sharpHint;
   const languageLink = document.getElementById('language');
   languageLink.textContent = words.otherLanguage;
   languageLink.href = words.otherLanguageHref;
@@ -135,6 +141,63 @@ var Module = (function () {
       if (!(error && error.name === 'ExitStatus')) throw error;
     }
   }
+
+  // The window's sharper scaling, when the player asks for it: the canvas
+  // enlarged by whole pixels to the largest multiple the screen's device
+  // pixels hold, which the browser then scales smoothly the rest of the way,
+  // so every pixel of the game is as wide as the next (the plain canvas,
+  // scaled by 2.46, makes them 2 or 3 device pixels wide). It costs a copy of
+  // each changed rectangle.
+  const sharp = {
+    on: false,
+    canvas: null,
+    context: null,
+    across: 1,
+    down: 1,
+    set(on) {
+      this.on = on;
+      try {
+        localStorage.setItem('dodiruda sharp', on ? '1' : '0');
+      } catch (error) {
+        // Kept for this page only.
+      }
+      sharpButton.setAttribute('aria-pressed', on ? 'true' : 'false');
+      if (!on) {
+        if (this.canvas !== null) this.canvas.remove();
+        this.canvas = null;
+        return;
+      }
+      this.canvas = document.createElement('canvas');
+      this.canvas.id = 'sharp-screen';
+      this.canvas.setAttribute('aria-hidden', 'true');
+      stage.insertBefore(this.canvas, ended);
+      this.fit();
+    },
+    // The multiples for the screen's size now, and the whole picture again.
+    fit() {
+      if (!this.on) return;
+      const box = canvas.getBoundingClientRect();
+      const scale = window.devicePixelRatio || 1;
+      this.across = Math.max(1, Math.floor(box.width * scale / canvas.width));
+      this.down = Math.max(1, Math.floor(box.height * scale / canvas.height));
+      this.canvas.width = canvas.width * this.across;
+      this.canvas.height = canvas.height * this.down;
+      this.canvas.style.width = box.width + 'px';
+      this.canvas.style.height = box.height + 'px';
+      this.context = this.canvas.getContext('2d', { alpha: false, desynchronized: true });
+      this.context.imageSmoothingEnabled = false;
+      this.copy(0, 0, canvas.width, canvas.height);
+    },
+    copy(x, y, w, h) {
+      if (this.canvas.width !== canvas.width * this.across || this.canvas.height !== canvas.height * this.down) {
+        this.fit();
+        return;
+      }
+      this.context.drawImage(canvas, x, y, w, h, x * this.across, y * this.down, w * this.across, h * this.down);
+    },
+  };
+  const sharpButton = document.getElementById('sharp');
+  window.addEventListener('resize', () => sharp.fit());
 
   function say(text) {
     message.textContent = text;
@@ -291,6 +354,15 @@ var Module = (function () {
     focusScreen();
   });
   document.getElementById('restart').addEventListener('click', restart);
+  sharpButton.addEventListener('click', () => {
+    sharp.set(!sharp.on);
+    focusScreen();
+  });
+  try {
+    if (localStorage.getItem('dodiruda sharp') === '1') sharp.set(true);
+  } catch (error) {
+    // No storage: the plain scaling.
+  }
   shellInput.addEventListener('change', () => {
     addShell(shellInput.files[0]);
     shellInput.value = '';
@@ -365,6 +437,7 @@ var Module = (function () {
           picturePointer = pointer;
         }
         context.putImageData(picture, 0, 0, x, y, w, h);
+        if (sharp.on) sharp.copy(x, y, w, h);
       },
       tone(hz) {
         speaker.play(hz);
