@@ -272,13 +272,16 @@ class FilesTest(unittest.TestCase):
         self.assertEqual(table[:-6], self.stored(both, "data01.dat")[:-6], "ONE and TWO in the table")
 
     def test_failing_store_is_told_once_and_the_game_goes_on(self):
+        # A transaction that aborts, as one over the quota does when it
+        # commits: its requests never answer.
         self.first.script("""
-            IDBDatabase.prototype.transaction = function () {
-              throw new DOMException('no room', 'QuotaExceededError');
+            IDBObjectStore.prototype.put = function () {
+              this.transaction.abort();
+              return {};
             };""")
         self.first.keys_at_rest(*["Enter", "Enter"], *TO_SETTINGS, "Enter")
         said = self.first.script("return document.getElementById('message').textContent")
-        self.assertIn("no room", said)
+        self.assertIn("Tiedostoja ei voitu tallentaa", said)
         self.first.script("document.getElementById('message').textContent = ''")
         self.first.keys_at_rest("Enter")
         self.assertEqual(self.first.script("return document.getElementById('message').textContent"), "",
