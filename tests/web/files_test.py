@@ -244,6 +244,20 @@ class FilesTest(unittest.TestCase):
         self.assertIn("oma.pcx", after.files(), "the shell the first tab added")
         self.assertEqual(after.file("kiru.dat"), kiru, "the best worm the first tab wrote")
 
+    def test_shell_added_just_before_its_tab_closes_reaches_the_other_tab_and_the_store(self):
+        other = self.fresh()
+        other.idle()
+        # Added, and the tab closed before the store can have been written.
+        self.first.script("""
+            const bytes = Module.FS.readFile('/pictures/lelu.pcx');
+            Module.dodiruda.addShell('suljettu.pcx', bytes);""")
+        self.first.close()
+        other.wait_for(lambda: "suljettu.pcx" in other.files(), "the shell in the other tab's folder")
+        time.sleep(0.5)
+        after = self.fresh()
+        self.assertIn("suljettu.pcx", after.files(), "the shell, stored by the closing tab or from its journal")
+        self.assertEqual(after.file("suljettu.pcx"), other.file("suljettu.pcx"))
+
     def assertShows(self, tab, folder, dump):
         with open(os.path.join(folder, dump), "rb") as file:
             expected = webpage.dump_rgba(file.read())
