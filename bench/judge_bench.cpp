@@ -21,7 +21,7 @@
 #include "common/pcx_writer.h"
 #include "game/peli.h"
 #include "net/judge.h"
-#include "platform/headless/headless.h"
+#include "platform/headless/backend.h"
 #include "platform/keycodes.h"
 #include "scores/highscore.h"
 #include "scores/paraskiru.h"

@@ -4,14 +4,20 @@
 # SPDX-License-Identifier: MIT
 
 """The web page's figures, beside the SDL window's and nsnake's from the same
-run: the page's processor use in headless Chromium while the title waits for
-a key and during a level 9 game (the worm steered round the window
-benchmark's loop), the page's wake-ups, the site's size, and whether the
-frames the page shows at rest are the headless machine's. Started by
-bench/web_report.sh, which builds everything and starts Xvfb first."""
+run, measured as a web engineer would: the processor time of every thread of
+Chromium's processes, exactly, from the scheduler (/proc/PID/task/*/schedstat);
+a level 9 game (the worm steered round the window benchmark's loop) measured
+after a warm-up, five times, beside a reference page that replays the game's
+own rectangles, at their times, on a canvas of the same CSS size; headless
+Chromium's own WebUI renderer left out; the title's timers, animation frames
+and wake-ups over 30 s; the site's size as files and compressed; the start
+to the title's first frame. Started by bench/web_report.sh, which builds
+everything and starts Xvfb first."""
 import argparse
+import json
 import os
 import shutil
+import statistics
 import sys
 import tempfile
 import time
@@ -23,20 +29,25 @@ sys.path.insert(0, str(here.parent / "tests" / "web"))
 import report_measure as window  # noqa: E402
 import webpage  # noqa: E402
 
-TITLE_SECONDS = 15
 LEVEL9_STEPS = 140
-SITE_GOAL_BYTES = 2 * 1024 * 1024
+RUNS = 5
+WARM_UP_SECONDS = 10
+MEASURE_SECONDS = 10
+TITLE_SECONDS = 30
+STARTS = 5
+WASM_BEFORE_BYTES = 350670
 
 # Steers the worm as the window benchmark does, from inside the page so that
 # no round trip through WebDriver makes a turn late: a frame that comes at
 # least 60 ms after the one before is a step of the game (the menu's slide
-# frames come 20 ms apart); the turn for step s + 1 is given at step s.
+# frames come 20 ms apart); the turn for step s + 1 is given at step s. Every
+# rectangle the game draws is kept with its time, for the reference page.
 STEER = """
 const turns = {0: 'ArrowUp', 3: 'ArrowLeft', 7: 'ArrowDown', 10: 'ArrowRight'};
 const turnBefore = (step) => step >= 6 ? turns[(step - 6) % 14] : undefined;
 const show = Module.dodiruda.show;
-const steering = window.steering = {steps: 0, frameAt: 0, times: []};
-Module.dodiruda.show = function () {
+const steering = window.steering = {steps: 0, frameAt: 0, times: [], rectangles: []};
+Module.dodiruda.show = function (heap, pointer, width, height, x, y, w, h) {
   const now = performance.now();
   // The rectangles of one frame come together; the first long gap ends step 2.
   if (now - steering.frameAt > 5) {
@@ -47,63 +58,77 @@ Module.dodiruda.show = function () {
       if (turn) window.dispatchEvent(new KeyboardEvent('keydown', {key: turn}));
     }
   }
+  if (steering.steps > 0 && steering.rectangles.length < 100000) steering.rectangles.push([now, x, y, w, h]);
   steering.frameAt = now;
   return show.apply(this, arguments);
 };
 """
 
+# Counts, from before the page's own scripts run, the timers and animation
+# frames the page asks for and that fire, and notes when the first frame is
+# drawn: the time from the navigation to the title's first frame.
+COUNTERS = """
+window.pageCounts = {timers: 0, frames: 0, firstFrame: null};
+const setTimer = window.setTimeout, setRepeat = window.setInterval, askFrame = window.requestAnimationFrame;
+window.setTimeout = function (work, ...rest) {
+  return setTimer.call(window, function () { ++pageCounts.timers; return work.apply(this, arguments); }, ...rest);
+};
+window.setInterval = function (work, ...rest) {
+  return setRepeat.call(window, function () { ++pageCounts.timers; return work.apply(this, arguments); }, ...rest);
+};
+window.requestAnimationFrame = function (work) {
+  return askFrame.call(window, function () { ++pageCounts.frames; return work.apply(this, arguments); });
+};
+let kept;
+Object.defineProperty(window, 'Module', {configurable: true, get() { return kept; }, set(value) {
+  kept = value;
+  if (value && value.dodiruda && !value.dodiruda.counted) {
+    const show = value.dodiruda.show;
+    value.dodiruda.counted = true;
+    value.dodiruda.show = function () {
+      if (pageCounts.firstFrame === null) pageCounts.firstFrame = performance.now();
+      return show.apply(this, arguments);
+    };
+  }
+}});
+"""
 
-# Two pages beside the game, for what Chromium itself costs at the game's
-# pace: one that only wakes every 110 ms, one that also draws two 8 x 6
-# rectangles of a 320 x 200 canvas shown as the game's is, as a level 9 step does.
+# The reference: a canvas of the game's size and of the same CSS size, drawn
+# as the page draws (desynchronized, a changed rectangle put from one
+# picture), with the rectangles the game drew, at the times it drew them,
+# over and over. Its cost is what Chromium needs to show the game's frames.
 REFERENCE_PAGE = """<!DOCTYPE html>
-<html><body style="margin:0; background:#000">
-<canvas id="screen" width="320" height="200" style="width:1000px; height:750px; image-rendering:pixelated"></canvas>
+<html><body style="margin:0; background:#000; height:100vh; display:flex; align-items:center;
+justify-content:center">
+<canvas id="screen" width="320" height="200" style="width:WIDTHpx; height:HEIGHTpx; image-rendering:pixelated"></canvas>
 <script>
-const draw = location.hash === '#draw';
+const rectangles = RECTANGLES;
 const context = document.getElementById('screen').getContext('2d', {alpha: false, desynchronized: true});
 const picture = new ImageData(320, 200);
-let step = 0;
-function wake() {
-  ++step;
-  if (draw) {
-    const x = (step * 8) % 312, y = (step * 6) % 194;
-    picture.data.fill(step & 255, (y * 320 + x) * 4, (y * 320 + x + 8) * 4);
-    context.putImageData(picture, 0, 0, x, y, 8, 6);
-    context.putImageData(picture, 0, 0, 312 - x, 194 - y, 8, 6);
+const length = rectangles[rectangles.length - 1][0] - rectangles[0][0] + 110;
+let round = 0, next = 0, started = performance.now();
+function draw() {
+  const now = performance.now() - started;
+  while (next < rectangles.length && rectangles[next][0] - rectangles[0][0] + round * length <= now) {
+    const [, x, y, w, h] = rectangles[next++];
+    for (let row = y; row < y + h; ++row) picture.data.fill((next * 37) & 255, (row * 320 + x) * 4, (row * 320 + x + w) * 4);
+    context.putImageData(picture, 0, 0, x, y, w, h);
   }
-  setTimeout(wake, 110);
+  if (next === rectangles.length) {
+    next = 0;
+    ++round;
+  }
+  const at = rectangles[next][0] - rectangles[0][0] + round * length;
+  setTimeout(draw, Math.max(0, at - (performance.now() - started)));
 }
-wake();
+draw();
 </script></body></html>
 """
-REFERENCE_SECONDS = 15
-
-
-def measure_reference(work):
-    folder = Path(work, "reference")
-    folder.mkdir()
-    (folder / "index.html").write_text(REFERENCE_PAGE)
-    served = webpage.Site(str(folder))
-    found = {}
-    try:
-        for name, fragment in (("sleeps", ""), ("draws", "#draw")):
-            browser = webpage.Browser()
-            try:
-                browser.driver.get(served.url + fragment)
-                time.sleep(2)
-                cpu = PageCpu(browser).start()
-                time.sleep(REFERENCE_SECONDS)
-                found[name] = cpu.stop()
-            finally:
-                browser.close()
-    finally:
-        served.close()
-    return found
 
 
 def chromium_processes(root_pid):
-    """The processes under root_pid (chromedriver's), and which are renderers."""
+    """The processes under root_pid (chromedriver's): all of them, and the
+    renderers, headless Chromium's own WebUI renderer left out of both."""
     children = {}
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
@@ -120,14 +145,35 @@ def chromium_processes(root_pid):
         for child in children.get(pid, []):
             found.append(child)
             todo.append(child)
-    renderers = []
+    kept, renderers = [], []
     for pid in found:
         try:
-            if b"--type=renderer" in Path(f"/proc/{pid}/cmdline").read_bytes():
-                renderers.append(pid)
+            command = Path(f"/proc/{pid}/cmdline").read_bytes()
         except OSError:
+            continue
+        if b"--top-chrome-webui" in command:
+            continue
+        kept.append(pid)
+        if b"--type=renderer" in command:
+            renderers.append(pid)
+    return kept, renderers
+
+
+def thread_ns(pid):
+    """The processor time every thread of the process has had, in ns, from
+    the scheduler's own count; by thread, so a thread that ends is let be."""
+    found = {}
+    try:
+        tasks = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return found
+    for task in tasks:
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as stat:
+                found[(pid, task)] = int(stat.read().split()[0])
+        except (OSError, ValueError, IndexError):
             pass
-    return found, renderers
+    return found
 
 
 class PageCpu:
@@ -137,36 +183,39 @@ class PageCpu:
         self.all, self.renderers = chromium_processes(browser.driver.service.process.pid)
 
     @staticmethod
-    def ticks(pids):
-        """Each live process's processor time; one that has ended counts no more."""
+    def times(pids):
         found = {}
         for pid in pids:
-            try:
-                found[pid] = window.cpu_ticks(pid)
-            except OSError:
-                pass
+            found.update(thread_ns(pid))
         return found
 
     @staticmethod
     def spent(before, after):
-        return sum(after[pid] - before[pid] for pid in after if pid in before)
+        # A thread started meanwhile counts from nothing.
+        return sum(ns - before.get(thread, 0) for thread, ns in after.items())
 
     def start(self):
-        self.before = (self.ticks(self.renderers), self.ticks(self.all))
+        self.before = (self.times(self.renderers), self.times(self.all))
         self.started = time.monotonic()
         return self
 
     def stop(self):
         self.seconds = time.monotonic() - self.started
-        page = self.spent(self.before[0], self.ticks(self.renderers))
-        everything = self.spent(self.before[1], self.ticks(self.all))
-        self.page = 100.0 * page / window.HZ / self.seconds
-        self.chromium = 100.0 * everything / window.HZ / self.seconds
+        page = self.spent(self.before[0], self.times(self.renderers))
+        everything = self.spent(self.before[1], self.times(self.all))
+        self.page = 100.0 * page / 1e9 / self.seconds
+        self.chromium = 100.0 * everything / 1e9 / self.seconds
         return self
 
 
-def site_bytes(site):
-    return sum(path.stat().st_size for path in Path(site).iterdir() if path.is_file())
+def site_sizes(site):
+    files = [path for path in Path(site).iterdir() if path.is_file()]
+    plain = [path for path in files if path.suffix != ".gz"]
+    packed = {path.name[:-3] for path in files if path.suffix == ".gz"}
+    compressed = sum(Path(site, name + ".gz").stat().st_size if name in packed else Path(site, name).stat().st_size
+                     for name in (path.name for path in plain))
+    return {"files": sum(path.stat().st_size for path in plain), "compressed": compressed,
+            "wasm": Path(site, "dodiruda.wasm").stat().st_size}
 
 
 def at_rest_equal(page, runner, pictures, work):
@@ -186,53 +235,110 @@ def at_rest_equal(page, runner, pictures, work):
     return results
 
 
-def measure_page(site, runner, pictures):
-    result = {}
-    served = webpage.Site(site)
+def counted_browser():
     browser = webpage.Browser()
-    work = tempfile.mkdtemp(prefix="dodiruda-web-bench-")
+    browser.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": COUNTERS})
+    return browser
+
+
+def play_level9(served):
+    """One level 9 game after its warm-up: the renderer's and all of Chromium's
+    use, the game's wake-ups and steps, the rectangles it drew, and the
+    screen's CSS size."""
+    browser = webpage.Browser()
     try:
         page = webpage.Page(browser, served.url)
         page.open()
-        page.idle()
-        time.sleep(1)
-        cpu = PageCpu(browser)
-        sleeps = page.activity()["sleeps"]
-        cpu.start()
-        time.sleep(TITLE_SECONDS)
-        result["title"] = cpu.stop()
-        result["title_wakes"] = (page.activity()["sleeps"] - sleeps) / cpu.seconds
-        # Reading the canvas back makes Chromium draw it the slow way from
-        # then on, so the frames at rest are compared in a page of their own.
         page.keys_at_rest("Enter", "Enter", "Down")
         page.script(STEER)
         page.key("Enter")
         page.wait_for(lambda: page.script("return window.steering.steps") >= 3, "the game's third step")
+        time.sleep(WARM_UP_SECONDS)
         # No WebDriver call while measuring: each one costs the page more than a step does.
-        start_sleeps = page.activity()["sleeps"]
+        sleeps = page.activity()["sleeps"]
         cpu = PageCpu(browser).start()
-        time.sleep((LEVEL9_STEPS - 3) * 0.110)
-        result["level9"] = cpu.stop()
-        result["level9_wakes"] = (page.activity()["sleeps"] - start_sleeps) / cpu.seconds
-        times = page.script("return window.steering.times")
-        intervals = [b - a for a, b in zip(times, times[1:])]
+        time.sleep(MEASURE_SECONDS)
+        cpu.stop()
+        wakes = (page.activity()["sleeps"] - sleeps) / cpu.seconds
+        steering = page.script("return window.steering")
+        size = page.script("const box = document.getElementById('screen').getBoundingClientRect();"
+                           "return [box.width, box.height]")
+        intervals = [b - a for a, b in zip(steering["times"], steering["times"][1:])]
         if any(not 55 < gap < 220 for gap in intervals) or page.activity()["waitingForKey"]:
             raise RuntimeError(f"the level 9 game in the page did not run its steps: {intervals}")
-        result["level9_step_ms"] = sum(intervals) / len(intervals)
         errors = [entry["message"] for entry in browser.console() if entry["level"] == "SEVERE"]
+        return {"cpu": cpu, "wakes": wakes, "step_ms": sum(intervals) / len(intervals), "size": size,
+                "rectangles": steering["rectangles"], "errors": errors}
+    finally:
         browser.close()
-        browser = webpage.Browser()
-        page = webpage.Page(browser, served.url)
-        page.open()
-        result["rest"] = at_rest_equal(page, runner, pictures, work)
-        errors += [entry["message"] for entry in browser.console() if entry["level"] == "SEVERE"]
-        result["console_errors"] = errors
-        result["reference"] = measure_reference(work)
+
+
+def play_reference(work, rectangles, size):
+    folder = Path(work, "reference")
+    folder.mkdir(exist_ok=True)
+    (folder / "index.html").write_text(REFERENCE_PAGE.replace("RECTANGLES", json.dumps(rectangles))
+                                       .replace("WIDTH", f"{size[0]:.3f}").replace("HEIGHT", f"{size[1]:.3f}"))
+    served = webpage.Site(str(folder))
+    browser = webpage.Browser()
+    try:
+        browser.driver.get(served.url)
+        time.sleep(WARM_UP_SECONDS)
+        cpu = PageCpu(browser).start()
+        time.sleep(MEASURE_SECONDS)
+        return cpu.stop()
     finally:
         browser.close()
         served.close()
+
+
+def measure_page(site, runner, pictures):
+    result = {"errors": []}
+    served = webpage.Site(site)
+    work = tempfile.mkdtemp(prefix="dodiruda-web-bench-")
+    try:
+        # The start, and the title's waiting, with the page's timers counted.
+        browser = counted_browser()
+        try:
+            page = webpage.Page(browser, served.url)
+            starts = []
+            for _ in range(STARTS):
+                page.open()
+                page.wait_for(lambda: page.script("return pageCounts.firstFrame") is not None, "the first frame")
+                starts.append(page.script("return pageCounts.firstFrame"))
+            page.idle()
+            time.sleep(1)
+            before = page.script("return [pageCounts.timers, pageCounts.frames]")
+            sleeps = page.activity()["sleeps"]
+            cpu = PageCpu(browser).start()
+            time.sleep(TITLE_SECONDS)
+            result["title"] = cpu.stop()
+            after = page.script("return [pageCounts.timers, pageCounts.frames]")
+            result["title_counts"] = (after[0] - before[0], after[1] - before[1], page.activity()["sleeps"] - sleeps)
+            result["start_ms"] = statistics.median(starts)
+            result["errors"] += [entry["message"] for entry in browser.console() if entry["level"] == "SEVERE"]
+        finally:
+            browser.close()
+        games, references = [], []
+        for _ in range(RUNS):
+            game = play_level9(served)
+            result["errors"] += game["errors"]
+            games.append(game)
+            references.append(play_reference(work, game["rectangles"], game["size"]))
+        result["games"], result["references"] = games, references
+        # Reading the canvas back makes Chromium draw it the slow way from
+        # then on, so the frames at rest are compared in a page of their own.
+        browser = webpage.Browser()
+        try:
+            page = webpage.Page(browser, served.url)
+            page.open()
+            result["rest"] = at_rest_equal(page, runner, pictures, work)
+            result["errors"] += [entry["message"] for entry in browser.console() if entry["level"] == "SEVERE"]
+        finally:
+            browser.close()
+    finally:
+        served.close()
         shutil.rmtree(work, ignore_errors=True)
-    result["site_bytes"] = site_bytes(site)
+    result["sizes"] = site_sizes(site)
     return result
 
 
@@ -261,44 +367,60 @@ def measure_nsnake():
 
 
 def write_section(path, page, level9, snake):
-    page_title, page_game = page["title"], page["level9"]
     window_game = level9.percent["game"]
+    median = statistics.median
+    game_page = median(game["cpu"].page for game in page["games"])
+    game_all = median(game["cpu"].chromium for game in page["games"])
+    reference_page = median(reference.page for reference in page["references"])
+    reference_all = median(reference.chromium for reference in page["references"])
+    ratio_page = median(game["cpu"].page / reference.page for game, reference in zip(page["games"], page["references"]))
+    ratio_all = median(game["cpu"].chromium / reference.chromium
+                       for game, reference in zip(page["games"], page["references"]))
+    timers, frames, wakes = page["title_counts"]
+    sizes = page["sizes"]
+    runs = ", ".join(f"{game['cpu'].page:.2f}/{reference.page:.2f}"
+                     for game, reference in zip(page["games"], page["references"]))
     lines = [
         "## The web page",
         "",
         "Written by `bench/web_report.sh` (this section only), which `bench/report.sh` runs after the sections",
-        "above. The site built by `./play --web --build-only`,",
-        "served on 127.0.0.1 and played in Debian's headless Chromium through WebDriver; in the same run the",
-        "game in its SDL window under Xvfb and nsnake on a pseudo-terminal, measured as above. The page's",
-        "processor use is that of Chromium's renderer process, which runs the page and the game; all of",
-        "Chromium (its browser, GPU and utility processes too) is given beside it. The page's wake-ups are",
-        "the times the game's sleep in the page ended.",
+        "above. The site built by `./play --web --build-only`, served on 127.0.0.1 and played in Debian's",
+        "headless Chromium through WebDriver; in the same run the game in its SDL window under Xvfb and nsnake",
+        "on a pseudo-terminal, measured as above. Processor time is every thread's, exactly, from the",
+        "scheduler (`/proc/PID/task/*/schedstat`): of Chromium's renderers (which run the page and the game)",
+        "and of all of Chromium (its browser, GPU and utility processes too), headless Chromium's own WebUI",
+        f"renderer left out of both. Each level 9 game runs {WARM_UP_SECONDS} s before {MEASURE_SECONDS} s are "
+        f"measured, {RUNS} times; after each, the",
+        "reference page replays the rectangles that game drew, at their times, on a 320 x 200 canvas of the",
+        "same CSS size drawn as the page draws, measured the same way: what Chromium needs to show the game's",
+        "frames. The figures are medians of the five runs.",
         "",
-        f"| figure | goal | page | all of Chromium | SDL window | nsnake |",
-        "|---|---|---|---|---|---|",
-        f"| title picture, waiting for a key, % of one core | ≤ 0.5 | {page_title.page:.2f} ({page_title.seconds:.0f} s) "
-        f"| {page_title.chromium:.2f} | — | — |",
-        f"| level 9 game, % of one core | ≤ 2 × window: {2 * window_game:.2f} | {page_game.page:.2f} "
-        f"({page_game.seconds:.0f} s) | {page_game.chromium:.2f} | {window_game:.2f} ({level9.seconds:.0f} s) "
-        f"| {snake.percent['nsnake']:.2f} (speed 8) |",
-        f"| a page that only wakes every 110 ms, % of one core | — | {page['reference']['sleeps'].page:.2f} "
-        f"({page['reference']['sleeps'].seconds:.0f} s) | {page['reference']['sleeps'].chromium:.2f} | — | — |",
-        f"| the same page drawing two 8 x 6 rectangles at each wake, % of one core | — "
-        f"| {page['reference']['draws'].page:.2f} ({page['reference']['draws'].seconds:.0f} s) "
-        f"| {page['reference']['draws'].chromium:.2f} | — | — |",
-        f"| wake-ups a second at the title | — | {page['title_wakes']:.2f} | — | — | — |",
-        f"| wake-ups a second in the level 9 game | — | {page['level9_wakes']:.1f} | — | {level9.wakeups:.1f} | — |",
-        f"| level 9 step, ms (nominal 110) | — | {page['level9_step_ms']:.1f} | — | — | — |",
-        f"| site, bytes before compression | ≤ {SITE_GOAL_BYTES} | {page['site_bytes']} | — | — | — |",
+        "| figure | goal | page | reference page | page / reference | SDL window | nsnake |",
+        "|---|---|---|---|---|---|---|",
+        f"| level 9 game, renderers, % of one core | ≤ 1.2 × reference | {game_page:.2f} | {reference_page:.2f} "
+        f"| {ratio_page:.2f} | — | — |",
+        f"| level 9 game, all of Chromium, % of one core | ≤ 1.1 × reference | {game_all:.2f} | {reference_all:.2f} "
+        f"| {ratio_all:.2f} | {window_game:.2f} ({level9.seconds:.0f} s) | {snake.percent['nsnake']:.2f} "
+        "(speed 8) |",
+        f"| title waiting for a key, {TITLE_SECONDS} s: timers, animation frames, wake-ups of the game | 0, 0, 0 "
+        f"| {timers}, {frames}, {wakes} | — | — | — | — |",
+        f"| title waiting, renderers / all of Chromium, % of one core | — | {page['title'].page:.2f} / "
+        f"{page['title'].chromium:.2f} | — | — | — | — |",
+        f"| wake-ups a second in the level 9 game | — | {median(game['wakes'] for game in page['games']):.1f} "
+        f"| — | — | {level9.wakeups:.1f} | — |",
+        f"| level 9 step, ms (nominal 110) | — | {median(game['step_ms'] for game in page['games']):.1f} "
+        "| — | — | — | — |",
+        f"| wasm, bytes | ≤ 70% of {WASM_BEFORE_BYTES}: {int(WASM_BEFORE_BYTES * 0.7)} | {sizes['wasm']} "
+        "| — | — | — | — |",
+        f"| site as files, bytes (without the gzip'd copies) | ≤ 1048576 | {sizes['files']} | — | — | — | — |",
+        f"| site compressed, bytes | ≤ 204800 | {sizes['compressed']} | — | — | — | — |",
+        f"| start to the title's first frame, ms (median of {STARTS} loads) | ≤ 150 | {page['start_ms']:.0f} "
+        "| — | — | — | — |",
         "",
+        f"The five runs, renderers, page/reference: {runs}.",
         "Frames at rest equal to the headless machine's for the same keys (title, notice, main menu): "
         + ", ".join("yes" if same else "NO" for same in page["rest"]) + ".",
-        f"Console errors: {len(page['console_errors'])}.",
-        "",
-        "The two reference pages are no part of the game: they show what Chromium itself costs at a level 9",
-        "game's pace, the first for waking alone, the second for the frames a step draws (a canvas of the",
-        "game's size shown as large, two rectangles of the size a worm step changes). What the game's",
-        "page costs beyond the second is its own work in a step.",
+        f"Console errors: {len(page['errors'])}.",
         "",
     ]
     text = Path(path).read_text() if Path(path).exists() else ""

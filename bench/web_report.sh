@@ -4,12 +4,14 @@
 # SPDX-License-Identifier: MIT
 
 # The web page's section of the performance report (bench/README.md): the
-# page's processor use in headless Chromium at the title and in a level 9
-# game, beside the SDL window's under Xvfb and nsnake's, measured in one run;
-# the site's size; the frames at rest against the headless machine's.
-# Installs what it needs from Debian (as root; otherwise it prints the
-# command), builds the site and the window game optimised, takes about two
-# minutes. Reports; never fails a build.
+# page's processor use in headless Chromium from every thread's scheduler
+# time, a level 9 game five times after its warm-up beside a reference page
+# that replays the game's rectangles, the title's timers and wake-ups, the
+# site's size, the start to the first frame; beside the SDL window's under
+# Xvfb and nsnake's, measured in one run; the frames at rest against the
+# headless machine's. Installs what it needs from Debian (as root; otherwise
+# it prints the command), builds the site and the window game optimised,
+# takes about six minutes. Reports; never fails a build.
 #
 #   bench/web_report.sh [OUTPUT]    (default bench/README.md; only its web section is replaced)
 set -euo pipefail
@@ -20,22 +22,7 @@ source "$here/window_common.sh"
 out=${1:-$here/README.md}
 packages=(cmake make g++ libsdl2-dev zlib1g-dev console-data xvfb xdotool nsnake python3 emscripten chromium
           chromium-driver python3-selenium)
-missing=()
-for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$package")
-    fi
-done
-if ((${#missing[@]} > 0)); then
-    if ((EUID == 0)); then
-        apt-get update
-        DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}" </dev/null
-    else
-        echo "The report needs these Debian packages first:" >&2
-        echo "    sudo apt-get install ${missing[*]}" >&2
-        exit 1
-    fi
-fi
+"$root/tools/need-packages.sh" "The report" "${packages[@]}"
 "$root/web/play-web" --build-only
 build_release OFF dodiruda dodiruda-assets dodiruda-replay
 start_xvfb

@@ -59,30 +59,58 @@ add_custom_target(dodiruda-web-page ALL DEPENDS ${site_page_files} ${site_icons}
 # The core, the web backend and the console every backend draws. The rest of
 # common/ is for backends on a computer (zlib, POSIX signals): the page has
 # its font unpacked at build time and takes no screenshots.
-file(GLOB page_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/machine/*.cpp
+file(GLOB machine_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/machine/*.cpp
      ${PROJECT_SOURCE_DIR}/src/platform/web/*.cpp)
-add_executable(dodiruda ${page_sources}
+add_library(dodiruda_web_machine OBJECT ${machine_sources}
   ${PROJECT_SOURCE_DIR}/src/platform/common/console.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/common/console_render.cpp)
-target_include_directories(dodiruda PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_include_directories(dodiruda_web_machine PRIVATE ${PROJECT_SOURCE_DIR}/src)
+
+set(asyncify_only ${PROJECT_SOURCE_DIR}/src/platform/web/asyncify-only.txt)
+add_executable(dodiruda $<TARGET_OBJECTS:dodiruda_web_machine>)
 target_link_libraries(dodiruda PRIVATE dodiruda_mainloop)
 add_dependencies(dodiruda dodiruda-web-data)
 set_target_properties(dodiruda PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${site}
-                      LINK_DEPENDS "${data_stamp};${PROJECT_SOURCE_DIR}/web/pre.js")
+                      LINK_DEPENDS "${data_stamp};${PROJECT_SOURCE_DIR}/web/pre.js;${asyncify_only}")
 target_link_options(dodiruda PRIVATE
   # The game's waits become sleeps of the page: the stack is put aside while
-  # the page runs and taken back when the sleep ends.
+  # the page runs and taken back when the sleep ends. Only the functions
+  # that can sleep are made able to (tests/web/asyncify_list.py keeps the
+  # list), which takes almost half the size off the code.
   "SHELL:-s ASYNCIFY=1"
   "SHELL:-s ASYNCIFY_IMPORTS=['dodiruda_page_sleep']"
+  "SHELL:-s ASYNCIFY_ONLY=@${asyncify_only}"
   "SHELL:-s ASYNCIFY_STACK_SIZE=65536"
   # A fixed heap: the canvas is drawn straight from it, which growing it would break.
   "SHELL:-s INITIAL_MEMORY=33554432"
   "SHELL:-s ENVIRONMENT=web"
   "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS']"
-  "SHELL:-l idbfs.js"
   "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/pre.js"
   "SHELL:--preload-file ${data}/pictures@/pictures"
   "SHELL:--preload-file ${data}/font@/font")
+
+# The same game with its functions' names and without Asyncify, whose calls
+# tests/web/asyncify_list.py follows to every function that can sleep. It is
+# linked without optimising, so that no function is merged into its caller:
+# every function the game's link keeps is then one of these, under its name.
+add_executable(dodiruda-callgraph $<TARGET_OBJECTS:dodiruda_web_machine>)
+target_link_libraries(dodiruda-callgraph PRIVATE dodiruda_mainloop)
+set_target_properties(dodiruda-callgraph PROPERTIES SUFFIX ".js" OUTPUT_NAME dodiruda
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/callgraph)
+target_link_options(dodiruda-callgraph PRIVATE "SHELL:-O0" "SHELL:--profiling-funcs" "SHELL:-s INITIAL_MEMORY=33554432"
+                    "SHELL:-s ENVIRONMENT=web")
+
+# Each file of the site also gzip'd beside it, for a server that sends the
+# copy to a browser that takes gzip (web/serve.py does): a third of the bytes.
+find_program(DODIRUDA_GZIP gzip REQUIRED)
+set(site_files ${site}/index.html ${site}/page.js ${site}/touch.js ${site}/layout.css ${site}/manifest.webmanifest
+               ${site}/dodiruda.js ${site}/dodiruda.wasm ${site}/dodiruda.data)
+set(compressed)
+foreach(file ${site_files})
+  add_custom_command(OUTPUT ${file}.gz COMMAND ${DODIRUDA_GZIP} -9 -n -k -f ${file} DEPENDS ${file} dodiruda dodiruda-web-page)
+  list(APPEND compressed ${file}.gz)
+endforeach()
+add_custom_target(dodiruda-web-compressed ALL DEPENDS ${compressed})
 
 # The service worker, last: its version is made of every other file of the site.
 add_custom_command(
@@ -94,3 +122,4 @@ add_custom_command(
   COMMENT "Stamping the service worker with the site's version")
 add_custom_target(dodiruda-web-offline ALL DEPENDS ${site}/sw.js)
 add_dependencies(dodiruda-web-offline dodiruda-web-page)
+add_dependencies(dodiruda-web-compressed dodiruda-web-page)

@@ -24,13 +24,15 @@ var Module = (function () {
     endedBadly: (status) => 'The game ended with an error (' + status + ').',
     restart: 'Start again',
     snapshot: 'Screenshot',
+    sharp: 'Sharp',
+    sharpHint: 'Even pixels: whole multiples, then a smooth step',
     addShell: 'Add a shell…',
     addShellHint: 'A new shell: a PCX picture, 320 x 200, 256 colours',
     otherLanguage: 'Suomeksi',
     otherLanguageHref: '?lang=fi',
     unreadable: (name) => name + ' could not be read.',
     notKept: (error) => 'The browser does not keep the game\'s files: ' + error,
-    notSaved: (error) => 'The files could not be saved: ' + error,
+    notSaved: (error) => 'The files could not be saved: ' + error + '. The game goes on.',
     notAShell: (name) => name + ' is not a PCX picture that makes a shell.',
     noName: (name) => name + ': the folder has no room for a new name.',
     shellAdded: (name) => 'Shell ' + name + ' added: it is listed under Shells.',
@@ -39,13 +41,15 @@ var Module = (function () {
     endedBadly: (status) => 'Peli päättyi virheeseen (' + status + ').',
     restart: 'Aloita alusta',
     snapshot: 'Kuvakaappaus',
+    sharp: 'Terävä',
+    sharpHint: 'Tasaiset pikselit: kokonaiset monikerrat, sitten pehmeä askel',
     addShell: 'Lisää kuori…',
     addShellHint: 'Uusi kuori: PCX-kuva, 320 x 200, 256 väriä',
     otherLanguage: 'In English',
     otherLanguageHref: '?lang=en',
     unreadable: (name) => 'Tiedostoa ' + name + ' ei voitu lukea.',
     notKept: (error) => 'Selain ei säilytä pelin tiedostoja: ' + error,
-    notSaved: (error) => 'Tiedostoja ei voitu tallentaa: ' + error,
+    notSaved: (error) => 'Tiedostoja ei voitu tallentaa: ' + error + '. Peli jatkuu.',
     notAShell: (name) => name + ' ei ole kuoreksi käyvä PCX-kuva.',
     noName: (name) => name + ': kansiossa ei ole tilaa uudelle nimelle.',
     shellAdded: (name) => 'Kuori ' + name + ' lisätty: se näkyy Kuoret-valikossa.',
@@ -59,6 +63,8 @@ var Module = (function () {
     label.firstChild.textContent = words.addShell;
     label.title = words.addShellHint;
   }
+  document.getElementById('sharp').textContent = words.sharp;
+  document.getElementById('sharp').title = words.sharpHint;
   const languageLink = document.getElementById('language');
   languageLink.textContent = words.otherLanguage;
   languageLink.href = words.otherLanguageHref;
@@ -68,8 +74,13 @@ var Module = (function () {
   let picture = null;
   let picturePointer = 0;
 
-  // Keys the game has not read yet, as the page's key names.
+  // Keys the game has not read yet, as the page's key names; their number is
+  // also kept in the game's memory.
   const keys = [];
+  let keyCount = null;
+  function countKeys() {
+    if (keyCount !== null) keyCount.heap[keyCount.index] = keys.length;
+  }
   let wakeUp = null;
   let wakeTimer = 0;
   // When the game's sleep ends, on the page's clock; null while it waits for a key only.
@@ -110,6 +121,7 @@ var Module = (function () {
     if (keyUse !== 'steering' || !running || sleepsUntilKey) return false;
     leavingGame = true;
     keys.push('Escape');
+    countKeys();
     wakeGame();
     return true;
   }
@@ -122,6 +134,8 @@ var Module = (function () {
       hiddenSince = performance.now();
       clearTimeout(wakeTimer);
       speaker.pause();
+      // A phone may end a hidden page without a word.
+      if (Module.calledRun) Module.dodiruda.leaving();
     } else {
       hiddenFor += performance.now() - hiddenSince;
       hiddenSince = null;
@@ -144,6 +158,63 @@ var Module = (function () {
       if (!(error && error.name === 'ExitStatus')) throw error;
     }
   }
+
+  // The window's sharper scaling, when the player asks for it: the canvas
+  // enlarged by whole pixels to the largest multiple the screen's device
+  // pixels hold, which the browser then scales smoothly the rest of the way,
+  // so every pixel of the game is as wide as the next (the plain canvas,
+  // scaled by 2.46, makes them 2 or 3 device pixels wide). It costs a copy of
+  // each changed rectangle.
+  const sharp = {
+    on: false,
+    canvas: null,
+    context: null,
+    across: 1,
+    down: 1,
+    set(on) {
+      this.on = on;
+      try {
+        localStorage.setItem('dodiruda sharp', on ? '1' : '0');
+      } catch (error) {
+        // Kept for this page only.
+      }
+      sharpButton.setAttribute('aria-pressed', on ? 'true' : 'false');
+      if (!on) {
+        if (this.canvas !== null) this.canvas.remove();
+        this.canvas = null;
+        return;
+      }
+      this.canvas = document.createElement('canvas');
+      this.canvas.id = 'sharp-screen';
+      this.canvas.setAttribute('aria-hidden', 'true');
+      stage.insertBefore(this.canvas, ended);
+      this.fit();
+    },
+    // The multiples for the screen's size now, and the whole picture again.
+    fit() {
+      if (!this.on) return;
+      const box = canvas.getBoundingClientRect();
+      const scale = window.devicePixelRatio || 1;
+      this.across = Math.max(1, Math.floor(box.width * scale / canvas.width));
+      this.down = Math.max(1, Math.floor(box.height * scale / canvas.height));
+      this.canvas.width = canvas.width * this.across;
+      this.canvas.height = canvas.height * this.down;
+      this.canvas.style.width = box.width + 'px';
+      this.canvas.style.height = box.height + 'px';
+      this.context = this.canvas.getContext('2d', { alpha: false, desynchronized: true });
+      this.context.imageSmoothingEnabled = false;
+      this.copy(0, 0, canvas.width, canvas.height);
+    },
+    copy(x, y, w, h) {
+      if (this.canvas.width !== canvas.width * this.across || this.canvas.height !== canvas.height * this.down) {
+        this.fit();
+        return;
+      }
+      this.context.drawImage(canvas, x, y, w, h, x * this.across, y * this.down, w * this.across, h * this.down);
+    },
+  };
+  const sharpButton = document.getElementById('sharp');
+  window.addEventListener('resize', () => sharp.fit());
 
   function say(text) {
     message.textContent = text;
@@ -264,6 +335,7 @@ var Module = (function () {
       return;
     }
     keys.push(event.key);
+    countKeys();
     wakeGame();
   });
   // Some systems give Print Screen only on its release.
@@ -279,8 +351,15 @@ var Module = (function () {
     Module.dodiruda.whenSaved().then(() => location.reload());
   }
 
+  // Far above any shell: a larger file is refused by its size, unread.
+  const largestShell = 1 << 20;
+
   function addShell(file) {
     if (!file) return;
+    if (file.size > largestShell) {
+      say(words.notAShell(file.name));
+      return;
+    }
     file.arrayBuffer().then((buffer) => {
       say(Module.dodiruda.addShell(file.name, new Uint8Array(buffer)));
     }, () => say(words.unreadable(file.name)));
@@ -292,6 +371,15 @@ var Module = (function () {
     focusScreen();
   });
   document.getElementById('restart').addEventListener('click', restart);
+  sharpButton.addEventListener('click', () => {
+    sharp.set(!sharp.on);
+    focusScreen();
+  });
+  try {
+    if (localStorage.getItem('dodiruda sharp') === '1') sharp.set(true);
+  } catch (error) {
+    // No storage: the plain scaling.
+  }
   shellInput.addEventListener('change', () => {
     addShell(shellInput.files[0]);
     shellInput.value = '';
@@ -308,14 +396,19 @@ var Module = (function () {
     for (const file of event.dataTransfer.files) addShell(file);
     focusScreen();
   });
-  // The window's close button keeps the table; closing the tab does the same.
+  // The window's close button keeps the table; closing the tab, reloading
+  // it or leaving it does the same. The game writes its files at once, and
+  // the page keeps them before it goes.
   window.addEventListener('pagehide', () => {
-    if (!running || !Module.calledRun) return;
-    try {
-      Module._dodiruda_page_closing();
-    } catch (error) {
-      if (!(error && error.name === 'ExitStatus')) throw error;
+    if (!Module.calledRun) return;
+    if (running) {
+      try {
+        Module._dodiruda_page_closing();
+      } catch (error) {
+        if (!(error && error.name === 'ExitStatus')) throw error;
+      }
     }
+    Module.dodiruda.leaving();
   });
   window.addEventListener('load', focusScreen);
 
@@ -327,10 +420,14 @@ var Module = (function () {
     dodiruda: {
       // The next key the player pressed, or null.
       takeKey() {
-        return keys.length > 0 ? keys.shift() : null;
+        const key = keys.length > 0 ? keys.shift() : null;
+        countKeys();
+        return key;
       },
-      keyWaiting() {
-        return keys.length > 0;
+      // The game reads how many keys wait from its own memory, at index.
+      shareKeyCount(heap, index) {
+        keyCount = { heap: heap, index: index };
+        countKeys();
       },
       // Resumes the game after ms milliseconds (never when ms < 0) or at the
       // next key, whichever comes first; forKey: the game waits for a key.
@@ -361,6 +458,7 @@ var Module = (function () {
           picturePointer = pointer;
         }
         context.putImageData(picture, 0, 0, x, y, w, h);
+        if (sharp.on) sharp.copy(x, y, w, h);
       },
       tone(hz) {
         speaker.play(hz);
@@ -377,6 +475,10 @@ var Module = (function () {
       },
       say: say,
       words: words,
+      largestShell: largestShell,
+      isRunning() {
+        return running;
+      },
       // A key of the page's own controls (touch.js): a name as the replay
       // runner spells it, or one character.
       press(name) {
@@ -386,6 +488,7 @@ var Module = (function () {
           return;
         }
         keys.push(name);
+        countKeys();
         wakeGame();
       },
       keyUse(use) {

@@ -1,42 +1,357 @@
 // SPDX-FileCopyrightText: 2026 The Dodiruda developers
 // SPDX-License-Identifier: MIT
 
-// Runs inside the game's script, beside its file system. The game folder is
-// kept in the browser's IndexedDB: loaded before the game starts, written
-// back after every file the game writes, so the table, the best worm, the
-// shell in use and the colour schemes outlive the tab.
+// Runs inside the game's script, beside its file system. The game folder
+// lives in the page's memory (/dodiruda) and is kept in the browser's
+// IndexedDB, in the records Emscripten's IDBFS has always made there, so a
+// folder kept by an earlier page loads as it was. A file the game writes is
+// stored on its own once the write is done, and nothing else: no tab stores
+// or deletes what it did not write. The tabs of one browser store one at a
+// time (a Web Lock) and tell each other what they stored (a
+// BroadcastChannel), which each puts into its own folder as it comes; a score
+// file another tab stored meanwhile is put into the folder and the game
+// enters its own results into it before it is stored. Until it is stored, a
+// write waits in localStorage, which a closed tab or a reload cannot lose,
+// and the next load stores it.
 Module.preRun = [].concat(Module.preRun || [], function () {
   const folder = '/dodiruda';
+  const scoreFile = 'data01.dat';
+  const page = Module.dodiruda;
+  const storeName = 'FILE_DATA';
+  const journalPrefix = 'dodiruda journal ';
+  const journalKey = journalPrefix + Date.now().toString(36) + Math.random().toString(36).slice(2);
+  // A plain file, as IDBFS stored the game's files.
+  const fileMode = 0o100666;
   FS.mkdir(folder);
-  FS.mount(IDBFS, {}, folder);
-  addRunDependency('game folder');
-  FS.syncfs(true, function (error) {
-    if (error) Module.dodiruda.say(Module.dodiruda.words.notKept(error));
-    removeRunDependency('game folder');
-  });
 
-  // One write-back at a time; writes that come meanwhile are taken by one more.
-  let saving = false;
-  let again = false;
-  let waiting = [];
-  function saveFolder() {
-    if (saving) {
-      again = true;
+  // The files' nodes as last loaded, stored or taken from another tab: a file
+  // the game writes anew gets a node of its own, one written in place a new
+  // time stamp.
+  const known = new Map();
+  // What the store held of each file when this tab last saw it.
+  const seen = new Map();
+  // What the game wrote and is not stored yet, by name.
+  const unstored = new Map();
+  let database = null;
+  let told = false;
+
+  function tell(text) {
+    if (told) return;
+    told = true;
+    page.say(text);
+  }
+
+  function path(name) {
+    return folder + '/' + name;
+  }
+
+  function same(a, b) {
+    if (a === null || b === null || a === undefined || b === undefined) return (a || null) === (b || null);
+    if (a.length !== b.length) return false;
+    for (let i = 0; i < a.length; ++i) {
+      if (a[i] !== b[i]) return false;
+    }
+    return true;
+  }
+
+  // A short name for a file's bytes, for a journal entry to tell whether the
+  // store still holds what its tab had seen.
+  function digest(bytes) {
+    if (!bytes) return 'none';
+    let a = 0x811c9dc5;
+    let b = 0x01000193;
+    for (let i = 0; i < bytes.length; ++i) {
+      a = Math.imul(a ^ bytes[i], 0x01000193);
+      b = Math.imul(b + bytes[i], 0x5bd1e995) ^ (b >>> 15);
+    }
+    return bytes.length + ':' + (a >>> 0).toString(16) + ':' + (b >>> 0).toString(16);
+  }
+
+  function toText(bytes) {
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  }
+
+  function fromText(text) {
+    const raw = atob(text);
+    const bytes = new Uint8Array(raw.length);
+    for (let i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
+    return bytes;
+  }
+
+  // A name another tab or a journal may give: one file of the folder.
+  function fileName(name) {
+    return typeof name === 'string' && name.length > 0 && name.length < 256 && !/[/\0]/.test(name) &&
+      name !== '.' && name !== '..';
+  }
+
+  function remember(name) {
+    const node = FS.lookupPath(path(name)).node;
+    known.set(name, { node: node, timestamp: node.timestamp });
+  }
+
+  function putInFolder(name, bytes) {
+    FS.writeFile(path(name), bytes);
+    remember(name);
+  }
+
+  function inFolder(name) {
+    try {
+      return FS.readFile(path(name));
+    } catch (error) {
+      return null;
+    }
+  }
+
+  function settled(request) {
+    return new Promise((resolve, reject) => {
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = (event) => {
+        event.preventDefault();
+        reject(request.error);
+      };
+    });
+  }
+
+  function openStore() {
+    if (database !== null) return Promise.resolve(database);
+    const opening = indexedDB.open(folder, 21);
+    opening.onupgradeneeded = () => {
+      const files = opening.result.objectStoreNames.contains(storeName) ?
+        opening.transaction.objectStore(storeName) : opening.result.createObjectStore(storeName);
+      if (!files.indexNames.contains('timestamp')) files.createIndex('timestamp', 'timestamp', { unique: false });
+    };
+    return settled(opening).then((opened) => {
+      database = opened;
+      // A newer page that changes the store's shape waits for none of ours.
+      opened.onversionchange = () => {
+        opened.close();
+        database = null;
+      };
+      return opened;
+    });
+  }
+
+  // Runs work on the store in one transaction; resolves with what work gave
+  // once the transaction has committed.
+  function transaction(mode, work) {
+    return openStore().then((opened) => new Promise((resolve, reject) => {
+      const running = opened.transaction(storeName, mode);
+      let result;
+      running.oncomplete = () => resolve(result);
+      running.onerror = (event) => event.preventDefault();
+      running.onabort = () => reject(running.error || new Error('IndexedDB transaction aborted'));
+      result = work(running.objectStore(storeName));
+    }));
+  }
+
+  function readStore() {
+    const files = new Map();
+    return transaction('readonly', (store) => {
+      store.openCursor().onsuccess = (event) => {
+        const cursor = event.target.result;
+        if (!cursor) return;
+        const name = String(cursor.key).slice(folder.length + 1);
+        const entry = cursor.value;
+        if (String(cursor.key).startsWith(folder + '/') && fileName(name) && entry && FS.isFile(entry.mode) &&
+            entry.contents instanceof Uint8Array) {
+          files.set(name, entry.contents);
+        }
+        cursor.continue();
+      };
+    }).then(() => files);
+  }
+
+  function readStored(name) {
+    const found = {};
+    return transaction('readonly', (store) => {
+      store.get(path(name)).onsuccess = (event) => {
+        const entry = event.target.result;
+        found.bytes = entry && entry.contents instanceof Uint8Array ? entry.contents : null;
+      };
+    }).then(() => found.bytes);
+  }
+
+  function writeStored(name, bytes) {
+    return transaction('readwrite', (store) => {
+      store.put({ timestamp: new Date(), mode: fileMode, contents: bytes }, path(name));
+    });
+  }
+
+  // One tab at a time: what a tab reads of the store under the lock stays so
+  // until it has written.
+  function exclusively(work) {
+    if (navigator.locks) return navigator.locks.request('dodiruda folder', work);
+    return Promise.resolve().then(work);
+  }
+
+  let channel = null;
+  function post(message) {
+    if (channel === null) return;
+    try {
+      channel.postMessage(message);
+    } catch (error) {
+      console.warn('dodiruda: the other tabs were not told: ' + error);
+    }
+  }
+
+  // A file another tab has written. A file this tab wrote and has not stored
+  // is newer than the other's: it stays, and storing it sees the other's.
+  function fromOtherTab(message) {
+    if (!message || !fileName(message.name) || !(message.bytes instanceof Uint8Array)) return;
+    if (unstored.has(message.name)) return;
+    try {
+      putInFolder(message.name, message.bytes);
+    } catch (error) {
+      console.warn('dodiruda: ' + message.name + ' from another tab: ' + error);
       return;
     }
-    saving = true;
-    FS.syncfs(false, function (error) {
-      saving = false;
-      if (error) Module.dodiruda.say(Module.dodiruda.words.notSaved(error));
-      if (again) {
-        again = false;
-        saveFolder();
+    // A closing tab's write is not stored yet: this tab has not seen it in the store.
+    if (message.stored) seen.set(message.name, message.bytes);
+  }
+
+  function writeJournal() {
+    try {
+      if (unstored.size === 0) {
+        localStorage.removeItem(journalKey);
         return;
       }
-      const done = waiting;
-      waiting = [];
-      done.forEach((resolve) => resolve());
+      const entries = [];
+      unstored.forEach((bytes, name) => entries.push({ name: name, bytes: toText(bytes), base: digest(seen.get(name)) }));
+      localStorage.setItem(journalKey, JSON.stringify(entries));
+    } catch (error) {
+      console.warn('dodiruda: the journal was not written: ' + error);
+    }
+  }
+
+  // The writes earlier pages left in their journals: each is stored where
+  // the store still holds what that page had seen. Where another tab has
+  // stored the file since, the other's stands: it was told of the write.
+  function storeJournals(files) {
+    const keys = [];
+    for (let i = 0; i < localStorage.length; ++i) {
+      const key = localStorage.key(i);
+      if (key !== null && key.startsWith(journalPrefix) && key !== journalKey) keys.push(key);
+    }
+    let done = Promise.resolve();
+    for (const key of keys) {
+      let entries = [];
+      try {
+        entries = JSON.parse(localStorage.getItem(key)) || [];
+      } catch (error) {
+        console.warn('dodiruda: a journal that cannot be read is left out: ' + error);
+      }
+      for (const entry of Array.isArray(entries) ? entries : []) {
+        if (!entry || !fileName(entry.name) || typeof entry.bytes !== 'string') continue;
+        done = done.then(() => {
+          const bytes = fromText(entry.bytes);
+          const stored = files.has(entry.name) ? files.get(entry.name) : null;
+          if (same(stored, bytes) || digest(stored) !== entry.base) return undefined;
+          return writeStored(entry.name, bytes).then(() => {
+            files.set(entry.name, bytes);
+            post({ name: entry.name, bytes: bytes, stored: true });
+          });
+        });
+      }
+      done = done.then(() => localStorage.removeItem(key));
+    }
+    return done;
+  }
+
+  // The game waits for its folder.
+  addRunDependency('game folder');
+  exclusively(() => readStore().then((files) => storeJournals(files).then(() => files)))
+    .then((files) => {
+      files.forEach((bytes, name) => {
+        putInFolder(name, bytes);
+        seen.set(name, bytes);
+      });
+    }, (error) => tell(page.words.notKept(error)))
+    .finally(() => {
+      if (typeof BroadcastChannel !== 'undefined') {
+        channel = new BroadcastChannel('dodiruda folder');
+        channel.onmessage = (event) => fromOtherTab(event.data);
+      }
+      removeRunDependency('game folder');
     });
+
+  // Stores one file the game wrote, under the lock.
+  function storeOne(name) {
+    let bytes = unstored.get(name);
+    return readStored(name).then((stored) => {
+      if (same(stored, bytes)) return undefined;
+      if (name === scoreFile && stored !== null && !same(stored, seen.get(name)) && page.isRunning()) {
+        // Another tab stored its score file since this one saw the store:
+        // the game enters this tab's results into that one.
+        const own = bytes;
+        putInFolder(name, stored);
+        seen.set(name, stored);
+        if (Module._dodiruda_merge_scores() === 1) {
+          fileWritten();
+          bytes = unstored.get(name);
+        } else {
+          putInFolder(name, own);
+        }
+      }
+      return writeStored(name, bytes);
+    }).then(() => {
+      seen.set(name, bytes);
+      if (unstored.get(name) === bytes) unstored.delete(name);
+      if (name === scoreFile && !unstored.has(name) && page.isRunning()) Module._dodiruda_scores_stored();
+      post({ name: name, bytes: bytes, stored: true });
+    });
+  }
+
+  let storing = null;
+  let again = false;
+  function storeWritten() {
+    if (storing !== null) {
+      again = true;
+      return storing;
+    }
+    storing = exclusively(() => {
+      let done = Promise.resolve();
+      for (const name of [...unstored.keys()]) done = done.then(() => storeOne(name));
+      return done;
+    }).then(() => {
+      writeJournal();
+      storing = null;
+      if (again) {
+        again = false;
+        return storeWritten();
+      }
+      return undefined;
+    }, (error) => {
+      // The journal keeps what could not be stored; the next write or load tries again.
+      storing = null;
+      again = false;
+      tell(page.words.notSaved(error));
+    });
+    return storing;
+  }
+
+  // The game has written a file: what changed is kept in the journal at once
+  // and stored.
+  function fileWritten() {
+    for (const name of FS.readdir(folder)) {
+      if (!fileName(name)) continue;
+      let node;
+      try {
+        node = FS.lookupPath(path(name)).node;
+      } catch (error) {
+        continue;
+      }
+      if (!FS.isFile(node.mode)) continue;
+      const was = known.get(name);
+      if (was && was.node === node && was.timestamp === node.timestamp) continue;
+      const bytes = inFolder(name);
+      if (bytes === null) continue;
+      known.set(name, { node: node, timestamp: node.timestamp });
+      unstored.set(name, bytes);
+    }
+    writeJournal();
+    storeWritten();
   }
 
   // A name the shell catalogue takes: one to eight letters or digits, then
@@ -54,22 +369,29 @@ Module.preRun = [].concat(Module.preRun || [], function () {
     return null;
   }
 
-  Module.dodiruda.saveFolder = saveFolder;
-  // Resolves once every file written so far is in IndexedDB.
-  Module.dodiruda.whenSaved = function () {
-    return saving ? new Promise((resolve) => waiting.push(resolve)) : Promise.resolve();
+  page.fileWritten = fileWritten;
+  // The page is leaving or hidden: what is not stored yet is in the journal;
+  // the other tabs get it now, and storing it begins.
+  page.leaving = function () {
+    writeJournal();
+    unstored.forEach((bytes, name) => post({ name: name, bytes: bytes, stored: false }));
+    if (unstored.size > 0) storeWritten();
+  };
+  // Resolves once every file written so far is stored, or storing failed.
+  page.whenSaved = function () {
+    return storing === null ? Promise.resolve() : storing.then(() => page.whenSaved());
   };
   // Adds a shell picture the player dropped or chose; says what came of it.
-  Module.dodiruda.addShell = function (given, bytes) {
+  page.addShell = function (given, bytes) {
     // A PCX file starts with its maker's byte 10; a 320 x 200 picture of
     // 256 colours is far below a megabyte even unpacked.
-    if (bytes.length < 128 + 769 || bytes[0] !== 10 || bytes.length > 1 << 20) {
-      return Module.dodiruda.words.notAShell(given);
+    if (bytes.length < 128 + 769 || bytes[0] !== 10 || bytes.length > page.largestShell) {
+      return page.words.notAShell(given);
     }
     const name = shellName(given);
-    if (name === null) return Module.dodiruda.words.noName(given);
-    FS.writeFile(folder + '/' + name, bytes);
-    saveFolder();
-    return Module.dodiruda.words.shellAdded(name);
+    if (name === null) return page.words.noName(given);
+    FS.writeFile(path(name), bytes);
+    fileWritten();
+    return page.words.shellAdded(name);
   };
 });

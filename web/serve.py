@@ -4,8 +4,10 @@
 # SPDX-License-Identifier: MIT
 
 """Serves the site (the folder given, or this one) on http://127.0.0.1:PORT/ until Ctrl+C."""
+import errno
 import functools
 import http.server
+import os
 import sys
 
 
@@ -13,6 +15,23 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
     # Browsers compile WebAssembly while it downloads only when it comes with its own type.
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm",
                       ".js": "text/javascript", ".data": "application/octet-stream"}
+
+    def send_head(self):
+        # A gzip'd copy beside the file goes to a browser that takes gzip.
+        path = self.translate_path(self.path)
+        if os.path.isfile(path) and os.path.isfile(path + ".gz") and takes_gzip(self.headers.get("Accept-Encoding")):
+            try:
+                file = open(path + ".gz", "rb")
+            except OSError:
+                return super().send_head()
+            self.send_response(200)
+            self.send_header("Content-Type", self.guess_type(path))
+            self.send_header("Content-Encoding", "gzip")
+            self.send_header("Content-Length", str(os.fstat(file.fileno()).st_size))
+            self.send_header("Vary", "Accept-Encoding")
+            self.end_headers()
+            return file
+        return super().send_head()
 
     def end_headers(self):
         # A rebuilt site shows on the next reload.
@@ -23,6 +42,22 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+def takes_gzip(accepted):
+    """Whether an Accept-Encoding header takes gzip: named, or by *, with no q=0."""
+    for part in (accepted or "").split(","):
+        name, _, parameters = part.strip().partition(";")
+        if name.strip().lower() not in ("gzip", "*"):
+            continue
+        quality = parameters.strip().lower().replace(" ", "")
+        if quality.startswith("q="):
+            try:
+                return float(quality[2:]) > 0
+            except ValueError:
+                return False
+        return True
+    return False
+
+
 def server(folder, port):
     handler = functools.partial(SiteHandler, directory=folder)
     return http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
@@ -31,7 +66,13 @@ def server(folder, port):
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "."
     port = int(sys.argv[2]) if len(sys.argv) > 2 else 8080
-    with server(folder, port) as site:
+    try:
+        site = server(folder, port)
+    except OSError as error:
+        if error.errno == errno.EADDRINUSE:
+            sys.exit(f"dodiruda: port {port} is in use; choose another with ./play --web --port N")
+        sys.exit(f"dodiruda: cannot serve on port {port}: {error.strerror}")
+    with site:
         print(f"Dodiruda is served on http://127.0.0.1:{site.server_address[1]}/ (Ctrl+C ends)", flush=True)
         try:
             site.serve_forever()

@@ -17,6 +17,7 @@
 #include "scores/lista.h"
 #include "scores/nimi.h"
 #include "scores/recorder.h"
+#include "scores/stored.h"
 #include "shells/kuoret.h"
 #include "shells/kuoriluokka.h"
 #include "titles/titles.h"
@@ -28,8 +29,12 @@ namespace {
 struct KeptTable {
     explicit KeptTable(highScore& table) {
         platform::setQuitHook([&table] { saveAtQuit(table); });
+        platform::setStoreHooks({[&table] { mergeUnstoredResults(table); }, [&table] { resultsStored(table); }});
     }
-    ~KeptTable() { platform::setQuitHook(nullptr); }
+    ~KeptTable() {
+        platform::setQuitHook(nullptr);
+        platform::setStoreHooks({});
+    }
 };
 
 // Runs when a game has ended: a result that beats the table is entered and

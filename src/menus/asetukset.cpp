@@ -7,6 +7,7 @@
 #include "display/screen.h"
 #include "game/worm.h"
 #include "menus/siirtyma.h"
+#include "platform/platform.h"
 #include "settings/settings.h"
 #include "texts/texts.h"
 #include "timing/keys.h"
@@ -83,6 +84,7 @@ void asetukset(const GameState& game) {
                 if (cursor == 1) sounds = flipped(sounds);
                 else if (cursor == 2) menuscroll = flipped(menuscroll);
                 else leave = true;
+                if (!leave) platform::settingsChanged();
                 break;
             case kEsc: leave = true; break;
             case kUp: cursor = cursor == 1 ? kItems : cursor - 1; break;

@@ -87,6 +87,12 @@ void consoleWrite(std::string_view cp437);
 // keeps the folder somewhere else (the browser's storage) writes it back.
 void fileWritten();
 
+// Called after the player has switched a setting. The window keeps the
+// settings when it closes; a backend that is not sure to see its end (the
+// browser, whose tab can be reloaded or closed at any moment) keeps them at
+// once, as the quit hook keeps them.
+void settingsChanged();
+
 // Wall clock, in seconds.
 std::int64_t wallClockSeconds();
 
@@ -101,5 +107,23 @@ std::int64_t wallClockSeconds();
 using QuitHook = std::function<void()>;
 void setQuitHook(QuitHook hook);
 const QuitHook& quitHook();
+
+// Where the folder is a copy of a store that other runs of the game write
+// too (the page's tabs, each with the folder in its memory): what the game
+// does when the store's newer score file has been put into the folder under
+// its own last write (writes it again, entering what this run entered and
+// the store lacks), and once the store holds what it wrote. Set, as the
+// quit hook, by whoever owns what is written; a backend whose folder is the
+// computer's own never calls them.
+struct StoreHooks {
+    std::function<void()> writeAgain;
+    std::function<void()> stored;
+};
+void setStoreHooks(StoreHooks hooks);
+// Whether the folder is such a copy: the backend stores what the game writes.
+bool folderIsAStoreCopy();
+// The program's way to them; false when none is set.
+bool writeAgainToStore();
+void storeHoldsWrites();
 
 }  // namespace platform

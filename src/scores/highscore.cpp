@@ -12,6 +12,7 @@
 #include "display/screen.h"
 #include "files/files.h"
 #include "files/replace.h"
+#include "platform/platform.h"
 #include "scores/paraskiru.h"
 #include "settings/settings.h"
 #include "textfile/linetab.h"
@@ -344,6 +345,9 @@ bool saveScores(highScore& table) {
         for (replay::Replay& kept : replay::readFolder()) candidates.push_back(std::move(kept));
         replay::writeFolder(merged.table, candidates);
         table.replays = replay::keepMatching(merged.table, candidates);
+        if (platform::folderIsAStoreCopy()) {
+            table.unstored.insert(table.unstored.end(), table.journal.begin(), table.journal.end());
+        }
         table.journal.clear();
         table.ownSounds = sounds;
         table.ownMenuscroll = menuscroll;

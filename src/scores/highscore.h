@@ -42,6 +42,10 @@ public:
     // What this game entered since its last write, oldest first: what its
     // next write enters into the table as the file then holds it.
     std::vector<EnteredResult> journal;
+    // Where the folder is a copy of a store (the page's), the results
+    // written to the folder that the store has not taken yet: what is
+    // entered again when another copy's newer file comes in under them.
+    std::vector<EnteredResult> unstored;
     // The settings lines as read (-1 where missing), and whether the file
     // was there to read them from.
     bool settingsRead = false;

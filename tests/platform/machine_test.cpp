@@ -233,6 +233,28 @@ TEST_F(MachineCore, AQuitRequestRunsTheHookOnceAndEndsWithStatus0) {
     EXPECT_EQ(platform::timerDivisor(), 0) << "the timer is put back first";
 }
 
+TEST_F(MachineCore, ASwitchedSettingIsKeptAtOnceOnlyWhereTheBackendAsks) {
+    static int hookRuns;
+    hookRuns = 0;
+    platform::setQuitHook([] { ++hookRuns; });
+    platform::settingsChanged();
+    EXPECT_EQ(hookRuns, 0) << "the window keeps its settings when it closes";
+
+    platform::machine::start({.clock = &backend,
+                              .video = &backend,
+                              .sound = &backend,
+                              .input = &backend,
+                              .end = endByThrowing,
+                              .keepsSettingsAtOnce = true});
+    platform::setQuitHook([] { ++hookRuns; });
+    platform::settingsChanged();
+    platform::settingsChanged();
+    EXPECT_EQ(hookRuns, 2) << "the hook keeps each switch, and the run goes on";
+    platform::setQuitHook(nullptr);
+    platform::settingsChanged();
+    EXPECT_EQ(hookRuns, 2);
+}
+
 TEST_F(MachineCore, TextModeShowsTheConsoleAndBlinkingWakesTheWait) {
     platform::setTextMode();
     platform::textColor(0x8F);

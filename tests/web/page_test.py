@@ -8,12 +8,15 @@ held against the headless machine's frames for the same keys.
 
 SITE is the built site, PICTURES the pictures it holds (build-web/data/pictures),
 REPLAY_RUNNER a dodiruda-replay of the same sources."""
+import base64
+import gzip
 import os
 import shutil
 import sys
 import tempfile
 import time
 import unittest
+import urllib.request
 
 import webpage
 
@@ -140,7 +143,7 @@ class PageTest(unittest.TestCase):
         self.page.script("""
             const FS = Module.FS;
             FS.writeFile('/dodiruda/alkukuva.pcx', FS.readFile('/pictures/lelu.pcx'));
-            Module.dodiruda.saveFolder();""")
+            Module.dodiruda.fileWritten();""")
         self.page.script("return Module.dodiruda.whenSaved().then(() => true)")
         self.page.open()
         self.page.idle()
@@ -208,6 +211,54 @@ class PageTest(unittest.TestCase):
         self.page.show()
         self.page.idle()
         self.assertEqual(self.page.activity()["keyUse"], "menus")
+
+    def test_site_comes_gzip_to_a_browser_that_takes_it(self):
+        self.page.idle()
+        sizes = self.page.script("""return performance.getEntriesByType('resource')
+            .filter((entry) => entry.name.endsWith('dodiruda.wasm'))
+            .map((entry) => [entry.encodedBodySize, entry.decodedBodySize])[0]""")
+        self.assertLess(sizes[0] * 2, sizes[1], "the wasm's bytes on the wire and unpacked")
+        for name in ("index.html", "page.js", "dodiruda.js", "dodiruda.wasm", "dodiruda.data"):
+            with open(os.path.join(SITE, name), "rb") as file:
+                whole = file.read()
+            for accepted, encoding in (("gzip, deflate", "gzip"), ("identity", None), ("gzip;q=0, br", None),
+                                       ("*", "gzip")):
+                with self.subTest(name=name, accepted=accepted):
+                    request = urllib.request.Request(self.site.url + name, headers={"Accept-Encoding": accepted})
+                    with urllib.request.urlopen(request) as answer:
+                        body = answer.read()
+                        self.assertEqual(answer.headers.get("Content-Encoding"), encoding)
+                        self.assertEqual(gzip.decompress(body) if encoding else body, whole)
+
+    def test_sharp_scaling_enlarges_every_pixel_by_the_same_whole_multiple(self):
+        self.page.idle()
+        self.page.driver.find_element("id", "sharp").click()
+        self.page.keys_at_rest("Enter")
+        across, down, fits_across, fits_down, data = self.page.script("""
+            const sharp = document.getElementById('sharp-screen');
+            const box = sharp.getBoundingClientRect(), screen = document.getElementById('screen').getBoundingClientRect();
+            if (box.width !== screen.width || box.x !== screen.x || box.y !== screen.y) return null;
+            const pixels = sharp.getContext('2d').getImageData(0, 0, sharp.width, sharp.height).data;
+            let text = '';
+            for (let i = 0; i < pixels.length; i += 0x8000) {
+              text += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
+            }
+            return [sharp.width / 320, sharp.height / 200, box.width * devicePixelRatio / 320,
+                    box.height * devicePixelRatio / 200, btoa(text)];""")
+        self.assertEqual((across, down), (int(fits_across), int(fits_down)), "the largest whole multiples that fit")
+        width = across * 320
+        shown = base64.b64decode(data)
+        game = self.page.canvas()[2]
+        for x, y in ((0, 0), (100, 50), (319, 199), (160, 120)):
+            expected = game[(y * 320 + x) * 4:(y * 320 + x) * 4 + 4]
+            for dx in range(across):
+                for dy in range(down):
+                    at = ((y * down + dy) * width + x * across + dx) * 4
+                    self.assertEqual(shown[at:at + 4], expected, f"pixel {x}, {y}")
+        self.page.driver.find_element("id", "sharp").click()
+        self.assertFalse(self.page.script("return !!document.getElementById('sharp-screen')"), "switched off")
+        self.page.open()
+        self.assertFalse(self.page.script("return !!document.getElementById('sharp-screen')"), "off after a reload")
 
     def test_english_page_starts_the_english_edition(self):
         self.page.url = self.site.url + "?lang=en"

@@ -148,6 +148,10 @@ struct Backend {
     // core ends the run on one as a quit request does. None: the backend
     // takes no signals (the page has none, a replay is simply stopped).
     const StopSignals* stopSignals = nullptr;
+    // A backend that may be ended without a word (a page that is reloaded
+    // or closed) keeps a switched setting at once: the quit hook runs then,
+    // and the game goes on.
+    bool keepsSettingsAtOnce = false;
 };
 
 // The parts of a backend whose one object is its clock, video, sound and

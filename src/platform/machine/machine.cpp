@@ -58,6 +58,7 @@ public:
     int speakerHz = 0;
 
     QuitHook quitHook;
+    StoreHooks storeHooks;
     bool stopping = false;
 
     void pressKey(key::KeyCodes codes) override {
@@ -324,6 +325,10 @@ void useKeysFor(KeyUse use) {
     if (core().backend.keyUse != nullptr) core().backend.keyUse(use);
 }
 
+void settingsChanged() {
+    if (core().backend.keepsSettingsAtOnce && core().quitHook != nullptr) core().quitHook();
+}
+
 void exitProgram(int status) {
     machine::Core& machine = core();
     machine.divisor = 0;
@@ -336,6 +341,22 @@ void exitProgram(int status) {
 }
 
 void setQuitHook(QuitHook hook) { core().quitHook = std::move(hook); }
+
+void setStoreHooks(StoreHooks hooks) { core().storeHooks = std::move(hooks); }
+
+bool folderIsAStoreCopy() { return core().backend.fileWritten != nullptr; }
+
+bool writeAgainToStore() {
+    const std::function<void()> hook = core().storeHooks.writeAgain;
+    if (!hook) return false;
+    hook();
+    return true;
+}
+
+void storeHoldsWrites() {
+    const std::function<void()> hook = core().storeHooks.stored;
+    if (hook) hook();
+}
 const QuitHook& quitHook() { return core().quitHook; }
 
 }  // namespace platform

@@ -31,9 +31,12 @@ std::int64_t nsOf(platform::Clocks clocks) {
 
 }  // namespace
 
-PageClock::PageClock() : originNs_(nowNs()) {}
+PageClock::PageClock(const PageKeys& keys) : keys_(keys), originNs_(nowNs()) {}
 
-platform::Clocks PageClock::now() { return clocksOf(nowNs() - originNs_); }
+platform::Clocks PageClock::now() {
+    if (!readNs_) readNs_ = nowNs();
+    return clocksOf(*readNs_ - originNs_);
+}
 
 platform::Clocks PageClock::nextRetrace(platform::Clocks time) {
     // Retrace k starts at k / kRetraceHz seconds.
@@ -42,8 +45,9 @@ platform::Clocks PageClock::nextRetrace(platform::Clocks time) {
 }
 
 void PageClock::sleep(platform::Wait wait, std::optional<platform::Clocks> deadline) {
+    readNs_.reset();
     // A key that came while the game ran is taken at once.
-    if (keyWaiting()) return;
+    if (keys_.waiting()) return;
     const bool forKey = wait == platform::Wait::Key;
     if (deadline) {
         sleepUntil(originNs_ + nsOf(*deadline), forKey);
@@ -88,7 +92,10 @@ void Canvas::showText(const platform::TextConsole& console, const platform::Cons
 
 void PageSpeaker::tone(int hz) { web::tone(hz); }
 
+PageKeys::PageKeys() { shareKeyCount(const_cast<std::int32_t*>(&queued_)); }
+
 void PageKeys::pump(platform::InputSink& sink, platform::Pump) {
+    if (!waiting()) return;
     while (const std::optional<std::string> key = takeKey()) {
         const platform::key::KeyCodes codes = pageKeyCodes(*key);
         if (codes.count > 0) sink.pressKey(codes);

@@ -14,10 +14,26 @@
 
 namespace web {
 
-// Time in the timer chip's clocks since the page started the game.
+// The keys, which the page hands over by name as the game asks for them.
+class PageKeys final : public platform::Input {
+public:
+    PageKeys();
+    PageKeys(const PageKeys&) = delete;
+    PageKeys& operator=(const PageKeys&) = delete;
+    void pump(platform::InputSink& sink, platform::Pump why) override;
+    bool waiting() const { return queued_ > 0; }
+
+private:
+    // Written by the page: the keys it holds.
+    volatile std::int32_t queued_ = 0;
+};
+
+// Time in the timer chip's clocks since the page started the game. The time
+// is read from the page once after each sleep: what the game does between
+// two sleeps takes next to no time, and every read is a step into the page.
 class PageClock final : public platform::Clock {
 public:
-    PageClock();
+    explicit PageClock(const PageKeys& keys);
     platform::Clocks now() override;
     platform::Clocks nextRetrace(platform::Clocks time) override;
     // Until the deadline or the next key; the page sleeps meanwhile.
@@ -27,7 +43,9 @@ public:
     void wake() override {}
 
 private:
+    const PageKeys& keys_;
     std::int64_t originNs_ = 0;
+    std::optional<std::int64_t> readNs_;
 };
 
 // The canvas: 320 x 200 in graphics mode, 640 x 400 for the text screen.
@@ -47,11 +65,6 @@ private:
 class PageSpeaker final : public platform::Sound {
 public:
     void tone(int hz) override;
-};
-
-class PageKeys final : public platform::Input {
-public:
-    void pump(platform::InputSink& sink, platform::Pump why) override;
 };
 
 // The text console's font, a PSF1 file's bytes that the page keeps beside

@@ -6,6 +6,7 @@
 // /pictures; a picture the folder lacks is added, none of the player's files
 // is replaced. The page's address chooses the language (--lang, as the
 // window's).
+#include <emscripten.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -35,7 +36,7 @@ void addMissingPictures() {
         std::error_code copyError;
         if (std::filesystem::copy_file(it->path(), target, copyError)) added = true;
     }
-    if (added) web::saveFolder();
+    if (added) web::fileWritten();
 }
 
 }  // namespace
@@ -51,19 +52,29 @@ int main(int argc, char** argv) {
         std::perror("dodiruda: the game folder");
         web::endRun(1);
     }
-    static web::PageClock clock;
+    static web::PageKeys keys;
+    static web::PageClock clock(keys);
     static web::Canvas canvas;
     static web::PageSpeaker speaker;
-    static web::PageKeys keys;
-    // The folder lives in the browser's storage, which the page writes back;
-    // the page's touch controls follow what the keys are for.
+    // The folder lives in the page's memory; the page stores every file the
+    // game writes, and a switched setting at once, as a tab can be closed
+    // without a word. The page's touch controls follow what the keys are for.
     platform::machine::start({.clock = &clock,
                               .video = &canvas,
                               .sound = &speaker,
                               .input = &keys,
                               .end = web::endRun,
-                              .fileWritten = web::saveFolder,
+                              .fileWritten = web::fileWritten,
                               .keyUse = web::keyUse,
-                              .consoleFont = web::pageConsoleFont()});
+                              .consoleFont = web::pageConsoleFont(),
+                              .keepsSettingsAtOnce = true});
     platform::exitProgram(dodirudaMain());
 }
+
+// Another tab has stored its own score file, which the page has put into the
+// folder: this run's results that are not stored yet are entered into it.
+// 1 when the merged file is written, 0 when this build cannot merge.
+extern "C" EMSCRIPTEN_KEEPALIVE int dodiruda_merge_scores() { return platform::writeAgainToStore() ? 1 : 0; }
+
+// The store holds the score file as this run last wrote it.
+extern "C" EMSCRIPTEN_KEEPALIVE void dodiruda_scores_stored() { platform::storeHoldsWrites(); }

@@ -13,13 +13,17 @@ namespace {
 // clang-format off
 // Asyncify unwinds the game's stack here and rewinds it when the page calls
 // the resume function, so the game's wait is a real sleep of the page.
-EM_JS(void, dodiruda_page_sleep, (double ms, int forKey), {
+// A deadline that has passed returns at once, with no sleep; the call that
+// takes the stack back after a sleep must go through handleSleep.
+EM_JS(void, dodiruda_page_sleep, (double deadlineMs, int forKey), {
+    const ms = deadlineMs < 0 ? -1 : Math.ceil(deadlineMs - Module.dodiruda.now());
+    if (Asyncify.state === Asyncify.State.Normal && deadlineMs >= 0 && ms <= 0) return;
     return Asyncify.handleSleep(function(resume) { Module.dodiruda.sleep(ms, forKey !== 0, resume); });
 });
 
 EM_JS(double, dodiruda_page_now, (), { return Module.dodiruda.now(); });
 
-EM_JS(int, dodiruda_page_key_waiting, (), { return Module.dodiruda.keyWaiting() ? 1 : 0; });
+EM_JS(void, dodiruda_page_share_key_count, (std::int32_t* count), { Module.dodiruda.shareKeyCount(HEAP32, count >> 2); });
 
 EM_JS(int, dodiruda_page_take_key, (char* buffer, int size), {
     const key = Module.dodiruda.takeKey();
@@ -34,7 +38,7 @@ EM_JS(void, dodiruda_page_show, (const void* rgba, int width, int height, int x,
 
 EM_JS(void, dodiruda_page_tone, (int hz), { Module.dodiruda.tone(hz); });
 
-EM_JS(void, dodiruda_page_save_folder, (), { Module.dodiruda.saveFolder(); });
+EM_JS(void, dodiruda_page_file_written, (), { Module.dodiruda.fileWritten(); });
 
 EM_JS(void, dodiruda_page_ended, (int status), { Module.dodiruda.ended(status); });
 
@@ -48,17 +52,10 @@ namespace web {
 std::int64_t nowNs() { return static_cast<std::int64_t>(std::llround(dodiruda_page_now() * 1e6)); }
 
 void sleepUntil(std::optional<std::int64_t> deadlineNs, bool forKey) {
-    if (!deadlineNs) {
-        dodiruda_page_sleep(-1, forKey);
-        return;
-    }
-    const std::int64_t remaining = *deadlineNs - nowNs();
-    if (remaining <= 0) return;
-    // Whole milliseconds, rounded up, so the page never wakes before the deadline.
-    dodiruda_page_sleep(static_cast<double>((remaining + 999999) / 1000000), forKey);
+    dodiruda_page_sleep(deadlineNs ? static_cast<double>(*deadlineNs) / 1e6 : -1, forKey);
 }
 
-bool keyWaiting() { return dodiruda_page_key_waiting() != 0; }
+void shareKeyCount(std::int32_t* count) { dodiruda_page_share_key_count(count); }
 
 std::optional<std::string> takeKey() {
     char buffer[32];
@@ -73,7 +70,7 @@ void show(const std::uint8_t* rgba, int width, int height, int x, int y, int w, 
 
 void tone(int hz) { dodiruda_page_tone(hz); }
 
-void saveFolder() { dodiruda_page_save_folder(); }
+void fileWritten() { dodiruda_page_file_written(); }
 
 void runEnded(int status) { dodiruda_page_ended(status); }
 

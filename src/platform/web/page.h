@@ -19,14 +19,17 @@ namespace web {
 std::int64_t nowNs();
 
 // Hands the processor back to the page until the deadline or the next key,
-// whichever comes first; without a deadline, until the next key. forKey:
-// the game waits for a key (which the page's tests read).
+// whichever comes first; without a deadline, until the next key; at once
+// when the deadline has passed. forKey: the game waits for a key (which the
+// page's tests read).
 void sleepUntil(std::optional<std::int64_t> deadlineNs, bool forKey);
 
 // The next key the player pressed, by the page's name for it; nothing when
 // none is waiting.
 std::optional<std::string> takeKey();
-bool keyWaiting();
+// The page keeps the number of keys it holds for the game in *count, so
+// that asking costs no step into the page's script.
+void shareKeyCount(std::int32_t* count);
 
 // Draws the rectangle x, y, w, h of the width x height picture of RGBA pixels
 // on the canvas; a picture of another size resizes the canvas first.
@@ -35,8 +38,8 @@ void show(const std::uint8_t* rgba, int width, int height, int x, int y, int w, 
 // A square wave of hz hertz until the next call; 0 is silence.
 void tone(int hz);
 
-// Starts writing the game folder back to the browser's storage.
-void saveFolder();
+// The game has written a file of its folder: the page stores what changed.
+void fileWritten();
 
 // What the game reads the keys for now: the page's touch controls follow it.
 void keyUse(platform::KeyUse use);

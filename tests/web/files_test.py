@@ -1,0 +1,323 @@
+# SPDX-FileCopyrightText: 2026 The Dodiruda developers
+# SPDX-License-Identifier: MIT
+
+"""The game folder of the page in a real browser: two tabs of one Chromium
+profile, reloads, navigations and closed tabs, each file held against what the
+headless machine writes for the same keys.
+
+    files_test.py SITE PICTURES REPLAY_RUNNER"""
+import os
+import shutil
+import sys
+import tempfile
+import time
+import unittest
+
+import webpage
+
+SITE, PICTURES, RUNNER = (os.path.abspath(path) for path in sys.argv[1:4]) if len(sys.argv) >= 4 else (None,) * 3
+
+TO_MENU = ["Enter"]  # the title; the score file is there
+TO_GAME = ["Down", "Enter"]  # Uusi peli: the worm runs into the wall with no points
+TO_SETTINGS = ["Down", "Down", "Down", "Down", "Enter"]
+TO_SHELLS = ["Down"] * 5 + ["Enter"]
+
+
+def low_table():
+    """A data01.dat whose ten entries all lie below a game of no points, each
+    its own: "Vorkki0" to "Vorkki9", -1 to -10 points at level 1. Only the
+    110 value lines are read; the others are left 0."""
+    values = {}
+    for slot in range(110):
+        if slot < 80:
+            value = ord(f"Vorkki{slot // 8} "[slot % 8])
+        elif slot < 90:
+            value = -(slot - 80 + 1)
+        elif slot < 100:
+            value = 1
+        else:
+            value = -(slot - 100 + 1)
+        values[(slot * 53 + 17) % 119 + 1] = value
+    lines = [str(values.get(line, 0)) for line in range(1, 120)] + ["1", "1"]
+    return ("\r\n".join(lines) + "\r\n").encode()
+
+
+class Tab(webpage.Page):
+    """One tab of the browser: the driver is switched to it for every call."""
+
+    def __init__(self, browser, url, handle=None):
+        super().__init__(browser, url)
+        if handle is None:
+            browser.driver.switch_to.new_window("tab")
+            handle = browser.driver.current_window_handle
+        self.handle = handle
+
+    def use(self):
+        if self.driver.current_window_handle != self.handle:
+            self.driver.switch_to.window(self.handle)
+        return self
+
+    def script(self, code, *arguments):
+        self.use()
+        return super().script(code, *arguments)
+
+    def key(self, *names):
+        self.use()
+        self.driver.execute_script("document.getElementById('screen').focus()")
+        super().key(*names)
+
+    def open(self):
+        self.use()
+        super().open()
+
+    def file(self, name):
+        """A file of the game folder as this tab has it, or None."""
+        data = self.script("""
+            try { return Array.from(Module.FS.readFile('/dodiruda/' + arguments[0])); } catch (e) { return null; }""",
+                           name)
+        return None if data is None else bytes(data)
+
+    def files(self):
+        return sorted(self.script("return Module.FS.readdir('/dodiruda').filter((n) => n[0] !== '.')"))
+
+    def put(self, name, data):
+        """A file put into the folder as the game writes one."""
+        self.script("Module.FS.writeFile('/dodiruda/' + arguments[0], new Uint8Array(arguments[1]));"
+                    "Module.dodiruda.fileWritten();", name, list(data))
+        self.saved()
+
+    def saved(self):
+        self.script("return Module.dodiruda.whenSaved().then(() => true)")
+
+    def close(self):
+        self.use()
+        self.driver.close()
+        self.driver.switch_to.window(self.driver.window_handles[0])
+
+
+class FilesTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.site = webpage.Site(SITE)
+        cls.work = tempfile.mkdtemp(prefix="dodiruda-files-test-")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.site.close()
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def setUp(self):
+        self.browser = webpage.Browser()
+        self.addCleanup(self.browser.close)
+        self.first = Tab(self.browser, self.site.url, self.browser.driver.current_window_handle)
+        self.first.open()
+        self.first.idle()
+
+    def headless(self, name, script, table=None, shell=None):
+        """The folder the headless machine leaves after a script, from the
+        site's pictures (and the table and a shell, when given)."""
+        folder = os.path.join(self.work, name)
+        shutil.copytree(PICTURES, folder)
+        if table is not None:
+            with open(os.path.join(folder, "data01.dat"), "wb") as file:
+                file.write(table)
+        if shell is not None:
+            shutil.copy(shell, folder)
+        webpage.replay(RUNNER, PICTURES, folder, script)
+        return folder
+
+    def stored(self, folder, name):
+        with open(os.path.join(folder, name), "rb") as file:
+            return file.read()
+
+    def fresh(self):
+        """A new tab, loaded from what the browser keeps."""
+        tab = Tab(self.browser, self.site.url)
+        tab.open()
+        return tab
+
+    def with_low_table(self, tab):
+        tab.put("data01.dat", low_table())
+        tab.open()
+        tab.idle()
+
+    def to_name_box(self, tab):
+        tab.keys_at_rest(*TO_MENU, *TO_GAME)
+        # The worm reaches the wall; the name box waits for its first key.
+        tab.idle()
+
+    def test_result_entered_just_before_the_page_goes_is_kept_whole(self):
+        # The reload, the language link and the closed tab each within 50 ms
+        # of Enter, and each with the name box still open.
+        entered = self.headless("entered", webpage.keys_script(TO_MENU + TO_GAME + ["O", "N", "E", "Enter"]) +
+                                "quit\n", low_table())
+        typed = self.headless("typed", webpage.keys_script(TO_MENU + TO_GAME + ["O", "N"]) + "quit\n", low_table())
+
+        # Enter and the leaving in one go: the game enters the result while
+        # the page handles the key, and the page goes straight after.
+        enter_key = "window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter' }));"
+
+        def reload(tab, enter):
+            tab.script((enter_key if enter else "") + "location.reload()")
+
+        def language(tab, enter):
+            tab.script((enter_key if enter else "") + "document.getElementById('language').click()")
+
+        def close(tab, enter):
+            if enter:
+                tab.script(enter_key)
+            tab.close()
+
+        self.with_low_table(self.first)
+        cases = [(leave, enter) for leave in (reload, language, close) for enter in (True, False)]
+        tab = self.first
+        for leave, enter in cases:
+            with self.subTest(leave=leave.__name__, enter=enter):
+                self.with_low_table(tab)
+                self.to_name_box(tab)
+                tab.keys_at_rest("O", "N")
+                if enter:
+                    tab.keys_at_rest("E")
+                keeper = None
+                if leave is close:
+                    keeper = Tab(self.browser, self.site.url)
+                leave(tab, enter)
+                time.sleep(0.5)
+                after = self.fresh()
+                expected = entered if enter else typed
+                for name in ("data01.dat", "kiru.dat"):
+                    self.assertEqual(after.file(name), self.stored(expected, name), name)
+                if keeper is not None:
+                    keeper.close()
+                else:
+                    tab.close()
+                tab = after
+
+    def test_setting_is_kept_when_the_page_goes_at_once(self):
+        changed = self.headless("changed", webpage.keys_script(TO_MENU + TO_SETTINGS + ["Enter"]) + "quit\n",
+                                low_table())
+        self.with_low_table(self.first)
+        tab = self.first
+        for leave in ("reload", "close"):
+            with self.subTest(leave=leave):
+                self.with_low_table(tab)
+                tab.keys_at_rest(*TO_MENU, *TO_SETTINGS, "Enter")
+                keeper = Tab(self.browser, self.site.url) if leave == "close" else None
+                if leave == "reload":
+                    tab.script("location.reload()")
+                else:
+                    tab.close()
+                time.sleep(0.5)
+                after = self.fresh()
+                self.assertEqual(after.file("data01.dat"), self.stored(changed, "data01.dat"),
+                                 "the score file with sound effects off")
+                if keeper is not None:
+                    keeper.close()
+                else:
+                    tab.close()
+                tab = after
+
+    def test_files_one_tab_wrote_stay_when_the_other_leaves_kuoret(self):
+        shell = os.path.join(self.work, "oma.pcx")
+        shutil.copy(os.path.join(PICTURES, "lelu.pcx"), shell)
+        other = self.fresh()
+        other.idle()
+        other.keys_at_rest(*TO_MENU)
+        # The first tab adds a shell and writes a best worm.
+        kiru = b"1\r\n2\r\n"
+        self.first.put("kiru.dat", kiru)
+        chooser = self.first.script("const c = document.getElementById('shell'); c.hidden = false; return c")
+        chooser.send_keys(shell)
+        self.first.wait_for(lambda: "oma.pcx" in self.first.files(), "the shell in the first tab's folder")
+        self.first.saved()
+        self.first.wait_for(lambda: "oma.pcx" in other.files(), "the shell in the other tab's folder")
+        # The other tab lists it at its visit to Kuoret, and leaving writes kuoret.dat.
+        folder = self.headless("listed", webpage.keys_script(["Enter", "Enter"] + TO_SHELLS,
+                                                              [(len(TO_SHELLS) + 2, "shells.dump")]), shell=shell)
+        other.keys_at_rest("Enter", *TO_SHELLS)
+        other.use()
+        self.assertShows(other, folder, "shells.dump")
+        other.keys_at_rest("Esc")
+        other.wait_for(lambda: other.file("kuoret.dat") is not None, "kuoret.dat")
+        other.saved()
+        after = self.fresh()
+        self.assertIn("oma.pcx", after.files(), "the shell the first tab added")
+        self.assertEqual(after.file("kiru.dat"), kiru, "the best worm the first tab wrote")
+
+    def test_shell_added_just_before_its_tab_closes_reaches_the_other_tab_and_the_store(self):
+        other = self.fresh()
+        other.idle()
+        # Added, and the tab closed before the store can have been written.
+        self.first.script("""
+            const bytes = Module.FS.readFile('/pictures/lelu.pcx');
+            Module.dodiruda.addShell('suljettu.pcx', bytes);""")
+        self.first.close()
+        other.wait_for(lambda: "suljettu.pcx" in other.files(), "the shell in the other tab's folder")
+        time.sleep(0.5)
+        after = self.fresh()
+        self.assertIn("suljettu.pcx", after.files(), "the shell, stored by the closing tab or from its journal")
+        self.assertEqual(after.file("suljettu.pcx"), other.file("suljettu.pcx"))
+
+    def assertShows(self, tab, folder, dump):
+        with open(os.path.join(folder, dump), "rb") as file:
+            expected = webpage.dump_rgba(file.read())
+        width, height, pixels = tab.canvas()
+        self.assertEqual((width, height), (320, 200))
+        self.assertTrue(pixels == expected, "the other tab's Kuoret lists the new shell")
+
+    def test_results_entered_in_two_tabs_are_both_kept(self):
+        # Needs the game to enter its own results into the score file another
+        # tab stored: the page asks it to (dodiruda_merge_scores).
+        self.with_low_table(self.first)
+        other = self.fresh()
+        other.idle()
+        for tab in (self.first, other):
+            self.to_name_box(tab)
+        for tab, name in ((self.first, "ONE"), (other, "TWO")):
+            for letter in name:
+                tab.keys_at_rest(letter)
+            tab.keys_at_rest("Enter")
+            tab.saved()
+        after = self.fresh()
+        table = after.file("data01.dat")
+        both = self.headless("both", webpage.keys_script(TO_MENU + TO_GAME + ["O", "N", "E", "Enter", "Esc"] + TO_GAME +
+                                                         ["T", "W", "O", "Enter"]) + "quit\n", low_table())
+        self.assertEqual(table[:-6], self.stored(both, "data01.dat")[:-6], "ONE and TWO in the table")
+
+    def test_failing_store_is_told_once_and_the_game_goes_on(self):
+        # A transaction that aborts, as one over the quota does when it
+        # commits: its requests never answer.
+        self.first.script("""
+            IDBObjectStore.prototype.put = function () {
+              this.transaction.abort();
+              return {};
+            };""")
+        self.first.keys_at_rest(*["Enter", "Enter"], *TO_SETTINGS, "Enter")
+        said = self.first.script("return document.getElementById('message').textContent")
+        self.assertIn("Tiedostoja ei voitu tallentaa", said)
+        self.first.script("document.getElementById('message').textContent = ''")
+        self.first.keys_at_rest("Enter")
+        self.assertEqual(self.first.script("return document.getElementById('message').textContent"), "",
+                         "told once")
+        self.assertTrue(self.first.activity()["running"], "the game goes on")
+        self.first.keys_at_rest("Esc")
+        self.assertTrue(self.first.activity()["waitingForKey"], "the menu waits for keys")
+
+    def test_oversized_drop_is_refused_by_its_size_unread(self):
+        said = self.first.script("""
+            const big = new File([new Uint8Array(16)], 'iso.pcx');
+            Object.defineProperty(big, 'size', { value: 2.5 * 1024 * 1024 * 1024 });
+            big.arrayBuffer = () => { throw new Error('read'); };
+            const drop = new DragEvent('drop', { dataTransfer: new DataTransfer(), cancelable: true });
+            Object.defineProperty(drop, 'dataTransfer', { value: { files: [big] } });
+            document.dispatchEvent(drop);
+            return document.getElementById('message').textContent;""")
+        self.assertIn("iso.pcx", said)
+        self.assertNotIn("lukea", said)
+        self.assertNotIn("iso.pcx", self.first.files())
+
+
+if __name__ == "__main__":
+    if SITE is None:
+        sys.exit(__doc__)
+    unittest.main(argv=sys.argv[:1] + sys.argv[4:], verbosity=2)
