@@ -22,9 +22,11 @@ import sys
 SLEEP_IMPORT = "dodiruda_page_sleep"
 # Calls the clock's sleep through its virtual method.
 CORE_SLEEP = re.compile(r"^platform::machine::\(anonymous namespace\)::Core::sleep\(")
-# What the virtual call reaches: the only functions of the set that may be
-# called other than directly.
-CLOCK_SLEEPS = re.compile(r"^web::PageClock::sleep\(")
+# What the virtual calls reach: the only functions of the set that may be
+# called other than directly. The clock's sleep, which the core calls; and a
+# game's tape (game/tape.h), whose reads the game loop makes, which sleeps
+# itself and so is instrumented whatever its tape does.
+KNOWN_INDIRECT = re.compile(r"^web::PageClock::sleep\(|::(resumeKey|readKey|keyWaiting|stepStarts|second)\(\)$")
 
 
 def unescape(name):
@@ -61,10 +63,10 @@ def sleeping(wasm):
     found.discard(SLEEP_IMPORT)
     # A function of the set that is called through a pointer is a sleeping
     # path the call graph does not show.
-    hidden = sorted(name for name in found & indirect if not CLOCK_SLEEPS.match(name))
+    hidden = sorted(name for name in found & indirect if not KNOWN_INDIRECT.search(name))
     if hidden:
         sys.exit("asyncify_list: these sleeping functions are also called through pointers, which only the "
-                 "calls of the core's sleep are known to do:\n  " + "\n  ".join(hidden))
+                 "calls of the core's sleep and of a game's tape are known to do:\n  " + "\n  ".join(hidden))
     return found
 
 
