@@ -43,6 +43,7 @@ platform/sdl/main.cpp     program  9
 platform/web/main.cpp     program  9
 tools/assets              program  9
 tools/replay              program  9
+net                       program  9
 '
 declare -A stack_of rank_of
 while read -r key stack rank; do

@@ -81,9 +81,10 @@ Parsed parse(const Program& program, int argc, const char* const* argv, std::FIL
         }
     }
     const std::size_t wanted = program.operand.empty() ? 0 : 1;
-    if (parsed.arguments.operands.size() > wanted) {
+    const std::size_t most = program.operand.empty() ? 0 : program.mostOperands;
+    if (parsed.arguments.operands.size() > most) {
         parsed.exitStatus = usageError(
-            program, "unexpected argument '" + std::string(parsed.arguments.operands[wanted]) + "'", err);
+            program, "unexpected argument '" + std::string(parsed.arguments.operands[most]) + "'", err);
     } else if (parsed.arguments.operands.size() < wanted) {
         parsed.exitStatus = usageError(program, "missing " + std::string(program.operand), err);
     }

@@ -17,15 +17,16 @@ namespace net {
 // One entry of a sent table that is not equal in every field to an entry of
 // the default table.
 struct JudgedEntry {
-    int place = 0;           // 1-10 in the sent table
-    std::string nameBytes;   // the name as the score file keeps it: code page 437 bytes, padding kept
+    int place = 0;          // 1-10 in the sent table
+    std::string nameBytes;  // the name as the score file keeps it: code page 437 bytes, padding kept
     int score = 0;
     int level = 0;
-    bool verified = false;   // its replay proves it
-    std::string why;         // why not verified; empty when verified
-    std::string gameSha256;  // hex SHA-256 of the replay's game (level, seconds, keys; not the name); empty without a replay
-    std::string replay;      // the entry's replay in data01.rpl's format; empty without one
-    std::string wormPng;     // the worm as it lay at the end, as PNG bytes; empty when there is none to draw
+    bool verified = false;  // its replay proves it
+    std::string why;        // why not verified; empty when verified
+    std::string
+        gameSha256;  // hex SHA-256 of the replay's game (level, seconds, keys; not the name); empty without a replay
+    std::string replay;   // the entry's replay in data01.rpl's format; empty without one
+    std::string wormPng;  // the worm as it lay at the end, as PNG bytes; empty when there is none to draw
 };
 
 struct JudgedResults {
@@ -50,10 +51,8 @@ struct JudgedShell {
 // `self` is the path of the program that carries the judge (the server's own
 // executable: the child is started as `self judge ...`).
 JudgedResults judgeResults(const std::string& self, const std::string& scoreFile,
-                           const std::optional<std::string>& bestWorm,
-                           const std::optional<std::string>& replays);
-JudgedShell judgeShell(const std::string& self, const std::string& pcx,
-                       const std::optional<std::string>& colours);
+                           const std::optional<std::string>& bestWorm, const std::optional<std::string>& replays);
+JudgedShell judgeShell(const std::string& self, const std::string& pcx, const std::optional<std::string>& colours);
 
 // The child's side: `dodiruda-net judge ARGS...` ends up here, in the
 // temporary folder, and writes its answer on standard output.

@@ -1,0 +1,35 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
+// The net server's routes: the net list and the shell gallery over HTTP,
+// with every limit answered by its status and a JSON error.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "net/store.h"
+
+namespace net {
+
+// The limits every client is held to.
+constexpr std::size_t kRequestMost = 256 * 1024;
+constexpr std::size_t kTableMost = 64 * 1024;
+constexpr std::size_t kReplaysMost = 128 * 1024;
+constexpr std::size_t kShellMost = 128 * 1024;
+constexpr int kSendsPerMinute = 20;
+
+struct ServerOptions {
+    std::string host = "127.0.0.1";
+    int port = 8090;
+    std::string site;         // the built page, served at /play/; empty for none
+    std::string allowOrigin;  // answered in CORS headers; empty for none
+    bool trustProxy = false;  // the client's address from X-Forwarded-For
+    std::string self;         // this program, which judges in a child of its own
+};
+
+// Serves until SIGINT or SIGTERM; prints the address it listens on once it
+// does. Returns the program's exit status.
+int serve(Store& store, const ServerOptions& options);
+
+}  // namespace net
