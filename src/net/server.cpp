@@ -25,6 +25,8 @@ using nlohmann::json;
 constexpr int kThreads = 32;
 constexpr int kListenBacklog = 1024;
 constexpr int kTimeoutSeconds = 10;
+// The pages load nothing but their own pictures; their one style sheet is inline.
+constexpr const char* kPagePolicy = "default-src 'self'; style-src 'unsafe-inline'";
 
 std::string dumped(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
@@ -120,6 +122,7 @@ public:
                    [this](const auto& req, auto& res) { shellFile(req, res); });
         server.Get("/", [this](const auto& req, auto& res) { listPage(req, res); });
         server.Get("/shells", [this](const auto&, auto& res) {
+            res.set_header("Content-Security-Policy", kPagePolicy);
             res.set_content(galleryPage(store_.shells()), "text/html; charset=utf-8");
         });
         if (!options_.site.empty()) {
@@ -306,7 +309,7 @@ private:
         const ResultPage page = store_.list(false, kPageRows, static_cast<int>(offset));
         std::vector<std::optional<std::int64_t>> places;
         for (const StoredResult& r : page.results) places.push_back(store_.place(r));
-        res.set_header("Content-Security-Policy", "default-src 'self'");
+        res.set_header("Content-Security-Policy", kPagePolicy);
         res.set_content(listPageHtml(page, places, offset), "text/html; charset=utf-8");
     }
 

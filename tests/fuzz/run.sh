@@ -34,7 +34,7 @@ if ! grep -q '^DODIRUDA_FUZZ:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_PROJECT_INCLUDE="$root/cmake/fuzz.cmake" -DDODIRUDA_FUZZ=ON \
-    -DDODIRUDA_SDL=OFF -DDODIRUDA_TESTS=OFF -DDODIRUDA_BENCH=OFF >/dev/null
+    -DDODIRUDA_SDL=OFF -DDODIRUDA_NET=OFF -DDODIRUDA_TESTS=OFF -DDODIRUDA_BENCH=OFF >/dev/null
 fi
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}" >/dev/null
 

@@ -242,7 +242,12 @@ class Results(unittest.TestCase):
             s.sendall(b"POST /api/results HTTP/1.1\r\nHost: x\r\nX-Forwarded-For: %s\r\n"
                       b"Content-Type: multipart/form-data; boundary=x\r\nContent-Length: 1000000000\r\n\r\n"
                       % fresh_address().encode())
-            answer = s.recv(4096)
+            answer = b""
+            while True:
+                got = s.recv(4096)
+                if not got:
+                    break
+                answer += got
         self.assertTrue(answer.startswith(b"HTTP/1.1 413 "), answer)
         self.assertIn(b'"error"', answer)
 
