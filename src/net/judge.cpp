@@ -118,6 +118,8 @@ std::optional<std::string> runChild(const std::string& self, const TempFolder& f
         dup2(devNull, 0);
         dup2(devNull, 1);
         dup2(devNull, 2);
+        // Judging yields to the server's answers, so reading the list never waits on it.
+        setpriority(PRIO_PROCESS, 0, 10);
         const rlimit cpu{kCpuSeconds, kCpuSeconds + 1};
         setrlimit(RLIMIT_CPU, &cpu);
         // The sanitizers reserve far more address space than they use.

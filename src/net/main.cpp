@@ -45,7 +45,7 @@ bool parseListen(std::string_view text, net::ServerOptions& options) {
 int run(const cli::Program& program, const cli::Arguments& arguments) {
     const std::vector<std::string_view>& words = arguments.operands;
     const std::string database(arguments.value("--db").value_or(kDefaultDatabase));
-    net::Pool pool(net::databaseOpener(database), 16);
+    net::Pool pool(net::databaseOpener(database), net::kConnections);
     net::Store store(pool);
     {
         net::Pool::Lease db = pool.take();

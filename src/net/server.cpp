@@ -4,10 +4,15 @@
 #include "net/server.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <signal.h>
 #include <sys/socket.h>
 
+#include <chrono>
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <thread>
@@ -22,7 +27,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int kThreads = 32;
 constexpr int kListenBacklog = 1024;
 constexpr int kTimeoutSeconds = 10;
 // The pages load nothing but their own pictures; their one style sheet is inline.
@@ -77,6 +81,39 @@ std::string lowered(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
+
+// The list's first pages, the ones read most, as last answered: for a
+// moment, or until this process stores something. Another process's new
+// result shows at the latest when the moment is over.
+class FirstPages {
+public:
+    static constexpr auto kFresh = std::chrono::milliseconds(1000);
+
+    std::optional<std::string> get(bool verified, int limit) {
+        std::lock_guard lock(mutex_);
+        const auto found = pages_.find({verified, limit});
+        if (found == pages_.end() || std::chrono::steady_clock::now() - found->second.made > kFresh) {
+            return std::nullopt;
+        }
+        return found->second.body;
+    }
+    void put(bool verified, int limit, std::string body) {
+        std::lock_guard lock(mutex_);
+        pages_[{verified, limit}] = {std::move(body), std::chrono::steady_clock::now()};
+    }
+    void forget() {
+        std::lock_guard lock(mutex_);
+        pages_.clear();
+    }
+
+private:
+    struct Page {
+        std::string body;
+        std::chrono::steady_clock::time_point made;
+    };
+    std::mutex mutex_;
+    std::map<std::pair<bool, int>, Page> pages_;
+};
 
 class Routes {
 public:
@@ -187,6 +224,7 @@ private:
         json rows = json::array();
         for (const JudgedEntry& entry : judged.entries) {
             const StoredResult kept = store_.keep(entry, sent);
+            firstPages_.forget();
             json row = {{"id", kept.id},
                         {"name", displayName(kept.nameBytes)},
                         {"name_bytes", hex(kept.nameBytes)},
@@ -211,10 +249,17 @@ private:
         if (!verified || *verified > 1) return refuse(res, 400, "verified is 0 or 1.");
         if (!limit || *limit < 1 || *limit > 100) return refuse(res, 400, "limit is a number from 1 to 100.");
         if (!offset || *offset > 1000000000) return refuse(res, 400, "offset is a number from 0.");
+        if (*offset == 0) {
+            if (std::optional<std::string> cached = firstPages_.get(*verified == 1, static_cast<int>(*limit))) {
+                return res.set_content(*cached, "application/json");
+            }
+        }
         const ResultPage page = store_.list(*verified == 1, static_cast<int>(*limit), static_cast<int>(*offset));
         json rows = json::array();
         for (const StoredResult& r : page.results) rows.push_back(resultJson(r));
-        answer(res, 200, {{"total", page.total}, {"results", rows}});
+        const std::string body = dumped({{"total", page.total}, {"results", rows}});
+        if (*offset == 0) firstPages_.put(*verified == 1, static_cast<int>(*limit), body);
+        res.set_content(body, "application/json");
     }
 
     static std::int64_t idOf(const httplib::Request& req) {
@@ -307,8 +352,14 @@ private:
             offset = *given;
         }
         const ResultPage page = store_.list(false, kPageRows, static_cast<int>(offset));
+        // The page is in the order of places: the first verified row's place, then one more for each.
         std::vector<std::optional<std::int64_t>> places;
-        for (const StoredResult& r : page.results) places.push_back(store_.place(r));
+        std::optional<std::int64_t> next;
+        for (const StoredResult& r : page.results) {
+            if (r.verified && !next) next = store_.place(r);
+            places.push_back(r.verified ? next : std::nullopt);
+            if (r.verified) ++*next;
+        }
         res.set_header("Content-Security-Policy", kPagePolicy);
         res.set_content(listPageHtml(page, places, offset), "text/html; charset=utf-8");
     }
@@ -316,6 +367,7 @@ private:
     Store& store_;
     const ServerOptions& options_;
     RateLimit rate_;
+    FirstPages firstPages_;
 };
 
 }  // namespace
@@ -340,6 +392,9 @@ int serve(Store& store, const ServerOptions& options) {
     server.set_socket_options([&listening](socket_t sock) {
         const int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        // Accepted connections inherit it: an answer's head and body go out
+        // at once, not the body after the client's delayed acknowledgement.
+        setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         listening = sock;
     });
     Routes routes(store, options);

@@ -18,6 +18,10 @@ constexpr std::size_t kTableMost = 64 * 1024;
 constexpr std::size_t kReplaysMost = 128 * 1024;
 constexpr std::size_t kShellMost = 128 * 1024;
 constexpr int kSendsPerMinute = 20;
+// The threads that answer requests, and the database connections they share:
+// one each, so that no request waits for another's connection.
+constexpr int kThreads = 32;
+constexpr int kConnections = kThreads;
 
 struct ServerOptions {
     std::string host = "127.0.0.1";

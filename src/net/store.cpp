@@ -183,13 +183,16 @@ std::optional<std::int64_t> Store::place(const StoredResult& r) {
 ResultPage Store::list(bool verifiedOnly, int limit, int offset) {
     Pool::Lease db = pool_.take();
     const std::string where = verifiedOnly ? "hidden = 0 AND verified = 1" : "hidden = 0";
+    // The count and the page in one statement: one round trip, one snapshot.
+    const std::vector<Row> rows = db->query(
+        std::string("SELECT COUNT(*) AS id, NULL AS name_bytes, 0 AS score, 0 AS level, 0 AS verified, NULL AS why,"
+                    " NULL AS sent, NULL AS w, NULL AS r, 0 AS o FROM results WHERE ") +
+            where + " UNION ALL SELECT * FROM (SELECT " + kResultColumns + ", 1 FROM results WHERE " + where +
+            " ORDER BY score DESC, sent, id LIMIT ? OFFSET ?) AS page ORDER BY o, score DESC, sent, id",
+        {Value::integer(limit), Value::integer(offset)});
     ResultPage page;
-    page.total = number(db->query("SELECT COUNT(*) FROM results WHERE " + where).front()[0]);
-    for (const Row& row : db->query(std::string("SELECT ") + kResultColumns + " FROM results WHERE " + where +
-                                        " ORDER BY score DESC, sent, id LIMIT ? OFFSET ?",
-                                    {Value::integer(limit), Value::integer(offset)})) {
-        page.results.push_back(resultFrom(row));
-    }
+    page.total = number(rows.front()[0]);
+    for (std::size_t i = 1; i < rows.size(); ++i) page.results.push_back(resultFrom(rows[i]));
     return page;
 }
 

@@ -291,6 +291,8 @@ class Results(unittest.TestCase):
         done = hide("result", str(row["id"]))
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertEqual(request("GET", "/api/results/%d" % row["id"]).status, 404)
+        # A server keeps its first pages for a second, or until it stores something itself.
+        time.sleep(1.2)
         listed = request("GET", "/api/results?verified=0&limit=100").json()["results"]
         self.assertNotIn(row["id"], [r["id"] for r in listed])
         self.assertNotIn(name.decode(), request("GET", "/").body.decode())
