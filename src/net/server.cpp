@@ -189,12 +189,16 @@ private:
             refuse(res, 429, "Too many sends from your address; try again in " + std::to_string(*wait) + " seconds.");
             return httplib::Server::HandlerResponse::Handled;
         }
-        if (req.has_header("Content-Length")) {
-            const std::optional<long long> declared = wholeNumber(req.get_header_value("Content-Length"));
-            if (!declared || static_cast<unsigned long long>(*declared) > kRequestMost) {
-                refuse(res, 413, "The request is larger than 256 KiB.");
-                return httplib::Server::HandlerResponse::Handled;
-            }
+        // This library reads a body sent in chunks whole, past its limit, so
+        // a send must say its length.
+        if (!req.has_header("Content-Length") || req.has_header("Transfer-Encoding")) {
+            refuse(res, 411, "Send the request with its Content-Length.");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        const std::optional<long long> declared = wholeNumber(req.get_header_value("Content-Length"));
+        if (!declared || static_cast<unsigned long long>(*declared) > kRequestMost) {
+            refuse(res, 413, "The request is larger than 256 KiB.");
+            return httplib::Server::HandlerResponse::Handled;
         }
         if (!req.get_header_value("Content-Type").starts_with("multipart/form-data")) {
             refuse(res, 415, "Send the files as multipart/form-data.");

@@ -251,6 +251,25 @@ class Results(unittest.TestCase):
         self.assertTrue(answer.startswith(b"HTTP/1.1 413 "), answer)
         self.assertIn(b'"error"', answer)
 
+    def test_a_body_sent_in_chunks_is_refused_unread(self):
+        # The HTTP library would read a chunked body whole, past its limit.
+        body, kind = form([("data01.dat", "data01.dat", b"1\r\n" * 100000)])
+        chunks = (body[i:i + 8192] for i in range(0, len(body), 8192))
+        connection = http.client.HTTPConnection("127.0.0.1", servers[0].port, timeout=30)
+        try:
+            connection.request("POST", "/api/results", chunks, {"Content-Type": kind, "X-Forwarded-For": fresh_address(),
+                                                                 "Transfer-Encoding": "chunked"}, encode_chunked=True)
+            answer = Answer(connection.getresponse())
+        except (BrokenPipeError, ConnectionResetError):
+            # The server may close before the client has sent every chunk.
+            answer = None
+        finally:
+            connection.close()
+        if answer is not None:
+            self.assertEqual(answer.status, 411, answer.body)
+            self.assertIn("error", answer.json())
+        self.assertEqual(request("GET", "/api/results", server=servers[0]).status, 200)
+
     def test_a_stalled_client_is_let_go(self):
         server = servers[0]
         with socket.create_connection(("127.0.0.1", server.port), timeout=60) as s:
