@@ -200,7 +200,7 @@ private:
             refuse(res, 413, "The request is larger than 256 KiB.");
             return httplib::Server::HandlerResponse::Handled;
         }
-        if (!req.get_header_value("Content-Type").starts_with("multipart/form-data")) {
+        if (!lowered(req.get_header_value("Content-Type")).starts_with("multipart/form-data")) {
             refuse(res, 415, "Send the files as multipart/form-data.");
             return httplib::Server::HandlerResponse::Handled;
         }
