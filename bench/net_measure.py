@@ -155,33 +155,45 @@ def processes(binary, databases, work, offset):
             s.stop()
 
 
-def long_game(binary, work):
-    server = Server(binary, "sqlite:" + os.path.join(work, "long.db"), work)
-    # A ten-minute level 9 game's replay is at most 12 KiB; kiru.dat as the game writes it.
-    replay = (b"1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n" * 160)[:12 * 1024]
-    worm = fixtures.best_worm([(100 + i % 50, 50) for i in range(220)])
+def long_game(binary, work, folder):
+    """A game folder's data01.dat, kiru.dat and data01.rpl (a real ten-minute game, where one is
+    given), else a table with a replay-sized file beside it."""
+    if folder:
+        files = [(name, open(os.path.join(folder, name), "rb").read()) for name in ("data01.dat", "kiru.dat",
+                                                                                    "data01.rpl")
+                 if os.path.exists(os.path.join(folder, name))]
+    else:
+        # A ten-minute level 9 game's replay is at most 12 KiB; kiru.dat as the game writes it.
+        replay = (b"1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\r\n" * 200)[:12 * 1024]
+        worm = fixtures.best_worm([(100 + i % 50, 50) for i in range(220)])
+        files = [("data01.dat", table(0)), ("kiru.dat", worm), ("data01.rpl", replay)]
     results = {}
+    server = Server(binary, "sqlite:" + os.path.join(work, "long.db"), work)
     try:
-        for name, parts in (("with", [("data01.dat", table(0)), ("kiru.dat", worm), ("data01.rpl", replay)]),
-                            ("without", [("data01.dat", table(1))])):
-            times = []
+        for name, parts in (("with", files), ("without", [files[0]])):
+            times, statuses = [], set()
             for i in range(20):
                 started = time.perf_counter()
-                status, _ = post(server.port, parts, "127.0.1.%d" % (i + 2 + (30 if name == "with" else 0)))
+                status, body = post(server.port, parts, "127.0.1.%d" % (i + 2 + (30 if name == "with" else 0)))
                 times.append((time.perf_counter() - started) * 1000)
-                assert status == 200, status
+                statuses.add(status)
+                if status == 200 and name == "with":
+                    results["verified"] = any(r["verified"] for r in json.loads(body)["results"])
             results[name] = statistics.median(times)
+            results[name + "_status"] = "/".join(str(s) for s in sorted(statuses))
     finally:
         server.stop()
     return results
 
 
 def main():
+    load = os.getloadavg()[0]
     parser = argparse.ArgumentParser()
     parser.add_argument("--server", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--postgres", nargs=3, required=True, help="three empty databases")
     parser.add_argument("--out", required=True)
+    parser.add_argument("--long-game", help="a game folder holding a ten-minute game's files")
     args = parser.parse_args()
 
     sqlite = under_load(args.server, "sqlite:" + os.path.join(args.work, "load.db"), args.work, 0)
@@ -191,7 +203,7 @@ def main():
     postgres["uncached"] = under_load(args.server, args.postgres[0], args.work, SENDS, UNCACHED_PAGE)["loaded"]
     one = processes(args.server, [args.postgres[1]], args.work, 0)
     two = processes(args.server, [args.postgres[2]] * 2, args.work, 0)
-    long = long_game(args.server, args.work)
+    long = long_game(args.server, args.work, args.long_game)
 
     def verdict(ok):
         return "met" if ok else "**not met**"
@@ -204,7 +216,8 @@ def main():
              "sending at once from their own 127.0.0.x addresses (so that the rate limit does not stop them), "
              "each send a `data01.dat` with one result of its own. The list's first page "
              "(`GET /api/results?verified=0&limit=50`) is fetched again and again while they send; beside it, "
-             "the same page with nothing else going on." % CLIENTS, "",
+             "the same page with nothing else going on. The machine's load average when the run began: %.1f on "
+             "%d cores." % (CLIENTS, load, os.cpu_count()), "",
              "| what | goal | SQLite | PostgreSQL |", "|---|---|---|---|",
              "| %d sends: stored once each, none lost | all | %d stored, %d ids, %d unique, %d refused (%s) | "
              "%d stored, %d ids, %d unique, %d refused (%s) |" % (
@@ -228,15 +241,18 @@ def main():
                  verdict(kept(two))),
              "| sends a second | two not below one | %.0f | %.0f (%s) |" % (one["rate"], two["rate"],
                                                                           verdict(two["rate"] >= one["rate"] * 0.97)),
-             "", "A send of a ten-minute level 9 game (`data01.dat`, `kiru.dat` and a 12 KiB `data01.rpl`), "
-             "median of 20, beside a send of `data01.dat` alone:", "",
+             "", "A send of %s (`data01.dat`, `kiru.dat` and `data01.rpl`), median of 20, beside a send of its "
+             "`data01.dat` alone:" % ("a ten-minute level 9 game from " + os.path.basename(args.long_game.rstrip("/"))
+                                      if args.long_game else "a table with a 12 KiB file in `data01.rpl`'s place"), "",
              "| what | goal | with its replay | data01.dat alone (the peer) |", "|---|---|---|---|",
-             "| the answer | at most 100 ms | %.1f ms (%s) | %.1f ms |" % (long["with"], verdict(long["with"] <= 100),
-                                                                       long["without"]),
-             "",
-             "The judge of this build does not yet play the replay (it reads the table with the game's own code "
-             "and leaves each result unverified), so the ten-minute figure holds the child process, the tamper "
-             "check and the storage, not the replay's playing; measure again with the judge that verifies.", ""]
+             "| the answer | at most 100 ms | %.1f ms, status %s%s (%s) | %.1f ms, status %s |" % (
+                 long["with"], long["with_status"], ", verified" if long.get("verified") else ", not verified",
+                 verdict(long["with"] <= 100), long["without"], long["without_status"]),
+             ""]
+    if not long.get("verified"):
+        lines += ["No replay was verified in this run, so the figure holds the child process, the tamper check "
+                  "and the storage, not a replay's playing: give `bench/net_report.sh` a folder with a ten-minute "
+                  "game's files in `DODIRUDA_NET_LONG_GAME`, with a judge that verifies.", ""]
     with open(args.out, "w") as out:
         out.write("\n".join(lines))
 

@@ -9,6 +9,9 @@
 # command). Reports; never fails a build.
 #
 #   bench/net_report.sh [OUTPUT]    (default bench/README.md; only its net section is replaced)
+#
+# DODIRUDA_NET_LONG_GAME names a game folder whose data01.dat, kiru.dat and
+# data01.rpl hold a ten-minute game, for the figure of a long game's send.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(dirname "$here")
@@ -29,6 +32,6 @@ one=$(cluster_database load)
 two=$(cluster_database one)
 three=$(cluster_database two)
 "${as_user[@]}" /usr/bin/python3 "$here/net_measure.py" --server "$build/src/net/dodiruda-net" --work "$work" \
-    --postgres "$one" "$two" "$three" --out "$work/section.md"
+    --postgres "$one" "$two" "$three" --out "$work/section.md" ${DODIRUDA_NET_LONG_GAME:+--long-game "$DODIRUDA_NET_LONG_GAME"}
 /usr/bin/python3 "$here/net_section.py" "$out" "$work/section.md"
 echo "the net server's figures are in $out"
