@@ -115,9 +115,12 @@ private:
     std::map<std::pair<bool, int>, Page> pages_;
 };
 
+}  // namespace
+
 class Routes {
 public:
-    Routes(Store& store, const ServerOptions& options) : store_(store), options_(options), rate_(kSendsPerMinute) {}
+    Routes(Store& store, const ServerOptions& options)
+        : store_(store), options_(options), rate_(options.sendsPerMinute) {}
 
     void install(httplib::Server& server) {
         server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
@@ -374,7 +377,9 @@ private:
     FirstPages firstPages_;
 };
 
-}  // namespace
+Service::Service(Store& store, const ServerOptions& options) : routes_(std::make_unique<Routes>(store, options)) {}
+Service::~Service() = default;
+void Service::install(httplib::Server& server) { routes_->install(server); }
 
 int serve(Store& store, const ServerOptions& options) {
     // The server stops on SIGINT and SIGTERM, from a thread that sleeps in sigwait.
@@ -401,8 +406,8 @@ int serve(Store& store, const ServerOptions& options) {
         setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         listening = sock;
     });
-    Routes routes(store, options);
-    routes.install(server);
+    Service service(store, options);
+    service.install(server);
 
     const int port = options.port == 0 ? server.bind_to_any_port(options.host)
                                        : (server.bind_to_port(options.host, options.port) ? options.port : -1);

@@ -6,9 +6,14 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "net/store.h"
+
+namespace httplib {
+class Server;
+}
 
 namespace net {
 
@@ -30,6 +35,20 @@ struct ServerOptions {
     std::string allowOrigin;  // answered in CORS headers; empty for none
     bool trustProxy = false;  // the client's address from X-Forwarded-For
     std::string self;         // this program, which judges in a child of its own
+    int sendsPerMinute = kSendsPerMinute;
+};
+
+class Routes;
+
+// The routes, installed on a server of the caller's, which must not outlive them.
+class Service {
+public:
+    Service(Store& store, const ServerOptions& options);
+    ~Service();
+    void install(httplib::Server& server);
+
+private:
+    std::unique_ptr<Routes> routes_;
 };
 
 // Serves until SIGINT or SIGTERM; prints the address it listens on once it

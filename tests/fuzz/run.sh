@@ -8,7 +8,8 @@
 # for SECONDS, all at once. Exits 1 when any target finds something; the
 # input that found it is kept under the build folder's findings/.
 #
-#   tests/fuzz/run.sh SECONDS [TARGET...]     targets: pcx linetab scores bestworm colours shells
+#   tests/fuzz/run.sh SECONDS [TARGET...]     targets: pcx linetab scores bestworm colours shells net
+#                                              (net: the server's request handling)
 #
 # DODIRUDA_FUZZ_BUILD names the build folder (default build-fuzz), and
 # DODIRUDA_FUZZ_WORKERS the processes per target (default 1). The seeds in
@@ -22,11 +23,12 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${DODIRUDA_FUZZ_BUILD:-$root/build-fuzz}
 workers=${DODIRUDA_FUZZ_WORKERS:-1}
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(pcx linetab scores bestworm colours shells)
+[ ${#targets[@]} -gt 0 ] || targets=(pcx linetab scores bestworm colours shells net)
 
 # The longest input each reader is given: a picture of 320 x 200 and a file
 # just past the line table's capacity need room; the text files are short.
-declare -A max_len=([pcx]=140000 [linetab]=140000 [scores]=4096 [bestworm]=8192 [colours]=1024 [shells]=8192)
+declare -A max_len=([pcx]=140000 [linetab]=140000 [scores]=4096 [bestworm]=8192 [colours]=1024 [shells]=8192
+                   [net]=16384)
 
 # A build folder that already builds the fuzz targets (./test's) is used as
 # it is configured.
@@ -34,7 +36,7 @@ if ! grep -q '^DODIRUDA_FUZZ:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_PROJECT_INCLUDE="$root/cmake/fuzz.cmake" -DDODIRUDA_FUZZ=ON \
-    -DDODIRUDA_SDL=OFF -DDODIRUDA_NET=OFF -DDODIRUDA_TESTS=OFF -DDODIRUDA_BENCH=OFF >/dev/null
+    -DDODIRUDA_SDL=OFF -DDODIRUDA_TESTS=OFF -DDODIRUDA_BENCH=OFF >/dev/null
 fi
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}" >/dev/null
 
