@@ -142,6 +142,8 @@ public:
             const std::string why = PQerrorMessage(conn_);
             const std::string code = state ? state : "";
             if (code == "23505" || code == "40001" || code == "40P01") throw Conflict(why);
+            // A connection lost (the database restarted) is made again for the next request.
+            if (PQstatus(conn_) == CONNECTION_BAD) PQreset(conn_);
             throw DatabaseError(why);
         }
         std::vector<Row> rows;
