@@ -132,17 +132,28 @@ public:
             formats[i] = v.kind == Value::Kind::Blob ? 1 : 0;
         }
         const std::string statement = numbered(sql);
-        std::unique_ptr<PGresult, void (*)(PGresult*)> result(
-            PQexecParams(conn_, statement.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
-                         lengths.data(), formats.data(), 0),
-            PQclear);
+        auto run = [&] {
+            return std::unique_ptr<PGresult, void (*)(PGresult*)>(
+                PQexecParams(conn_, statement.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
+                             lengths.data(), formats.data(), 0),
+                PQclear);
+        };
+        // Outside a transaction, the statements are reads or a BEGIN: where the
+        // connection was lost (the database restarted), it is made again and the
+        // statement run once more.
+        const bool alone = PQtransactionStatus(conn_) == PQTRANS_IDLE;
+        std::unique_ptr<PGresult, void (*)(PGresult*)> result = run();
+        if (alone && PQstatus(conn_) == CONNECTION_BAD) {
+            PQreset(conn_);
+            if (PQstatus(conn_) == CONNECTION_OK) result = run();
+        }
         const ExecStatusType status = PQresultStatus(result.get());
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
             const char* state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
             const std::string why = PQerrorMessage(conn_);
             const std::string code = state ? state : "";
             if (code == "23505" || code == "40001" || code == "40P01") throw Conflict(why);
-            // A connection lost (the database restarted) is made again for the next request.
+            // A connection lost inside a transaction is made again for the next one.
             if (PQstatus(conn_) == CONNECTION_BAD) PQreset(conn_);
             throw DatabaseError(why);
         }

@@ -38,3 +38,6 @@ echo "net: the server on PostgreSQL"
 "${as_user[@]}" /usr/bin/python3 "$here/server_test.py" "$server" "$suite_db" "$work"
 echo "net: two servers on one PostgreSQL"
 "${as_user[@]}" /usr/bin/python3 "$here/server_test.py" "$server" "$shared_db" "$work" --two
+echo "net: the server while PostgreSQL restarts"
+"${as_user[@]}" /usr/bin/python3 "$here/restart_test.py" "$server" "$suite_db" "$work" \
+    "$pgbin/pg_ctl -D $work/pg -l $work/pg.log -m fast -w restart"
