@@ -139,33 +139,36 @@ StoredResult Store::keep(const JudgedEntry& entry, const std::string& sent) {
     const std::string key = entryKey(entry.nameBytes, entry.score, entry.level);
     const bool proven = entry.verified && !entry.gameSha256.empty();
     const std::string identity = proven ? "game:" + entry.gameSha256 : "entry:" + key;
+    const std::string returning = std::string(" RETURNING ") + kResultColumns;
     return inTransaction(pool_, [&](Database& db) {
-        if (std::optional<StoredResult> found = resultWhere(db, "identity = ?", {Value::text(identity)})) return *found;
         if (proven) {
-            // The same result sent before without a replay that proved it.
-            std::optional<StoredResult> unproven = resultWhere(db, "identity = ?", {Value::text("entry:" + key)});
-            if (unproven) {
-                db.query(
-                    "UPDATE results SET identity = ?, verified = 1, why = NULL, replay = ?,"
-                    " worm = COALESCE(?, worm) WHERE id = ?",
-                    {Value::text(identity), optionalBlob(entry.replay), optionalBlob(entry.wormPng),
-                     Value::integer(unproven->id)});
-                return *resultWhere(db, "id = ?", {Value::integer(unproven->id)});
+            if (std::optional<StoredResult> found = resultWhere(db, "identity = ?", {Value::text(identity)})) {
+                return *found;
             }
-        } else if (std::optional<StoredResult> proved = resultWhere(db, "entry_key = ? AND verified = 1 ORDER BY id",
-                                                                    {Value::text(key)})) {
-            // A later table carrying on a result already proven.
-            return *proved;
+            // The same result sent before without a replay that proved it.
+            const std::vector<Row> upgraded = db.query(
+                "UPDATE results SET identity = ?, verified = 1, why = NULL, replay = ?, worm = COALESCE(?, worm)"
+                " WHERE identity = ?" +
+                    returning,
+                {Value::text(identity), optionalBlob(entry.replay), optionalBlob(entry.wormPng),
+                 Value::text("entry:" + key)});
+            if (!upgraded.empty()) return resultFrom(upgraded.front());
+        } else if (std::optional<StoredResult> found = resultWhere(
+                       db, "identity = ? OR (entry_key = ? AND verified = 1) ORDER BY verified, id",
+                       {Value::text(identity), Value::text(key)})) {
+            // Itself, or a later table carrying on a result already proven.
+            return *found;
         }
         // A unique identity: a process that added it meanwhile makes this a conflict, and the retry finds it.
-        db.query(
+        const std::vector<Row> added = db.query(
             "INSERT INTO results (identity, entry_key, name_bytes, score, level, verified, why, replay, worm, sent)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)" +
+                returning,
             {Value::text(identity), Value::text(key), Value::blob(entry.nameBytes), Value::integer(entry.score),
              Value::integer(entry.level), Value::integer(proven ? 1 : 0),
              proven ? Value::null() : Value::text(entry.why.empty() ? "no replay proves it" : entry.why),
              optionalBlob(entry.replay), optionalBlob(entry.wormPng), Value::text(sent)});
-        return *resultWhere(db, "identity = ?", {Value::text(identity)});
+        return resultFrom(added.front());
     });
 }
 
