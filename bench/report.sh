@@ -10,8 +10,9 @@
 # prints the command), builds optimised in build-bench/, takes about five
 # minutes. Reports; never fails a build. The web page's section follows,
 # measured by bench/web_report.sh when the web build and Chromium are here;
-# otherwise the section the report held is kept as it was. The replays'
-# section comes last, from bench/replay_report.sh.
+# otherwise the section the report held is kept as it was. The net server's
+# section (bench/net_report.sh) is kept as it was; the replays' section
+# comes last, from bench/replay_report.sh.
 #
 #   bench/report.sh [OUTPUT]    (default bench/README.md)
 set -euo pipefail
@@ -25,17 +26,21 @@ packages=(cmake make g++ libsdl2-dev zlib1g-dev console-data xvfb xdotool nsnake
 
 web_marker="## The web page"
 web_section=$(mktemp)
-trap 'rm -f "$web_section"' EXIT
+net_section=$(mktemp)
+trap 'rm -f "$web_section" "$net_section"' EXIT
 [[ -f $out ]] && sed -n "/^$web_marker\$/,\$p" "$out" >"$web_section"
+# The net server's section, which bench/net_report.sh measures, is kept as it was.
+[[ -f $out ]] && sed -n "/^## The net server\$/,/^## /p" "$out" | sed '$ { /^## /d }' >"$net_section"
 
 echo "building in $build"
 build_release OFF dodiruda dodiruda-assets
 # The reference window: what any window's frame costs here, beside the game's.
 c++ -O2 -std=c++20 "$here/reference/window_floor.cpp" $(sdl2-config --cflags --libs) -o "$build/window-floor"
 start_xvfb
-trap 'stop_xvfb; rm -f "$web_section"' EXIT
+trap 'stop_xvfb; rm -f "$web_section" "$net_section"' EXIT
 /usr/bin/python3 "$here/report_measure.py" --build "$build" --xvfb-pid "$xvfb_pid" --out "$out"
 stop_xvfb
+[[ -s $net_section ]] && /usr/bin/python3 "$here/net_section.py" "$out" "$net_section"
 
 web_tools_here() {
     command -v emcmake >/dev/null && command -v chromedriver >/dev/null &&

@@ -18,7 +18,7 @@ build=${DODIRUDA_SOAK_BUILD:-$root/build-soak}
 visits=${1:-10000}
 games=${2:-1000}
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDODIRUDA_SDL=OFF -DDODIRUDA_TESTS=OFF -DDODIRUDA_BENCH=ON >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDODIRUDA_SDL=OFF -DDODIRUDA_NET=OFF -DDODIRUDA_TESTS=OFF -DDODIRUDA_BENCH=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target soak >/dev/null
 
 echo "== soak, goal: growth 0 in open files, threads, VmRSS and heap"

@@ -14,7 +14,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${DODIRUDA_BUILD:-$root/build-test}
 kills=${1:-2000}
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DDODIRUDA_SANITIZE=ON -DDODIRUDA_TESTS=ON >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DDODIRUDA_SANITIZE=ON -DDODIRUDA_TESTS=ON -DDODIRUDA_NET=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target test_crash >/dev/null
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

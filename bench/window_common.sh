@@ -15,7 +15,7 @@ need_xvfb() {
 }
 
 build_release() {
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DDODIRUDA_TESTS=OFF -DDODIRUDA_BENCH="${1:-OFF}" >/dev/null
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DDODIRUDA_NET=OFF -DDODIRUDA_TESTS=OFF -DDODIRUDA_BENCH="${1:-OFF}" >/dev/null
     cmake --build "$build" -j"${DODIRUDA_JOBS:-$(nproc)}" --target "${@:2}" >/dev/null
 }
 

@@ -55,3 +55,15 @@ if(DODIRUDA_SDL)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${dodiruda_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   install(FILES ${dodiruda_icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()
+
+# The net server, in a package of its own: the program, its manual page and
+# its systemd unit.
+if(DODIRUDA_NET)
+  set(DODIRUDA_SYSTEMD_UNIT_DIR ${CMAKE_INSTALL_PREFIX}/lib/systemd/system CACHE PATH "Where the systemd unit goes")
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/dodiruda-net.6.in ${CMAKE_CURRENT_BINARY_DIR}/man/dodiruda-net.6 @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/dodiruda-net.service.in ${CMAKE_CURRENT_BINARY_DIR}/dodiruda-net.service
+                 @ONLY)
+  install(TARGETS dodiruda-net RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/man/dodiruda-net.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/dodiruda-net.service DESTINATION ${DODIRUDA_SYSTEMD_UNIT_DIR})
+endif()

@@ -5,7 +5,8 @@
 # The release checks, each where its tool is installed: licence headers
 # (reuse), desktop entry, metainfo, manual pages, one release number
 # everywhere, and the Debian package built, linted, unpacked and started
-# from its desktop entry in a fresh home under Xvfb.
+# from its desktop entry in a fresh home under Xvfb; the server's package
+# built and linted beside it.
 #   packaging/check.sh BUILD_DIR    (a configured build; the package is built apart)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -70,11 +71,12 @@ package() {
     fi
     (cd "$work/deb/src" && DEB_BUILD_OPTIONS="parallel=${DODIRUDA_JOBS:-$(nproc)} nocheck" dpkg-buildpackage -b -us -uc) \
         >"$work/deb/build.log" 2>&1 || { tail -40 "$work/deb/build.log" >&2; return 1; }
-    ls "$work"/deb/dodiruda_*.deb >/dev/null
+    ls "$work"/deb/dodiruda_*.deb "$work"/deb/dodiruda-net_*.deb >/dev/null
 }
 
 lint_package() {
-    lintian --fail-on error,warning "$work"/deb/dodiruda_*.deb 2>&1 | grep -v 'running with root privileges'
+    lintian --fail-on error,warning "$work"/deb/dodiruda_*.deb "$work"/deb/dodiruda-net_*.deb 2>&1 |
+        grep -v 'running with root privileges'
     return "${PIPESTATUS[0]}"
 }
 

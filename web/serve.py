@@ -17,9 +17,10 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
                       ".js": "text/javascript", ".data": "application/octet-stream"}
 
     def send_head(self):
-        # A gzip'd copy beside the file goes to a browser that takes gzip.
+        # A gzip'd copy beside the file goes to a browser that takes gzip,
+        # unless the file has changed since the copy was made.
         path = self.translate_path(self.path)
-        if os.path.isfile(path) and os.path.isfile(path + ".gz") and takes_gzip(self.headers.get("Accept-Encoding")):
+        if fresh_copy(path, path + ".gz") and takes_gzip(self.headers.get("Accept-Encoding")):
             try:
                 file = open(path + ".gz", "rb")
             except OSError:
@@ -40,6 +41,14 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
 
     def log_message(self, format, *args):
         pass
+
+
+def fresh_copy(path, copy):
+    """Whether copy stands beside the file path and is no older than it."""
+    try:
+        return os.path.isfile(path) and os.stat(copy).st_mtime_ns >= os.stat(path).st_mtime_ns
+    except OSError:
+        return False
 
 
 def takes_gzip(accepted):

@@ -93,10 +93,11 @@ Parsed parse(const Program& program, int argc, const char* const* argv, std::FIL
         }
     }
     const std::size_t wanted = program.operand.empty() ? 0 : 1;
-    const std::size_t allowed = wanted + (program.optionalOperand.empty() ? 0 : 1);
-    if (parsed.arguments.operands.size() > allowed) {
+    const std::size_t most = (program.operand.empty() ? 0 : program.mostOperands) +
+                             (program.optionalOperand.empty() ? 0 : 1);
+    if (parsed.arguments.operands.size() > most) {
         parsed.exitStatus = usageError(
-            program, "unexpected argument '" + std::string(parsed.arguments.operands[allowed]) + "'", err);
+            program, "unexpected argument '" + std::string(parsed.arguments.operands[most]) + "'", err);
     } else if (parsed.arguments.operands.size() < wanted) {
         parsed.exitStatus = usageError(program, "missing " + std::string(program.operand), err);
     }

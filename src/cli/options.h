@@ -26,7 +26,8 @@ struct Program {
     std::string_view name;
     std::string_view help;  // all that --help prints, the usage lines first
     std::span<const Option> options;
-    std::string_view operand;  // the one operand it needs ("SCRIPT"), or empty for none
+    std::string_view operand;      // the operand it needs ("SCRIPT"), or empty for none
+    std::size_t mostOperands = 1;  // where it takes more: a command and its words
     // One more operand it takes where it is given ("URL"), or empty for none.
     std::string_view optionalOperand = {};
 };

@@ -83,12 +83,34 @@ constexpr std::string_view kReplayHelp =
     "  -h, --help             show this help and exit\n"
     "  --version              show the version and exit\n";
 
+constexpr std::string_view kNetHelp =
+    "Usage: dodiruda-net serve [--listen ADDR:PORT] [--db DATABASE] [--site DIR]\n"
+    "                          [--allow-origin ORIGIN] [--trust-proxy]\n"
+    "       dodiruda-net hide result ID [--db DATABASE]\n"
+    "       dodiruda-net hide shell NAME [--db DATABASE]\n"
+    "Serves Dodiruda's net list of results and its gallery of shells over HTTP:\n"
+    "players send their data01.dat, kiru.dat and data01.rpl, and their shells.\n"
+    "A result is verified when its replay proves it by the game's own rules.\n"
+    "'hide' takes a result or a shell out of view without deleting it.\n"
+    "\n"
+    "  --listen ADDR:PORT     the address to serve (default 127.0.0.1:8090)\n"
+    "  --db DATABASE          sqlite:PATH (default sqlite:dodiruda-net.db) or a\n"
+    "                         postgresql:// address shared by several servers\n"
+    "  --site DIR             serve the built web page in DIR at /play/\n"
+    "  --allow-origin ORIGIN  let a page from ORIGIN use the server (CORS)\n"
+    "  --trust-proxy          take the client's address from X-Forwarded-For,\n"
+    "                         behind a reverse proxy of your own\n"
+    "  -h, --help             show this help and exit\n"
+    "  --version              show the version and exit\n";
+
 constexpr std::array kGameOptions{Option{"--lang", true}, Option{"--watch", false, true}, Option{"--send"},
                                   Option{"--shells"}, Option{"--get-shell", true}};
 constexpr std::array kAssetsOptions{Option{"--force"}, Option{"--template"}};
 constexpr std::array kReplayOptions{Option{"--epoch", true}, Option{"--speaker-log", true},
                                     Option{"--lang", true},  Option{"--watch", true},
                                     Option{"--verify"},      Option{"--table", true}};
+constexpr std::array kNetOptions{Option{"--listen", true}, Option{"--db", true}, Option{"--site", true},
+                                 Option{"--allow-origin", true}, Option{"--trust-proxy"}};
 
 }  // namespace
 
@@ -100,7 +122,7 @@ std::string_view copyright() {
 }
 
 const Program& game() {
-    static const Program program{"dodiruda", kGameHelp, kGameOptions, {}, "URL"};
+    static const Program program{"dodiruda", kGameHelp, kGameOptions, {}, 1, "URL"};
     return program;
 }
 
@@ -111,6 +133,11 @@ const Program& assets() {
 
 const Program& replay() {
     static const Program program{"dodiruda-replay", kReplayHelp, kReplayOptions, "SCRIPT"};
+    return program;
+}
+
+const Program& net() {
+    static const Program program{"dodiruda-net", kNetHelp, kNetOptions, "COMMAND", 3};
     return program;
 }
 

@@ -21,6 +21,8 @@ const Program& game();
 const Program& assets();
 // dodiruda-replay, which runs the game on the headless machine from a script.
 const Program& replay();
+// dodiruda-net, the server of the net list and the shell gallery.
+const Program& net();
 
 // Chooses the language a --lang option names, if one is given. False when
 // the game does not speak it, once standard error has said so: the program

@@ -109,6 +109,18 @@ TEST(CommandLine, TheGameTakesOneOperandAtMostAndItsHelpSaysWhereItsFilesAre) {
     }
 }
 
+TEST(CommandLine, TheNetServerTakesACommandOfUpToThreeWords) {
+    const CommandLineRun hide = parse(cli::net(), {"hide", "--db", "sqlite:x.db", "result", "12"});
+    ASSERT_FALSE(hide.parsed.exitStatus) << hide.err;
+    EXPECT_EQ(hide.parsed.arguments.operands, (std::vector<std::string_view>{"hide", "result", "12"}));
+    EXPECT_EQ(hide.parsed.arguments.value("--db"), "sqlite:x.db");
+    EXPECT_EQ(parse(cli::net(), {}).err,
+              "dodiruda-net: missing COMMAND\nTry 'dodiruda-net --help' for more information.\n");
+    EXPECT_EQ(parse(cli::net(), {"hide", "result", "1", "2"}).parsed.exitStatus, 2);
+    EXPECT_TRUE(parse(cli::net(), {"serve", "--trust-proxy"}).parsed.arguments.has("--trust-proxy"));
+    EXPECT_EQ(parse(cli::net(), {"serve", "--trust-proxy=yes"}).parsed.exitStatus, 2);
+}
+
 TEST(CommandLine, TheLanguageOptionChoosesTheGamesTextsOrIsRefusedByName) {
     using texts::Language;
     const struct {

@@ -8,7 +8,8 @@
 # for SECONDS, all at once. Exits 1 when any target finds something; the
 # input that found it is kept under the build folder's findings/.
 #
-#   tests/fuzz/run.sh SECONDS [TARGET...]     targets: pcx linetab scores bestworm colours shells replays
+#   tests/fuzz/run.sh SECONDS [TARGET...]     targets: pcx linetab scores bestworm colours shells replays net
+#                                              (net: the server's request handling)
 #
 # DODIRUDA_FUZZ_BUILD names the build folder (default build-fuzz), and
 # DODIRUDA_FUZZ_WORKERS the processes per target (default 1). The seeds in
@@ -22,11 +23,12 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${DODIRUDA_FUZZ_BUILD:-$root/build-fuzz}
 workers=${DODIRUDA_FUZZ_WORKERS:-1}
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(pcx linetab scores bestworm colours shells replays)
+[ ${#targets[@]} -gt 0 ] || targets=(pcx linetab scores bestworm colours shells replays net)
 
 # The longest input each reader is given: a picture of 320 x 200 and a file
 # just past the line table's capacity need room; the text files are short.
-declare -A max_len=([pcx]=140000 [linetab]=140000 [scores]=4096 [bestworm]=8192 [colours]=1024 [shells]=8192 [replays]=140000)
+declare -A max_len=([pcx]=140000 [linetab]=140000 [scores]=4096 [bestworm]=8192 [colours]=1024 [shells]=8192
+                   [replays]=140000 [net]=16384)
 
 # A build folder that already builds the fuzz targets (./test's) is used as
 # it is configured.

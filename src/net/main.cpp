@@ -1,0 +1,104 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
+// dodiruda-net: the server of the net list and the shell gallery, the
+// keeper's commands, and the judge its children run.
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/programs.h"
+#include "net/db.h"
+#include "net/judge.h"
+#include "net/server.h"
+#include "net/store.h"
+
+namespace {
+
+constexpr const char* kDefaultDatabase = "sqlite:dodiruda-net.db";
+
+// The running program's own file, which its judging children run.
+std::string ownExecutable() {
+    std::vector<char> path(4096);
+    const ssize_t size = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    return size > 0 ? std::string(path.data(), static_cast<std::size_t>(size)) : std::string();
+}
+
+bool parseListen(std::string_view text, net::ServerOptions& options) {
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string_view::npos || colon == 0) return false;
+    const std::string port(text.substr(colon + 1));
+    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return false;
+    const int number = std::stoi(port);
+    if (number > 65535) return false;
+    std::string host(text.substr(0, colon));
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    options.host = host;
+    options.port = number;
+    return true;
+}
+
+int run(const cli::Program& program, const cli::Arguments& arguments) {
+    const std::vector<std::string_view>& words = arguments.operands;
+    const std::string database(arguments.value("--db").value_or(kDefaultDatabase));
+    net::Pool pool(net::databaseOpener(database), net::kConnections);
+    net::Store store(pool);
+    {
+        net::Pool::Lease db = pool.take();
+        net::migrate(*db);
+    }
+    if (words[0] == "serve") {
+        if (words.size() != 1) return cli::usageError(program, "serve takes no more words");
+        net::ServerOptions options;
+        if (const auto listen = arguments.value("--listen"); listen && !parseListen(*listen, options)) {
+            return cli::usageError(program, "--listen takes ADDR:PORT");
+        }
+        options.site = std::string(arguments.value("--site").value_or(""));
+        options.allowOrigin = std::string(arguments.value("--allow-origin").value_or(""));
+        options.trustProxy = arguments.has("--trust-proxy");
+        options.self = ownExecutable();
+        return net::serve(store, options);
+    }
+    if (words[0] == "hide" && words.size() == 3 && words[1] == "result") {
+        const std::string id(words[2]);
+        if (id.empty() || id.size() > 18 || id.find_first_not_of("0123456789") != std::string::npos) {
+            return cli::usageError(program, "a result's ID is a number");
+        }
+        if (!store.hideResult(std::stoll(id))) {
+            std::fprintf(stderr, "dodiruda-net: there is no result %s\n", id.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (words[0] == "hide" && words.size() == 3 && words[1] == "shell") {
+        const std::string name(words[2]);
+        if (!store.hideShell(name)) {
+            std::fprintf(stderr, "dodiruda-net: there is no shell %s\n", name.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    return cli::usageError(program, "the command is serve, hide result ID or hide shell NAME");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The server's own children, each judging one send.
+    if (argc >= 2 && std::string_view(argv[1]) == "judge") {
+        return net::judgeChildMain(std::vector<std::string>(argv + 2, argv + argc));
+    }
+    const cli::Program& program = cli::net();
+    const cli::Parsed parsed = cli::parse(program, argc, argv);
+    if (parsed.exitStatus) return *parsed.exitStatus;
+    try {
+        return run(program, parsed.arguments);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "dodiruda-net: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Dodiruda developers
+# SPDX-License-Identifier: MIT
+
+# The net server's tests against real parts: the store's tests and the HTTP
+# suite on SQLite, then on a PostgreSQL cluster made here in a temporary
+# folder, then the suite against two server processes sharing that cluster.
+# The cluster and the servers run as an unprivileged user (nobody, when run
+# as root). Fails, never skips, when the cluster cannot be made. Every
+# process and folder is removed on every way out.
+#
+#   tests/net/run.sh BUILD     (BUILD holds src/net/dodiruda-net and tests/test_net_store)
+set -euo pipefail
+build=$(cd "${1:?usage: tests/net/run.sh BUILD}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+server=$build/src/net/dodiruda-net
+store_test=$build/tests/test_net_store
+source "$here/cluster.sh"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/dodiruda-net-test.XXXXXX")
+trap 'cluster_stop; rm -rf "$work"' EXIT
+# The servers run as the cluster's user, so it owns the folder from the start.
+[ "$(id -u)" -ne 0 ] || { chown nobody "$work"; as_user=(runuser -u nobody --); }
+
+echo "net: the store on SQLite"
+"${as_user[@]}" env -C "$work" "$store_test" --gtest_brief=1
+echo "net: the server on SQLite"
+"${as_user[@]}" /usr/bin/python3 "$here/server_test.py" "$server" "sqlite:$work/suite.db" "$work"
+
+echo "net: making a PostgreSQL cluster"
+cluster_start "$work"
+store_db=$(cluster_database store)
+suite_db=$(cluster_database suite)
+shared_db=$(cluster_database shared)
+echo "net: the store on PostgreSQL"
+"${as_user[@]}" env -C "$work" DODIRUDA_TEST_POSTGRES="$store_db" "$store_test" --gtest_brief=1
+echo "net: the server on PostgreSQL"
+"${as_user[@]}" /usr/bin/python3 "$here/server_test.py" "$server" "$suite_db" "$work"
+echo "net: two servers on one PostgreSQL"
+"${as_user[@]}" /usr/bin/python3 "$here/server_test.py" "$server" "$shared_db" "$work" --two
+echo "net: the server while PostgreSQL restarts"
+"${as_user[@]}" /usr/bin/python3 "$here/restart_test.py" "$server" "$suite_db" "$work" \
+    "$pgbin/pg_ctl -D $work/pg -l $work/pg.log -m fast -w restart"

@@ -1,0 +1,504 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Dodiruda developers
+# SPDX-License-Identifier: MIT
+
+"""dodiruda-net as a running process, spoken to over HTTP.
+
+    server_test.py SERVER DATABASE WORKDIR [--two]
+
+With --two, two server processes share DATABASE and the requests go to one
+or the other in turn."""
+
+import http.client
+import itertools
+import json
+import os
+import pathlib
+import socket
+import subprocess
+import sys
+import threading
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import fixtures  # noqa: E402
+
+SERVER, DATABASE, WORK = sys.argv[1:4]
+TWO = "--two" in sys.argv[4:]
+HERE = pathlib.Path(__file__).resolve().parent
+CORPUS = HERE.parent / "fuzz" / "corpus"
+
+
+class Running:
+    """A server process on a free port of 127.0.0.1."""
+
+    def __init__(self, *options, database=DATABASE):
+        self.process = subprocess.Popen([SERVER, "serve", "--listen", "127.0.0.1:0", "--db", database, *options],
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, cwd=WORK)
+        line = self.process.stdout.readline()
+        if "listening on" not in line:
+            self.process.kill()
+            raise RuntimeError("the server did not start: " + line + self.process.stderr.read())
+        self.port = int(line.rsplit(":", 1)[1].strip(" /\n"))
+
+    def stop(self):
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            raise
+        stderr = self.process.stderr.read()
+        self.process.stdout.close()
+        self.process.stderr.close()
+        if self.process.returncode != 0 or "ERROR" in stderr:
+            raise RuntimeError("the server ended badly (%s): %s" % (self.process.returncode, stderr))
+
+
+servers = []
+turn = itertools.count()
+addresses = itertools.count(1)
+
+
+def setUpModule():
+    servers.append(Running("--trust-proxy", "--allow-origin", "https://page.example"))
+    if TWO:
+        servers.append(Running("--trust-proxy", "--allow-origin", "https://page.example"))
+
+
+def tearDownModule():
+    for s in servers:
+        s.stop()
+
+
+def fresh_address():
+    """A client address of its own, so that one case's sends never count against another's."""
+    n = next(addresses)
+    return "192.0.2.%d, 10.%d.%d.%d" % (n % 250, n // 65536 % 256, n // 256 % 256, n % 256)
+
+
+class Answer:
+    def __init__(self, response):
+        self.status = response.status
+        self.headers = response.headers
+        self.body = response.read()
+
+    def json(self):
+        assert self.headers["Content-Type"] == "application/json", self.headers["Content-Type"]
+        return json.loads(self.body)
+
+
+def request(method, path, body=None, headers=None, server=None):
+    server = server or servers[next(turn) % len(servers)]
+    connection = http.client.HTTPConnection("127.0.0.1", server.port, timeout=30)
+    try:
+        connection.request(method, path, body=body, headers=headers or {})
+        return Answer(connection.getresponse())
+    finally:
+        connection.close()
+
+
+def form(parts):
+    """multipart/form-data of (field, filename, bytes) parts."""
+    boundary = "dodirudaTestBoundary7MA4YWxkTrZu0gW"
+    body = b""
+    for field, filename, data in parts:
+        body += (b"--%s\r\nContent-Disposition: form-data; name=\"%s\"; filename=\"%s\"\r\n"
+                 b"Content-Type: application/octet-stream\r\n\r\n" % (boundary.encode(), field.encode(),
+                                                                      filename.encode())) + data + b"\r\n"
+    body += b"--%s--\r\n" % boundary.encode()
+    return body, "multipart/form-data; boundary=" + boundary
+
+
+def send(parts, address=None, path="/api/results", server=None):
+    body, kind = form(parts)
+    return request("POST", path, body, {"Content-Type": kind, "X-Forwarded-For": address or fresh_address()},
+                   server=server)
+
+
+def send_table(table, kiru=None, replays=None, **kw):
+    parts = [("data01.dat", "data01.dat", table)]
+    if kiru is not None:
+        parts.append(("kiru.dat", "kiru.dat", kiru))
+    if replays is not None:
+        parts.append(("data01.rpl", "data01.rpl", replays))
+    return send(parts, **kw)
+
+
+def unique_name(prefix):
+    return (prefix + "%03d" % (next(addresses) % 1000)).encode()[:8]
+
+
+def hide(*words):
+    return subprocess.run([SERVER, "hide", *words, "--db", DATABASE], capture_output=True, text=True, cwd=WORK)
+
+
+class Results(unittest.TestCase):
+    def test_each_result_is_kept_once_with_an_id_that_never_changes(self):
+        a, b = unique_name("Aino"), unique_name("Eino")
+        table = fixtures.score_file(fixtures.table_with((a, 450, 9), (b, 120, 4)))
+        first = send_table(table)
+        self.assertEqual(first.status, 200, first.body)
+        rows = first.json()["results"]
+        self.assertEqual([(r["score"], r["level"], r["verified"], r["place"]) for r in rows],
+                         [(450, 9, False, None), (120, 4, False, None)])
+        for r in rows:
+            self.assertIsInstance(r["id"], int)
+            self.assertTrue(r["why"])
+            self.assertEqual(set(r), {"id", "name", "name_bytes", "score", "level", "verified", "place", "why"})
+        again = send_table(table).json()["results"]
+        self.assertEqual([r["id"] for r in again], [r["id"] for r in rows])
+        # The same result carried on in a later table, in another place, is the same result.
+        later = fixtures.score_file(fixtures.table_with((unique_name("Uusi"), 500, 5), (a, 450, 9)))
+        self.assertEqual(send_table(later).json()["results"][1]["id"], rows[0]["id"])
+        one = request("GET", "/api/results/%d" % rows[0]["id"])
+        self.assertEqual(one.status, 200)
+        self.assertEqual({k: one.json()[k] for k in ("id", "score", "level", "verified", "name")},
+                         {"id": rows[0]["id"], "score": 450, "level": 9, "verified": False,
+                          "name": a.decode()})
+        self.assertNotIn("worm", one.json())
+
+    def test_names_are_shown_in_utf8_and_kept_as_the_games_bytes(self):
+        cases = [(b"\x84ij\x94", "äijö"), (b"Sm\x01le", "Sm☺le"), (b"Tab\x09x", "Tab○x"), (b" Lead", " Lead")]
+        for name, shown in cases:
+            with self.subTest(name=name):
+                score = 600 + next(addresses) % 300
+                rows = send_table(fixtures.score_file(fixtures.table_with((name, score, 1)))).json()["results"]
+                self.assertEqual(rows[0]["name"], shown)
+                self.assertEqual(rows[0]["name_bytes"], name.ljust(8, b" ").hex())
+
+    def test_entries_equal_to_the_default_tables_are_skipped_wherever_they_stand(self):
+        self.assertEqual(send_table(fixtures.score_file(fixtures.default_table())).json(), {"results": []})
+        entries = fixtures.default_table()
+        entries[3] = (unique_name("Keski"), 77, 7, 11)
+        entries[0], entries[9] = entries[9], entries[0]
+        rows = send_table(fixtures.score_file(entries)).json()["results"]
+        self.assertEqual([r["score"] for r in rows], [77])
+
+    def test_the_list_is_best_first_and_pages_within_its_limit(self):
+        for n in range(3):
+            send_table(fixtures.score_file(fixtures.table_with((unique_name("L"), 9000 + 9 * n, 9))))
+        page = request("GET", "/api/results?verified=0&limit=2&offset=0").json()
+        self.assertGreaterEqual(page["total"], 3)
+        self.assertEqual(len(page["results"]), 2)
+        scores = [r["score"] for r in request("GET", "/api/results?verified=0&limit=100").json()["results"]]
+        self.assertEqual(scores, sorted(scores, reverse=True))
+        self.assertEqual(set(page["results"][0]), {"id", "name", "score", "level", "verified", "sent"})
+        self.assertRegex(page["results"][0]["sent"], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d+)?Z$")
+        # Unproven results are in the whole list only.
+        self.assertEqual(request("GET", "/api/results").json()["total"], 0)
+        for query in ("limit=101", "limit=0", "limit=x", "offset=-1", "verified=2", "verified=yes"):
+            with self.subTest(query=query):
+                answer = request("GET", "/api/results?" + query)
+                self.assertEqual(answer.status, 400)
+                self.assertIn("error", answer.json())
+
+    def test_refusals_have_their_statuses(self):
+        good = fixtures.score_file(fixtures.table_with((b"Ok", 90 * 3, 3)))
+        forged = fixtures.score_file(fixtures.table_with((b"Forged", 1000, 9)))
+        entries = fixtures.table_with((b"Pieces", 100, 5))
+        entries[0] = (b"Pieces", 100, 5, 21)
+        cases = [
+            ("no data01.dat", [("kiru.dat", "kiru.dat", b"1\r\n")], 400),
+            ("a forged score", [("data01.dat", "data01.dat", forged)], 422),
+            ("pieces that do not match", [("data01.dat", "data01.dat", fixtures.score_file(entries))], 422),
+            ("not a score file", [("data01.dat", "data01.dat", b"\x00\xff" * 50)], 422),
+            ("an empty score file", [("data01.dat", "data01.dat", b"")], 422),
+            ("a kiru.dat the game did not write", [("data01.dat", "data01.dat", good),
+                                                  ("kiru.dat", "kiru.dat", b"12\r\nx\r\n")], 422),
+            ("data01.dat over 64 KiB", [("data01.dat", "data01.dat", good + b"0\r\n" * 22000)], 413),
+            ("kiru.dat over 64 KiB", [("data01.dat", "data01.dat", good),
+                                      ("kiru.dat", "kiru.dat", b"1\r\n" * 22000)], 413),
+            ("data01.rpl over 128 KiB", [("data01.dat", "data01.dat", good),
+                                        ("data01.rpl", "data01.rpl", b"1\r\n" * 44000)], 413),
+        ]
+        for what, parts, status in cases:
+            with self.subTest(what=what):
+                answer = send(parts)
+                self.assertEqual(answer.status, status, answer.body)
+                self.assertIsInstance(answer.json()["error"], str)
+        for what, body, kind, status in [("not multipart", b"data", "text/plain", 415),
+                                         ("no content type", b"data", None, 415),
+                                         ("a broken form", b"--x\r\nnonsense", "multipart/form-data; boundary=x", 400)]:
+            with self.subTest(what=what):
+                headers = {"X-Forwarded-For": fresh_address()}
+                if kind:
+                    headers["Content-Type"] = kind
+                answer = request("POST", "/api/results", body, headers)
+                self.assertEqual(answer.status, status, answer.body)
+                self.assertIn("error", answer.json())
+        for path in ("/api/results/999999999", "/results/999999999/worm.png", "/results/999999999/replay.rpl",
+                     "/api/results/99999999999999999999999", "/nothing"):
+            with self.subTest(path=path):
+                answer = request("GET", path)
+                self.assertEqual(answer.status, 404)
+                self.assertIn("error", answer.json())
+
+    def test_a_body_declared_too_large_is_refused_unread(self):
+        server = servers[0]
+        with socket.create_connection(("127.0.0.1", server.port), timeout=30) as s:
+            s.sendall(b"POST /api/results HTTP/1.1\r\nHost: x\r\nX-Forwarded-For: %s\r\n"
+                      b"Content-Type: multipart/form-data; boundary=x\r\nContent-Length: 1000000000\r\n\r\n"
+                      % fresh_address().encode())
+            answer = b""
+            while True:
+                got = s.recv(4096)
+                if not got:
+                    break
+                answer += got
+        self.assertTrue(answer.startswith(b"HTTP/1.1 413 "), answer)
+        self.assertIn(b'"error"', answer)
+
+    def test_a_body_sent_in_chunks_is_refused_unread(self):
+        # The HTTP library would read a chunked body whole, past its limit.
+        body, kind = form([("data01.dat", "data01.dat", b"1\r\n" * 100000)])
+        chunks = (body[i:i + 8192] for i in range(0, len(body), 8192))
+        connection = http.client.HTTPConnection("127.0.0.1", servers[0].port, timeout=30)
+        try:
+            connection.request("POST", "/api/results", chunks, {"Content-Type": kind, "X-Forwarded-For": fresh_address(),
+                                                                 "Transfer-Encoding": "chunked"}, encode_chunked=True)
+            answer = Answer(connection.getresponse())
+        except (BrokenPipeError, ConnectionResetError):
+            # The server may close before the client has sent every chunk.
+            answer = None
+        finally:
+            connection.close()
+        if answer is not None:
+            self.assertEqual(answer.status, 411, answer.body)
+            self.assertIn("error", answer.json())
+        self.assertEqual(request("GET", "/api/results", server=servers[0]).status, 200)
+
+    def test_a_stalled_client_is_let_go(self):
+        server = servers[0]
+        with socket.create_connection(("127.0.0.1", server.port), timeout=60) as s:
+            s.sendall(b"POST /api/results HTTP/1.1\r\nHost: x\r\nContent-Length: 500\r\n")
+            started = time.monotonic()
+            answer = b""
+            while True:
+                got = s.recv(4096)
+                if not got:
+                    break
+                answer += got
+            self.assertLess(time.monotonic() - started, 50)
+            self.assertTrue(answer == b"" or answer.startswith(b"HTTP/1.1 400 "), answer)
+        self.assertEqual(request("GET", "/api/results", server=server).status, 200)
+
+    def test_hostile_files_never_take_the_server_down(self):
+        files = sorted(p for p in CORPUS.rglob("*") if p.is_file())
+        self.assertTrue(files)
+        good = fixtures.score_file(fixtures.table_with((b"Ok", 90 * 3, 3)))
+        for path in files:
+            data = path.read_bytes()
+            for parts in ([("data01.dat", "data01.dat", data)],
+                          [("data01.dat", "data01.dat", good), ("kiru.dat", "kiru.dat", data)],
+                          [("data01.dat", "data01.dat", good), ("data01.rpl", "data01.rpl", data)]):
+                with self.subTest(file=path.name, field=parts[-1][0]):
+                    answer = send(parts)
+                    self.assertIn(answer.status, (200, 413, 422), answer.body)
+                    answer.json()
+            with self.subTest(file=path.name, field="shell"):
+                answer = send([("shell", "hostile.pcx", data)], path="/api/shells")
+                self.assertIn(answer.status, (200, 201, 409, 413, 422), answer.body)
+        for s in servers:
+            self.assertEqual(request("GET", "/api/results", server=s).status, 200)
+
+    def test_hide_takes_a_result_out_of_view(self):
+        name = unique_name("Piilo")
+        row = send_table(fixtures.score_file(fixtures.table_with((name, 7000, 7)))).json()["results"][0]
+        done = hide("result", str(row["id"]))
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(request("GET", "/api/results/%d" % row["id"]).status, 404)
+        # A server keeps its first pages for a second, or until it stores something itself.
+        time.sleep(1.2)
+        listed = request("GET", "/api/results?verified=0&limit=100").json()["results"]
+        self.assertNotIn(row["id"], [r["id"] for r in listed])
+        self.assertNotIn(name.decode(), request("GET", "/").body.decode())
+        self.assertEqual(hide("result", "999999999").returncode, 1)
+        self.assertEqual(hide("result", "x").returncode, 2)
+
+
+class Rate(unittest.TestCase):
+    def test_sends_over_the_rate_get_429_with_retry_after_per_address(self):
+        server = servers[0]
+        address = fresh_address()
+        table = fixtures.score_file(fixtures.table_with((b"Rate", 90, 1)))
+        statuses = [send_table(table, address=address, server=server).status for _ in range(20)]
+        self.assertEqual(statuses, [200] * 20)
+        over = send_table(table, address=address, server=server)
+        self.assertEqual(over.status, 429)
+        self.assertGreaterEqual(int(over.headers["Retry-After"]), 1)
+        self.assertLessEqual(int(over.headers["Retry-After"]), 60)
+        self.assertIn("error", over.json())
+        self.assertEqual(send([("shell", "a.pcx", b"")], address=address, path="/api/shells", server=server).status,
+                         429)
+        # Reading is never limited, and another address sends on.
+        self.assertEqual(request("GET", "/api/results", server=server).status, 200)
+        self.assertEqual(send_table(table, server=server).status, 200)
+
+    def test_without_trust_proxy_the_forwarded_address_is_not_believed(self):
+        own = Running(database="sqlite:" + os.path.join(WORK, "untrusting.db"))
+        try:
+            table = fixtures.score_file(fixtures.table_with((b"Rate", 90, 1)))
+            statuses = [send_table(table, server=own).status for _ in range(21)]
+            self.assertEqual(statuses, [200] * 20 + [429])
+        finally:
+            own.stop()
+
+
+class Shells(unittest.TestCase):
+    def test_a_shell_is_kept_once_under_its_name_in_any_letter_case(self):
+        name = "Sh%05d" % (next(addresses) % 100000)
+        picture = fixtures.pcx(colour=next(addresses) % 256)
+        colours = b"1\r\n10\r\n20\r\n30\r\n40\r\n"
+        added = send([("shell", name + ".pcx", picture), ("colours", name + ".pal", colours)], path="/api/shells")
+        self.assertEqual(added.status, 201, added.body)
+        self.assertEqual(added.json()["name"], name)
+        import hashlib
+        self.assertEqual(added.json()["sha256"], hashlib.sha256(picture).hexdigest())
+        same = send([("shell", name.upper() + ".PCX", picture)], path="/api/shells")
+        self.assertEqual((same.status, same.json()), (200, added.json()))
+        other = send([("shell", name.lower() + ".pcx", fixtures.pcx(colour=(picture[129] + 1) % 256))],
+                     path="/api/shells")
+        self.assertEqual(other.status, 409)
+        self.assertEqual(request("GET", "/shells/%s.pcx" % name.lower()).body, picture)
+        self.assertEqual(request("GET", "/shells/%s.pal" % name).body, colours)
+        preview = request("GET", "/shells/%s.png" % name)
+        self.assertEqual((preview.status, preview.headers["Content-Type"]), (200, "image/png"))
+        self.assertTrue(preview.body.startswith(b"\x89PNG\r\n\x1a\n"))
+        gallery = request("GET", "/api/shells").json()["shells"]
+        listed = [s for s in gallery if s["name"] == name]
+        self.assertEqual(len(listed), 1)
+        self.assertEqual(listed[0]["bytes"], len(picture))
+        self.assertEqual(listed[0]["sha256"], added.json()["sha256"])
+        self.assertTrue(listed[0]["colours"])
+        self.assertIn(name, request("GET", "/shells").body.decode())
+        done = hide("shell", name.lower())
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(request("GET", "/shells/%s.pcx" % name).status, 404)
+        self.assertNotIn(name, [s["name"] for s in request("GET", "/api/shells").json()["shells"]])
+        self.assertEqual(hide("shell", "nosuch").returncode, 1)
+
+    def test_hostile_shells_are_refused(self):
+        big = fixtures.pcx()[:128] + bytes([0x07]) * (130 * 1024) + fixtures.pcx()[-769:]
+        cases = [
+            ("manufacturer", bytes([11]) + fixtures.pcx()[1:], 422),
+            ("4 bits", fixtures.pcx(bits=4), 422),
+            ("2 planes", fixtures.pcx(planes=2), 422),
+            ("319 wide", fixtures.pcx(width=319), 422),
+            ("201 high", fixtures.pcx(height=201), 422),
+            ("no palette marker", fixtures.pcx(marker=13), 422),
+            ("63,999 pixels", fixtures.pcx(pixels=63999), 422),
+            ("64,001 pixels", fixtures.pcx(pixels=64001), 422),
+            ("cut short", fixtures.pcx()[:500], 422),
+            ("empty", b"", 422),
+            ("over 128 KiB", big, 413),
+        ]
+        for what, data, status in cases:
+            with self.subTest(what=what):
+                answer = send([("shell", "hostile.pcx", data)], path="/api/shells")
+                self.assertEqual(answer.status, status, answer.body)
+                self.assertIn("error", answer.json())
+        for filename in ("toolongname.pcx", "a.b.pcx", "shell.png", ".pcx", "sp ace.pcx", "../up.pcx"):
+            with self.subTest(filename=filename):
+                self.assertEqual(send([("shell", filename, fixtures.pcx())], path="/api/shells").status, 400)
+        self.assertEqual(send([("colours", "a.pal", b"1\r\n")], path="/api/shells").status, 400)
+        self.assertEqual(send([("shell", "okname.pcx", fixtures.pcx()), ("colours", "other.pal", b"1\r\n")],
+                              path="/api/shells").status, 400)
+        self.assertEqual(send([("shell", "okname2.pcx", fixtures.pcx()), ("colours", "okname2.pal", b"x\r\n")],
+                              path="/api/shells").status, 422)
+
+
+class Pages(unittest.TestCase):
+    def test_the_pages_escape_what_players_typed(self):
+        name = b"<b>&\"x'"
+        sent = send_table(fixtures.score_file(fixtures.table_with((name, 8000 + next(addresses) % 900, 1))))
+        self.assertEqual(sent.status, 200, sent.body)
+        page = request("GET", "/?offset=0")
+        self.assertEqual(page.status, 200)
+        self.assertTrue(page.headers["Content-Type"].startswith("text/html"))
+        text = page.body.decode()
+        self.assertIn("&lt;b&gt;&amp;&quot;x&#39;", text)
+        self.assertNotIn("<b>&", text)
+        self.assertEqual(request("GET", "/shells").status, 200)
+        self.assertEqual(request("GET", "/?offset=x").status, 400)
+
+    def test_cross_origin_pages_are_answered(self):
+        answer = request("GET", "/api/results", headers={"Origin": "https://page.example"})
+        self.assertEqual(answer.headers["Access-Control-Allow-Origin"], "https://page.example")
+        preflight = request("OPTIONS", "/api/results", headers={"Origin": "https://page.example",
+                                                                "Access-Control-Request-Method": "POST"})
+        self.assertEqual(preflight.status, 204)
+        self.assertIn("POST", preflight.headers["Access-Control-Allow-Methods"])
+
+    def test_the_site_is_served_at_play(self):
+        site = pathlib.Path(WORK) / "site"
+        site.mkdir(exist_ok=True)
+        (site / "index.html").write_text("<title>page</title>")
+        (pathlib.Path(WORK) / "secret.txt").write_text("secret")
+        own = Running("--site", str(site), database="sqlite:" + os.path.join(WORK, "site.db"))
+        try:
+            self.assertEqual(request("GET", "/play/", server=own).body, b"<title>page</title>")
+            self.assertEqual(request("GET", "/play/index.html", server=own).status, 200)
+            self.assertIn(request("GET", "/play", server=own).status, (301, 302, 303, 307, 308))
+            self.assertEqual(request("GET", "/play/../secret.txt", server=own).status, 404)
+            self.assertEqual(request("GET", "/play/%2e%2e/secret.txt", server=own).status, 404)
+        finally:
+            own.stop()
+
+
+class Programs(unittest.TestCase):
+    def test_help_version_and_wrong_command_lines(self):
+        for args, status, out in [(["--help"], 0, "Usage: dodiruda-net serve"), (["--version"], 0, "dodiruda-net "),
+                                  (["fly"], 2, ""), (["serve", "--listen", "nowhere"], 2, ""),
+                                  (["hide", "result"], 2, ""), (["--unknown"], 2, "")]:
+            with self.subTest(args=args):
+                done = subprocess.run([SERVER, *args], capture_output=True, text=True, cwd=WORK)
+                self.assertEqual(done.returncode, status, done.stderr)
+                self.assertIn(out, done.stdout)
+
+
+class TwoProcesses(unittest.TestCase):
+    def test_sends_at_once_to_both_lose_and_double_nothing(self):
+        tables = [fixtures.score_file(fixtures.table_with((("Two%04d" % n).encode(), 10 * (n + 1), 1),
+                                                          (b"Shared", 5000, 5)))
+                  for n in range(40)]
+        ids = {}
+        failures = []
+
+        def sender(k):
+            for n in range(k, len(tables), 8):
+                answer = send_table(tables[n], server=servers[n % 2])
+                if answer.status != 200:
+                    failures.append(answer.status)
+                    continue
+                for r in answer.json()["results"]:
+                    ids.setdefault(r["name"], set()).add(r["id"])
+        threads = [threading.Thread(target=sender, args=(k,)) for k in range(8)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        self.assertEqual(failures, [])
+        self.assertEqual(len(ids["Shared"]), 1)
+        self.assertEqual(len([n for n in ids if n.startswith("Two")]), 40)
+        everything = []
+        offset = 0
+        while True:
+            page = request("GET", "/api/results?verified=0&limit=100&offset=%d" % offset).json()
+            everything += page["results"]
+            offset += 100
+            if offset >= page["total"]:
+                break
+        names = [r["name"] for r in everything]
+        self.assertEqual(names.count("Shared"), 1)
+        self.assertEqual(len([n for n in names if n.startswith("Two")]), 40)
+
+
+if not TWO:
+    del TwoProcesses
+
+if __name__ == "__main__":
+    result = unittest.main(argv=[sys.argv[0], "-v"], exit=False).result
+    sys.exit(0 if result.wasSuccessful() else 1)
