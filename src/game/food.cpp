@@ -110,7 +110,7 @@ void osuikoruokaan(GameState& game) {
 }
 
 void piirraPistelaatikko(std::string_view luku) {
-    laatikko(4, 4, 70, 35, paletti[1]);
-    text(texts::get(texts::Pisteet), 10, 6, paletti[2]);
-    if (!luku.empty()) text(luku, 10, 22, paletti[2]);
+    laatikko(4, 4, 70, 35, paletti[kPanelColour]);
+    text(texts::get(texts::Pisteet), 10, 6, paletti[kTextColour]);
+    if (!luku.empty()) text(luku, 10, 22, paletti[kTextColour]);
 }

@@ -97,7 +97,7 @@ int laskekiru(kiruluokka& worm, int& suunta, int& vanhasuunta) {
 
 void piirrakiru(const GameState& game) {
     const kiruluokka& worm = game.worm;
-    const int colour = paletti[0];
+    const int colour = paletti[kWormColour];
     for (int i = 0; i < kiruluokka::kMaxLength && inUse(worm, i); ++i) {
         const int px = cellX(worm.x[i]);
         const int py = cellY(worm.y[i]);

@@ -22,19 +22,19 @@ std::string_view arvo(int setting) { return texts::get(setting == 1 ? texts::Ase
 
 // The labels and values, 5 and 140 pixels from the panel's left edge.
 void piirraTekstit(int x) {
-    text(texts::get(texts::AsetusAanet), x + 5, kLabelRows[0], paletti[2]);
-    text(texts::get(texts::AsetusVieritys), x + 5, kLabelRows[1], paletti[2]);
-    text(texts::get(texts::AsetusLopeta), x + 5, kLabelRows[2], paletti[2]);
-    text(arvo(sounds), x + 140, kLabelRows[0], paletti[2]);
-    text(arvo(menuscroll), x + 140, kLabelRows[1], paletti[2]);
+    text(texts::get(texts::AsetusAanet), x + 5, kLabelRows[0], paletti[kTextColour]);
+    text(texts::get(texts::AsetusVieritys), x + 5, kLabelRows[1], paletti[kTextColour]);
+    text(texts::get(texts::AsetusLopeta), x + 5, kLabelRows[2], paletti[kTextColour]);
+    text(arvo(sounds), x + 140, kLabelRows[0], paletti[kTextColour]);
+    text(arvo(menuscroll), x + 140, kLabelRows[1], paletti[kTextColour]);
 }
 
 void piirraPaneeli(int x) {
-    laatikko(x, kPanelTop, 200, 60, paletti[1]);
+    laatikko(x, kPanelTop, 200, 60, paletti[kPanelColour]);
     piirraTekstit(x);
 }
 
-void piirraCursor(int cursor) { laatikko(12, 107 + 15 * (cursor - 1), 194, 19, paletti[4]); }
+void piirraCursor(int cursor) { laatikko(12, 107 + 15 * (cursor - 1), 194, 19, paletti[kCursorColour]); }
 
 int flipped(int setting) { return setting == 1 ? 0 : 1; }
 
@@ -73,7 +73,7 @@ void asetukset(const GameState& game) {
 
     bool leave = false;
     while (!leave) {
-        laatikko(10, kPanelTop, 200, 60, paletti[1]);
+        laatikko(10, kPanelTop, 200, 60, paletti[kPanelColour]);
         piirraCursor(cursor);
         piirraTekstit(10);
         presentFrame();

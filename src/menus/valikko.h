@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Dodiruda developers
 // SPDX-License-Identifier: MIT
 
-// The main menu and the sliding transitions every screen follows.
+// The main menu, its panel and its sliding in and out.
 #pragma once
 
 #include "game/state.h"
@@ -17,6 +17,11 @@ enum class MenuChoice {
     Lopeta,
     Esc = 99,
 };
+
+// The panel with the seven items at x, as it slides, "Jatka" in jatkaColour.
+void drawMenuPanel(int x, int jatkaColour);
+// The panel in its place with the cursor bar on an item, as the menu shows it.
+void drawMenu(MenuChoice cursor, int jatkaColour);
 
 // Returns the chosen item; never Jatka while there is no game to continue.
 MenuChoice valikko(const GameState& game);

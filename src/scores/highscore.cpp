@@ -92,11 +92,11 @@ void oletustaulukko(highScore& table) {
 }
 
 void ilmoitus(std::string_view toinenRivi) {
-    laatikko(76, 16, 171, 73, paletti[1]);
-    text(texts::get(texts::IlmoitusTiedosto), 80, 20, paletti[0]);
-    text(toinenRivi, 80, 35, paletti[0]);
-    text(texts::get(texts::IlmoitusUudestaan), 80, 50, paletti[0]);
-    text(texts::get(texts::IlmoitusNollautuvat), 80, 65, paletti[0]);
+    laatikko(76, 16, 171, 73, paletti[kPanelColour]);
+    text(texts::get(texts::IlmoitusTiedosto), 80, 20, paletti[kWormColour]);
+    text(toinenRivi, 80, 35, paletti[kWormColour]);
+    text(texts::get(texts::IlmoitusUudestaan), 80, 50, paletti[kWormColour]);
+    text(texts::get(texts::IlmoitusNollautuvat), 80, 65, paletti[kWormColour]);
     presentFrame();
 }
 

@@ -29,7 +29,7 @@ constexpr int kListFrameTicks = 1;
 // F1, and the character ";" that shares its code.
 
 void lista(const highScore& table, int top) {
-    laatikko(kBoxX, top, kBoxW, kBoxH, paletti[1]);
+    laatikko(kBoxX, top, kBoxW, kBoxH, paletti[kPanelColour]);
     kirjoitalista(table, top + 5);
 }
 
@@ -39,14 +39,14 @@ void palautaAlue() { piirrakuva(kBoxX, 0, kBoxX, 0, kBoxW, 195); }
 }  // namespace
 
 void kirjoitalista(const highScore& table, int y) {
-    text(texts::get(texts::ListaOtsikko), 100, y, paletti[2]);
+    text(texts::get(texts::ListaOtsikko), 100, y, paletti[kTextColour]);
     for (int k = 0; k < 10; ++k) {
         const int rivi = y + 15 * (k + 1);
-        text(std::string_view(table.nimet[k], 8), 100, rivi, paletti[2]);
+        text(std::string_view(table.nimet[k], 8), 100, rivi, paletti[kTextColour]);
         char tulos[kTextLength + 1];
         std::snprintf(tulos, sizeof tulos, "%d", table.tulokset[k]);
-        text(tulos, 200, rivi, paletti[2]);
-        if (k == 0) text("F1", 240, rivi, paletti[2]);
+        text(tulos, 200, rivi, paletti[kTextColour]);
+        if (k == 0) text("F1", 240, rivi, paletti[kTextColour]);
     }
 }
 

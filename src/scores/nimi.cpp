@@ -29,8 +29,8 @@ constexpr int kStep = 5;
 constexpr int kLastPosition = 8;
 
 void laatikkoJaKehote() {
-    laatikko(kBoxX, kBoxY, kBoxW, kBoxH, paletti[1]);
-    text(texts::get(texts::NimiKehote), 105, 55, paletti[2]);
+    laatikko(kBoxX, kBoxY, kBoxW, kBoxH, paletti[kPanelColour]);
+    text(texts::get(texts::NimiKehote), 105, 55, paletti[kTextColour]);
 }
 
 // One frame of an animation: the box with its prompt, the shell picture over
@@ -133,7 +133,7 @@ void lisaalistalle(int place, highScore& table, const GameState& game) {
             }
             std::memcpy(rivi, nimi, 8);
             laatikkoJaKehote();
-            text(rivi, 105, 70, paletti[2]);
+            text(rivi, 105, 70, paletti[kTextColour]);
             presentFrame();
         }
     }

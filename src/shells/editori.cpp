@@ -8,8 +8,10 @@
 
 #include "display/font.h"
 #include "display/screen.h"
+#include "game/food.h"
 #include "game/worm.h"
 #include "menus/siirtyma.h"
+#include "menus/valikko.h"
 #include "settings/settings.h"
 #include "shells/tiedostonimet.h"
 #include "shells/varit.h"
@@ -18,8 +20,8 @@
 
 namespace {
 
-constexpr int kVareja = 5;
-constexpr int kLopetaRivi = kVareja;
+// A row for each colour of the scheme, then "Lopeta".
+constexpr int kLopetaRivi = kSchemeColours;
 
 struct Rivi {
     texts::Id nimi;
@@ -33,26 +35,19 @@ constexpr Rivi kRivit[] = {
     {texts::EditoriPassiivinen, 75, 79, 72}, {texts::EditoriKursori, 90, 94, 87}, {texts::EditoriLopeta, 120, 0, 117},
 };
 
-constexpr texts::Id kValikonRivit[] = {texts::UusiPeli,  texts::Vaikeusaste, texts::Ennatykset,
-                                       texts::Asetukset, texts::Kuoret,      texts::Lopeta};
-
-// The main menu as it slides, without its cursor bar.
-void liukuvaValikko(int x) {
-    laatikko(x, 83, 100, 113, paletti[1]);
-    text(texts::get(texts::Jatka), x, 88, paletti[3]);
-    for (int i = 0; i < 6; ++i) text(texts::get(kValikonRivit[i]), x, 103 + 15 * i, paletti[2]);
-}
+// The main menu shows beside the editor as it would with no game to continue.
+void liukuvaValikko(int x) { drawMenuPanel(x, paletti[kPassiveColour]); }
 
 // The panel as it slides: seven labels, and the samples one row apart from
 // the labels, the menu colour shown twice.
 void liukuvaPaneeli(int p) {
-    laatikko(p, 10, 200, 180, paletti[1]);
+    laatikko(p, 10, 200, 180, paletti[kPanelColour]);
     constexpr texts::Id kNimet[] = {texts::EditoriKiru,   texts::EditoriPelialue,    texts::EditoriValikko,
                                     texts::EditoriTeksti, texts::EditoriPassiivinen, texts::EditoriKursori};
-    for (int i = 0; i < 6; ++i) text(texts::get(kNimet[i]), p + 5, 15 + 15 * i, paletti[2]);
-    text(texts::get(texts::EditoriLopeta), p + 5, 120, paletti[2]);
-    constexpr int kNaytteet[] = {0, 1, 1, 2, 3, 4};
-    for (int i = 0; i < 6; ++i) laatikko(p + 160, 19 + 15 * i, 25, 7, paletti[kNaytteet[i]]);
+    for (int i = 0; i < 6; ++i) text(texts::get(kNimet[i]), p + 5, 15 + 15 * i, paletti[kTextColour]);
+    text(texts::get(texts::EditoriLopeta), p + 5, 120, paletti[kTextColour]);
+    constexpr int kNaytteet[] = {kWormColour, kPanelColour, kPanelColour, kTextColour, kPassiveColour, kCursorColour};
+    for (int i = 0; i < std::ssize(kNaytteet); ++i) laatikko(p + 160, 19 + 15 * i, 25, 7, paletti[kNaytteet[i]]);
 }
 
 void piirraEditori(int rivi) {
@@ -60,18 +55,13 @@ void piirraEditori(int rivi) {
     // drawn into it before the background is copied.
     pelialueenViivat();
     piirrakuva(77, 53, 77, 53, 40, 95);
-    laatikko(4, 4, 70, 35, paletti[1]);
-    laatikko(4, 83, 100, 113, paletti[1]);
-    laatikko(85, 57, 40, 8, paletti[0]);
-    laatikko(8, 103, 88, 15, paletti[4]);
-    text(texts::get(texts::Jatka), 10, 88, paletti[3]);
-    for (int i = 0; i < 6; ++i) text(texts::get(kValikonRivit[i]), 10, 103 + 15 * i, paletti[2]);
-    text(texts::get(texts::Pisteet), 10, 6, paletti[2]);
-    text("0", 10, 22, paletti[2]);
-    laatikko(110, 10, 200, 180, paletti[1]);
-    laatikko(112, kRivit[rivi].kursorinYla, 194, 21, paletti[4]);
-    for (int i = 0; i < kVareja; ++i) laatikko(270, kRivit[i].naytteenYla, 25, 7, paletti[i]);
-    for (const Rivi& r : kRivit) text(texts::get(r.nimi), 115, r.nimenYla, paletti[2]);
+    piirraPistelaatikko("0");
+    drawMenu(MenuChoice::UusiPeli, paletti[kPassiveColour]);
+    laatikko(85, 57, 40, 8, paletti[kWormColour]);
+    laatikko(110, 10, 200, 180, paletti[kPanelColour]);
+    laatikko(112, kRivit[rivi].kursorinYla, 194, 21, paletti[kCursorColour]);
+    for (int i = 0; i < kSchemeColours; ++i) laatikko(270, kRivit[i].naytteenYla, 25, 7, paletti[i]);
+    for (const Rivi& r : kRivit) text(texts::get(r.nimi), 115, r.nimenYla, paletti[kTextColour]);
 }
 
 // The values have no bounds; past the largest int they go on from the
@@ -92,10 +82,10 @@ void editoipaletti(const char* shell, const GameState& game) {
             case kUp: rivi = rivi == 0 ? kLopetaRivi : rivi - 1; break;
             case kDown: rivi = rivi == kLopetaRivi ? 0 : rivi + 1; break;
             case kLeft:
-                if (rivi < kVareja) paletti[rivi] = askel(paletti[rivi], -1);
+                if (rivi < kSchemeColours) paletti[rivi] = askel(paletti[rivi], -1);
                 break;
             case kRight:
-                if (rivi < kVareja) paletti[rivi] = askel(paletti[rivi], 1);
+                if (rivi < kSchemeColours) paletti[rivi] = askel(paletti[rivi], 1);
                 break;
             case kEnter: lopeta = rivi == kLopetaRivi; break;
             case kEsc: lopeta = true; break;

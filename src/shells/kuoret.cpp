@@ -87,23 +87,23 @@ void valitseJaLataa(kuoriluokka& k, int i) {
 }
 
 void ohjelaatikko(int h) {
-    laatikko(5, h, 150, 95, paletti[1]);
-    for (int i = 0; i < 3; ++i) text(texts::get(kOhje[i]), 10, h + 5 + 15 * i, paletti[2]);
+    laatikko(5, h, 150, 95, paletti[kPanelColour]);
+    for (int i = 0; i < 3; ++i) text(texts::get(kOhje[i]), 10, h + 5 + 15 * i, paletti[kTextColour]);
 }
 
 void listapaneeli(const kuoriluokka& k, int t, int first) {
-    laatikko(160, t - 5, 155, 190, paletti[1]);
+    laatikko(160, t - 5, 155, 190, paletti[kPanelColour]);
     kirjoitakuoret(k, t, first);
-    text(texts::get(texts::KuoretMuokkaa), 165, t + 165, paletti[2]);
+    text(texts::get(texts::KuoretMuokkaa), 165, t + 165, paletti[kTextColour]);
 }
 
 void piirraNaytto(const kuoriluokka& k, const Lista& l, const GameState& game) {
     piirrakuva(0, 0, 0, 0, kScreenWidth, kScreenHeight);
     piirrakiru(game);
-    laatikko(160, 5, 155, 190, paletti[1]);
-    laatikko(163, 7 + 15 * l.rivi, 149, 20, paletti[4]);
+    laatikko(160, 5, 155, 190, paletti[kPanelColour]);
+    laatikko(163, 7 + 15 * l.rivi, 149, 20, paletti[kCursorColour]);
     kirjoitakuoret(k, 10, l.eka);
-    text(texts::get(texts::KuoretMuokkaa), 165, 175, paletti[2]);
+    text(texts::get(texts::KuoretMuokkaa), 165, 175, paletti[kTextColour]);
     if (!tyhjaKuori(k, l.eka - 1)) nuoliylos();
     if (!tyhjaKuori(k, l.eka + kRiveja)) nuolialas();
     ohjelaatikko(100);
@@ -189,17 +189,17 @@ void kuoretMENO(const kuoriluokka& k, const GameState& game, int first) {
 }
 
 void kirjoitakuoret(const kuoriluokka& k, int y, int first) {
-    for (int i = 0; i < kRiveja; ++i) text(kuorinimi(k, first + i), 185, y + 15 * i, paletti[2]);
+    for (int i = 0; i < kRiveja; ++i) text(kuorinimi(k, first + i), 185, y + 15 * i, paletti[kTextColour]);
 }
 
 void nuoliylos() {
-    laatikko(169, 12, 1, 1, paletti[2]);
-    laatikko(168, 13, 3, 1, paletti[2]);
-    laatikko(167, 14, 5, 2, paletti[2]);
+    laatikko(169, 12, 1, 1, paletti[kTextColour]);
+    laatikko(168, 13, 3, 1, paletti[kTextColour]);
+    laatikko(167, 14, 5, 2, paletti[kTextColour]);
 }
 
 void nuolialas() {
-    laatikko(167, 147, 5, 2, paletti[2]);
-    laatikko(168, 149, 3, 1, paletti[2]);
-    laatikko(169, 150, 1, 1, paletti[2]);
+    laatikko(167, 147, 5, 2, paletti[kTextColour]);
+    laatikko(168, 149, 3, 1, paletti[kTextColour]);
+    laatikko(169, 150, 1, 1, paletti[kTextColour]);
 }

@@ -13,11 +13,10 @@
 
 namespace {
 
-constexpr int kVareja = 5;
-constexpr int kOletukset[kVareja] = {1, 10, 20, 30, 40};
+constexpr int kOletukset[kSchemeColours] = {1, 10, 20, 30, 40};
 
 void oletusvarit() {
-    for (int i = 0; i < kVareja; ++i) paletti[i] = kOletukset[i];
+    for (int i = 0; i < kSchemeColours; ++i) paletti[i] = kOletukset[i];
 }
 
 }  // namespace
@@ -37,12 +36,12 @@ void lataapaletti(const char* shellName) {
         oletusvarit();
         return;
     }
-    for (int rivi = 1; rivi <= kVareja; ++rivi) lukija.readNumber(rivi, paletti[rivi - 1]);
+    for (int rivi = 1; rivi <= kSchemeColours; ++rivi) lukija.readNumber(rivi, paletti[rivi - 1]);
 }
 
 void tallennapaletti(const char* schemeFileName) {
     std::string bytes;
-    for (int i = 0; i < kVareja; ++i) bytes += std::to_string(paletti[i]) + "\r\n";
+    for (int i = 0; i < kSchemeColours; ++i) bytes += std::to_string(paletti[i]) + "\r\n";
     // An existing file keeps its own letter case.
     korvaaTiedosto(etsiTiedosto(schemeFileName).value_or(schemeFileName), bytes);
 }

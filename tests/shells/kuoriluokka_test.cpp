@@ -158,8 +158,8 @@ TEST_F(StartupShellTest, LoadsTheRecordedShellWhateverTheFilesCase) {
     writeFile("B.pal", "3\r\n4\r\n5\r\n6\r\n7\r\n");
     lataakuva();
     EXPECT_EQ(kuva[0], 60);
-    EXPECT_EQ(paletti[0], 3);
-    EXPECT_EQ(paletti[4], 7);
+    EXPECT_EQ(paletti[kWormColour], 3);
+    EXPECT_EQ(paletti[kCursorColour], 7);
     // The picture's palette: entry 90 of the test pictures is grey 90 of 255.
     EXPECT_EQ(palette[3 * 90], 22);
     EXPECT_EQ(headless::displayPalette()[3 * 90], 22);
@@ -175,7 +175,7 @@ TEST_F(StartupShellTest, ShellWithoutSchemeGetsTheDefaults) {
     writeFile("kuoret.dat", "zz.pcx       \r\n");
     lataakuva();
     EXPECT_EQ(kuva[0], 70);
-    EXPECT_EQ(paletti[1], 10);
+    EXPECT_EQ(paletti[kPanelColour], 10);
     EXPECT_EQ(readFile("zz.pal"), "1\r\n10\r\n20\r\n30\r\n40\r\n");
 }
 
@@ -214,7 +214,7 @@ TEST_F(NoRecordedShellTest, FallbackTakesTheFontPictureWhenItComesFirst) {
 TEST_F(NoRecordedShellTest, WithoutAnyPictureTheScreenIsFilledWithColourOne) {
     writePcx("much-too-long-name.pcx", 30);
     writeFile("kuoret.dat", "much-too-long-name.pcx\r\n");
-    paletti[0] = 7;
+    paletti[kWormColour] = 7;
     lataakuva();
     EXPECT_EQ(testing_support::countIndex(dblbuf, 0, 0, 320, 200, 1), 64000);
     const std::uint8_t* shown = headless::displayPalette();
