@@ -62,7 +62,7 @@ void step(benchmark::State& state, int foodX, int foodY) {
         alku = 1;
         piirraruutu(game.worm);
         laskekiru(game.worm, game.suunta, game.vanhasuunta);
-        aanetPois();
+        soundOff();
         osuikoruokaan(game);
         piirrakiru(game);
         presentFrame();

@@ -15,7 +15,7 @@ namespace {
 bool isDirection(int code) { return code == kUp || code == kDown || code == kLeft || code == kRight; }
 
 // The step length in ticks: 75 at level 1 down to 11 at level 9.
-int askelpituus(int vaikeus) { return 83 - 8 * vaikeus; }
+int stepTicks(int vaikeus) { return 83 - 8 * vaikeus; }
 
 }  // namespace
 
@@ -44,12 +44,12 @@ int peli(GameState& game) {
         if (key == kEsc) return 0;
         suunta = isDirection(key) ? key : vanhasuunta;
         // The first step is not tested, so it must not steer into the body.
-        if (osuisiRunkoon(worm, suunta)) suunta = vanhasuunta;
+        if (wouldHitBody(worm, suunta)) suunta = vanhasuunta;
     }
 
     alku = 0;
-    const int pituus = askelpituus(game.vaikeus);
-    asennaTikki();
+    const int pituus = stepTicks(game.vaikeus);
+    installTick();
 
     int estetyt = 0;
     bool myohassa = false;
@@ -72,7 +72,7 @@ int peli(GameState& game) {
             return 1;
         }
 
-        aanetPois();
+        soundOff();
         osuikoruokaan(game);
         // A step that overran is followed by one without the redraw.
         if (!myohassa) piirrakiru(game);
@@ -84,11 +84,11 @@ int peli(GameState& game) {
         if (Counter > pituus) myohassa = true;
         if (Counter < pituus) {
             myohassa = false;
-            odotaTikit(pituus);
+            waitTicks(pituus);
         }
     }
 
     DeinitTimer();
-    aanetPois();
+    soundOff();
     return 0;
 }

@@ -64,7 +64,7 @@ void nollaakiru(kiruluokka& worm) {
     }
 }
 
-bool osuisiRunkoon(const kiruluokka& worm, int suunta) { return onBody(worm, stepped({worm.x[0], worm.y[0]}, suunta)); }
+bool wouldHitBody(const kiruluokka& worm, int suunta) { return onBody(worm, stepped({worm.x[0], worm.y[0]}, suunta)); }
 
 int laskekiru(kiruluokka& worm, int& suunta, int& vanhasuunta) {
     // The first step after the game loop starts is not tested, unless the

@@ -21,7 +21,7 @@ constexpr int kLabelRows[kItems] = {110, 125, 140};
 std::string_view arvo(int setting) { return texts::get(setting == 1 ? texts::AsetusPaalla : texts::AsetusPoissa); }
 
 // The labels and values, 5 and 140 pixels from the panel's left edge.
-void piirraTekstit(int x) {
+void drawTexts(int x) {
     text(texts::get(texts::AsetusAanet), x + 5, kLabelRows[0], paletti[kTextColour]);
     text(texts::get(texts::AsetusVieritys), x + 5, kLabelRows[1], paletti[kTextColour]);
     text(texts::get(texts::AsetusLopeta), x + 5, kLabelRows[2], paletti[kTextColour]);
@@ -29,12 +29,12 @@ void piirraTekstit(int x) {
     text(arvo(menuscroll), x + 140, kLabelRows[1], paletti[kTextColour]);
 }
 
-void piirraPaneeli(int x) {
+void drawPanel(int x) {
     laatikko(x, kPanelTop, 200, 60, paletti[kPanelColour]);
-    piirraTekstit(x);
+    drawTexts(x);
 }
 
-void piirraCursor(int cursor) { laatikko(12, 107 + 15 * (cursor - 1), 194, 19, paletti[kCursorColour]); }
+void drawCursor(int cursor) { laatikko(12, 107 + 15 * (cursor - 1), 194, 19, paletti[kCursorColour]); }
 
 int flipped(int setting) { return setting == 1 ? 0 : 1; }
 
@@ -43,10 +43,10 @@ int flipped(int setting) { return setting == 1 ? 0 : 1; }
 void asetuksetTULO() {
     if (menuscroll == 0) return;
     for (int frame = 0, x = -200; frame < 42; ++frame, x += 5) {
-        siirtymaruutu(kFrameTicks, [&] {
+        transitionFrame(kFrameTicks, [&] {
             // The strip the panel's trailing edge uncovers.
             piirrakuva(0, kPanelTop, 0, kPanelTop, 11, 60);
-            piirraPaneeli(x);
+            drawPanel(x);
         });
     }
 }
@@ -58,24 +58,24 @@ void asetuksetMENO(const GameState& game) {
         return;
     }
     for (int frame = 0, x = 10; frame < 42; ++frame, x -= 5) {
-        siirtymaruutu(kFrameTicks, [&] {
+        transitionFrame(kFrameTicks, [&] {
             piirrakuva(0, kPanelTop, 0, kPanelTop, 210, 60);
             piirrakiru(game);
-            piirraPaneeli(x);
+            drawPanel(x);
         });
     }
 }
 
 void asetukset(const GameState& game) {
-    asennaTikki();
+    installTick();
     int cursor = 1;
     asetuksetTULO();
 
     bool leave = false;
     while (!leave) {
         laatikko(10, kPanelTop, 200, 60, paletti[kPanelColour]);
-        piirraCursor(cursor);
-        piirraTekstit(10);
+        drawCursor(cursor);
+        drawTexts(10);
         presentFrame();
 
         switch (nappis()) {

@@ -17,7 +17,7 @@
 namespace {
 
 // What stands on the box: the title, the level and the slider.
-void piirraSisalto(int vaikeus) {
+void drawContents(int vaikeus) {
     text(texts::get(texts::Vaikeusaste), 114, 83, paletti[kTextColour]);
     text(std::to_string(vaikeus), 183, 97, paletti[kTextColour]);
     laatikko(112, 103, 61, 4, paletti[kTextColour]);
@@ -26,7 +26,7 @@ void piirraSisalto(int vaikeus) {
 }
 
 // The area the box covers at its largest, restored from the shell picture.
-void palautaAlue(const GameState& game) {
+void restoreArea(const GameState& game) {
     piirrakuva(105, 77, 105, 77, 101, 37);
     piirrakiru(game);
 }
@@ -38,7 +38,7 @@ void vaikeusasteTULO(int vaikeus) {
     // The box grows out of a point; nothing is erased between frames.
     int x = 155, y = 95, w = 1, h = 1;
     for (int frame = 0; frame < 51; ++frame) {
-        siirtymaruutu(kFrameTicks, [&] { laatikko(x, y, w, h, paletti[kPanelColour]); });
+        transitionFrame(kFrameTicks, [&] { laatikko(x, y, w, h, paletti[kPanelColour]); });
         if (w <= 103) {
             w += 2;
             --x;
@@ -48,19 +48,19 @@ void vaikeusasteTULO(int vaikeus) {
             --y;
         }
     }
-    piirraSisalto(vaikeus);
+    drawContents(vaikeus);
     presentFrame();
 }
 
 void vaikeusasteMENO(const GameState& game) {
     if (menuscroll == 0) {
-        palautaAlue(game);
+        restoreArea(game);
         return;
     }
     int x = 105, y = 78, w = 101, h = 36;
     for (int frame = 0; frame < 51; ++frame) {
-        siirtymaruutu(kFrameTicks, [&] {
-            palautaAlue(game);
+        transitionFrame(kFrameTicks, [&] {
+            restoreArea(game);
             laatikko(x, y, w, h, paletti[kPanelColour]);
         });
         if (w > 0) {
@@ -77,11 +77,11 @@ void vaikeusasteMENO(const GameState& game) {
 int vaikeusaste(GameState& game) {
     int& vaikeus = game.vaikeus;
     const int entinen = vaikeus;
-    asennaTikki();
+    installTick();
     vaikeusasteTULO(vaikeus);
     for (;;) {
         laatikko(105, 78, 101, 36, paletti[kPanelColour]);
-        piirraSisalto(vaikeus);
+        drawContents(vaikeus);
         presentFrame();
 
         switch (nappis()) {

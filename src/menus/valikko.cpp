@@ -73,7 +73,7 @@ void valikkoTULO(int colour, const GameState& game) {
         return;
     }
     for (int frame = 0, x = -90; frame < 20; ++frame, x += 5) {
-        siirtymaruutu(kFrameTicks, [&] {
+        transitionFrame(kFrameTicks, [&] {
             // Only the strip by the picture's left edge is left behind.
             piirrakuva(0, kPanelTop, 0, kPanelTop, 6, kPanelHeight);
             piirrakiru(game);
@@ -90,7 +90,7 @@ void valikkoMENO(int colour, const GameState& game) {
         return;
     }
     for (int frame = 0, x = 5; frame < 22; ++frame, x -= 5) {
-        siirtymaruutu(kFrameTicks, [&] {
+        transitionFrame(kFrameTicks, [&] {
             piirrakuva(0, kPanelTop, 0, kPanelTop, 106, kPanelHeight);
             piirrakiru(game);
             drawMenuPanel(x, colour);
@@ -101,7 +101,7 @@ void valikkoMENO(int colour, const GameState& game) {
 MenuChoice valikko(const GameState& game) {
     // "Jatka" is passive while there is no game to continue.
     const int colour = game.peliloppu ? paletti[kPassiveColour] : paletti[kTextColour];
-    asennaTikki();
+    installTick();
     valikkoTULO(colour, game);
 
     int cursor = itemOf(MenuChoice::Jatka);

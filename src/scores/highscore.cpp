@@ -18,71 +18,77 @@
 
 namespace {
 
-constexpr const char* kTiedosto = "data01.dat";
+constexpr const char* kFileName = "data01.dat";
 
 // The table block: lines 1-119 hold the 110 values of the table, scattered,
 // and 9 filler lines; the settings follow on lines 120 and 121.
-constexpr int kLohkonRivit = 119;
-constexpr int kArvot = 110;
-constexpr int kAanetRivi = 120;
-constexpr int kLiukuRivi = 121;
+constexpr int kBlockLines = 119;
+constexpr int kValues = 110;
+constexpr int kSoundsLine = 120;
+constexpr int kScrollLine = 121;
 
 // Value slots: 0-79 the name characters (entry s / 8, character s % 8), 80-89
 // the scores, 90-99 the levels, 100-109 the pieces; slots 110-118 are the
 // fillers. Slot s goes to line (53 s + 17) mod 119 + 1; 53 and 119 have no
 // common factor, so every slot gets a line of its own.
-constexpr int riviPaikalle(int paikka) { return (paikka * 53 + 17) % kLohkonRivit + 1; }
+constexpr int lineOfSlot(int paikka) { return (paikka * 53 + 17) % kBlockLines + 1; }
 
-constexpr std::array<int, kLohkonRivit + 1> paikatRiveille() {
-    std::array<int, kLohkonRivit + 1> paikat{};
+constexpr std::array<int, kBlockLines + 1> slotsOfLines() {
+    std::array<int, kBlockLines + 1> paikat{};
     for (int& p : paikat) p = -1;
-    for (int s = 0; s < kLohkonRivit; ++s) paikat[riviPaikalle(s)] = s;
+    for (int s = 0; s < kBlockLines; ++s) paikat[lineOfSlot(s)] = s;
     return paikat;
 }
-constexpr std::array<int, kLohkonRivit + 1> kPaikat = paikatRiveille();
+constexpr std::array<int, kBlockLines + 1> kSlotOfLine = slotsOfLines();
 
-constexpr bool jokainenRiviKaytossa() {
-    for (int rivi = 1; rivi <= kLohkonRivit; ++rivi) {
-        if (kPaikat[rivi] < 0) return false;
+constexpr bool everyLineHasASlot() {
+    for (int rivi = 1; rivi <= kBlockLines; ++rivi) {
+        if (kSlotOfLine[rivi] < 0) return false;
     }
     return true;
 }
-static_assert(jokainenRiviKaytossa(), "the scatter table must give each slot a line of its own");
+static_assert(everyLineHasASlot(), "the scatter table must give each slot a line of its own");
 
 // A filler line: a stored value plus a fixed offset. The value is a score or
 // a level of an entry, or the name character written last before the line.
-enum class Lahde { Tulos, Vaikeus, EdellinenMerkki };
-struct Tayte {
-    Lahde lahde;
+enum class FillerSource { Score, Level, PreviousCharacter };
+struct Filler {
+    FillerSource source;
     int entry;
-    int lisays;
+    int offset;
 };
-constexpr Tayte kTaytteet[kLohkonRivit - kArvot] = {
-    {Lahde::Tulos, 3, 7},           {Lahde::EdellinenMerkki, 0, -3}, {Lahde::Vaikeus, 8, 2},
-    {Lahde::Tulos, 0, 0},           {Lahde::EdellinenMerkki, 0, 11}, {Lahde::Vaikeus, 5, -1},
-    {Lahde::EdellinenMerkki, 0, 1}, {Lahde::Tulos, 9, -4},           {Lahde::Vaikeus, 1, 5},
+constexpr Filler kFillers[kBlockLines - kValues] = {
+    {FillerSource::Score, 3, 7},
+    {FillerSource::PreviousCharacter, 0, -3},
+    {FillerSource::Level, 8, 2},
+    {FillerSource::Score, 0, 0},
+    {FillerSource::PreviousCharacter, 0, 11},
+    {FillerSource::Level, 5, -1},
+    {FillerSource::PreviousCharacter, 0, 1},
+    {FillerSource::Score, 9, -4},
+    {FillerSource::Level, 1, 5},
 };
 
-constexpr bool merkkiEnnenJokaistaMerkkitaytetta() {
-    for (int s = kArvot; s < kLohkonRivit; ++s) {
-        if (kTaytteet[s - kArvot].lahde != Lahde::EdellinenMerkki) continue;
+constexpr bool aCharacterBeforeEveryCharacterFiller() {
+    for (int s = kValues; s < kBlockLines; ++s) {
+        if (kFillers[s - kValues].source != FillerSource::PreviousCharacter) continue;
         bool edella = false;
-        for (int rivi = 1; rivi < riviPaikalle(s); ++rivi) edella = edella || kPaikat[rivi] < 80;
+        for (int rivi = 1; rivi < lineOfSlot(s); ++rivi) edella = edella || kSlotOfLine[rivi] < 80;
         if (!edella) return false;
     }
     return true;
 }
-static_assert(merkkiEnnenJokaistaMerkkitaytetta(), "a filler after the last name character needs one before it");
+static_assert(aCharacterBeforeEveryCharacterFiller(), "a filler after the last name character needs one before it");
 
 // A game gets the bonus in the step that eats its 212th piece.
-constexpr std::int64_t kBonusRuoat = 212;
+constexpr std::int64_t kBonusPieces = 212;
 constexpr std::int64_t kBonus = 100;
 
-std::int32_t kerro32(std::int32_t a, std::int32_t b) {
+std::int32_t multiply32(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
 }
 
-void oletustaulukko(highScore& table) {
+void defaultTable(highScore& table) {
     for (int i = 0; i < 10; ++i) {
         std::snprintf(table.nimet[i], sizeof table.nimet[i], "Vorkki%d ", i);
         table.tulokset[i] = 90 - 9 * i;
@@ -91,7 +97,7 @@ void oletustaulukko(highScore& table) {
     }
 }
 
-void ilmoitus(std::string_view toinenRivi) {
+void showNotice(std::string_view toinenRivi) {
     laatikko(76, 16, 171, 73, paletti[kPanelColour]);
     text(texts::get(texts::IlmoitusTiedosto), 80, 20, paletti[kWormColour]);
     text(toinenRivi, 80, 35, paletti[kWormColour]);
@@ -101,39 +107,39 @@ void ilmoitus(std::string_view toinenRivi) {
 }
 
 // The notice stays until a key; the back buffer then shows the shell again.
-void nollaaIlmoittaen(highScore& table, std::string_view toinenRivi) {
-    ilmoitus(toinenRivi);
-    oletustaulukko(table);
+void resetWithNotice(highScore& table, std::string_view toinenRivi) {
+    showNotice(toinenRivi);
+    defaultTable(table);
     nappis();
     piirrakuva(0, 0, 0, 0, 320, 200);
 }
 
 }  // namespace
 
-bool kelpaakoTulos(std::int32_t tulos, std::int32_t vaikeus, std::int32_t ruoat) {
-    if (kerro32(vaikeus, ruoat) == tulos) return true;
+bool isStoredResult(std::int32_t tulos, std::int32_t vaikeus, std::int32_t ruoat) {
+    if (multiply32(vaikeus, ruoat) == tulos) return true;
     // A bonus result, score = level x pieces eaten + 100, whose pieces were
     // stored as score / level. Levels where 100 divides evenly already pass.
     if (vaikeus < 1 || vaikeus > 9) return false;
     const std::int64_t syodyt = static_cast<std::int64_t>(tulos) - kBonus;
-    return syodyt >= kBonusRuoat * vaikeus && syodyt % vaikeus == 0 && ruoat == tulos / vaikeus;
+    return syodyt >= kBonusPieces * vaikeus && syodyt % vaikeus == 0 && ruoat == tulos / vaikeus;
 }
 
-std::int32_t laskeRuoat(std::int32_t tulos, std::int32_t vaikeus, std::int32_t entiset) {
+std::int32_t piecesOf(std::int32_t tulos, std::int32_t vaikeus, std::int32_t entiset) {
     if (vaikeus == 0 || (vaikeus == -1 && tulos == INT32_MIN)) return entiset;
     return tulos / vaikeus;
 }
 
 highScore::highScore() {
-    if (!voiAvataLuettavaksi(kTiedosto)) {
-        nollaaIlmoittaen(*this, texts::get(texts::IlmoitusEiLoydy));
+    if (!opensForReading(kFileName)) {
+        resetWithNotice(*this, texts::get(texts::IlmoitusEiLoydy));
         return;
     }
     {
         // One read of the file for all the values.
-        LineReader tiedosto(kTiedosto);
-        for (int s = 0; s < kArvot; ++s) {
-            const int arvo = luerivi(tiedosto, riviPaikalle(s));
+        LineReader tiedosto(kFileName);
+        for (int s = 0; s < kValues; ++s) {
+            const int arvo = luerivi(tiedosto, lineOfSlot(s));
             if (s < 80) {
                 nimet[s / 8][s % 8] = static_cast<char>(static_cast<unsigned>(arvo) & 0xFF);
             } else if (s < 90) {
@@ -147,21 +153,21 @@ highScore::highScore() {
     }
     for (auto& nimi : nimet) nimi[8] = '\0';
     for (int i = 0; i < 10; ++i) {
-        if (!kelpaakoTulos(tulokset[i], vaikeudet[i], ruoat[i])) {
-            nollaaIlmoittaen(*this, texts::get(texts::IlmoitusMuuteltu));
+        if (!isStoredResult(tulokset[i], vaikeudet[i], ruoat[i])) {
+            resetWithNotice(*this, texts::get(texts::IlmoitusMuuteltu));
             return;
         }
     }
 }
 
 void lataaasetukset() {
-    if (!voiAvataLuettavaksi(kTiedosto)) {
+    if (!opensForReading(kFileName)) {
         resetSettings();
         return;
     }
-    LineReader tiedosto(kTiedosto);
-    const int aanet = luerivi(tiedosto, kAanetRivi);
-    const int liuku = luerivi(tiedosto, kLiukuRivi);
+    LineReader tiedosto(kFileName);
+    const int aanet = luerivi(tiedosto, kSoundsLine);
+    const int liuku = luerivi(tiedosto, kScrollLine);
     restoreSettings(aanet, liuku);
 }
 
@@ -169,8 +175,8 @@ void tallenna(const highScore& table) {
     std::string tiedosto;
     auto rivi = [&tiedosto](std::int64_t arvo) { tiedosto += std::to_string(arvo) + "\r\n"; };
     std::int64_t edellinenMerkki = 0;
-    for (int r = 1; r <= kLohkonRivit; ++r) {
-        const int s = kPaikat[r];
+    for (int r = 1; r <= kBlockLines; ++r) {
+        const int s = kSlotOfLine[r];
         if (s < 80) {
             edellinenMerkki = static_cast<signed char>(table.nimet[s / 8][s % 8]);
             rivi(edellinenMerkki);
@@ -178,17 +184,17 @@ void tallenna(const highScore& table) {
             rivi(table.tulokset[s - 80]);
         } else if (s < 100) {
             rivi(table.vaikeudet[s - 90]);
-        } else if (s < kArvot) {
+        } else if (s < kValues) {
             rivi(table.ruoat[s - 100]);
         } else {
-            const Tayte& t = kTaytteet[s - kArvot];
-            const std::int64_t lahde = t.lahde == Lahde::Tulos     ? table.tulokset[t.entry]
-                                       : t.lahde == Lahde::Vaikeus ? table.vaikeudet[t.entry]
-                                                                   : edellinenMerkki;
-            rivi(lahde + t.lisays);
+            const Filler& t = kFillers[s - kValues];
+            const std::int64_t source = t.source == FillerSource::Score   ? table.tulokset[t.entry]
+                                        : t.source == FillerSource::Level ? table.vaikeudet[t.entry]
+                                                                          : edellinenMerkki;
+            rivi(source + t.offset);
         }
     }
     rivi(sounds);
     rivi(menuscroll);
-    korvaaTiedosto(kTiedosto, tiedosto);
+    replaceFile(kFileName, tiedosto);
 }

@@ -34,7 +34,7 @@ void lista(const highScore& table, int top) {
 }
 
 // What the list covered, down to where the best worm is drawn.
-void palautaAlue() { piirrakuva(kBoxX, 0, kBoxX, 0, kBoxW, 195); }
+void restoreArea() { piirrakuva(kBoxX, 0, kBoxX, 0, kBoxW, 195); }
 
 }  // namespace
 
@@ -56,7 +56,7 @@ void enkkalistaTULO(const highScore& table, const GameState& game) {
         return;
     }
     for (int f = 0; f < kFrames; ++f) {
-        siirtymaruutu(kListFrameTicks, [&] {
+        transitionFrame(kListFrameTicks, [&] {
             // The strip the box leaves behind above itself.
             piirrakuva(kBoxX, 0, kBoxX, 0, kBoxW, 20);
             lista(table, kHiddenTop + kStep * f);
@@ -71,7 +71,7 @@ void enkkalistaMENO(const highScore& table, const GameState& game) {
         return;
     }
     for (int f = 0; f < kFrames; ++f) {
-        siirtymaruutu(kListFrameTicks, [&] {
+        transitionFrame(kListFrameTicks, [&] {
             piirrakuva(kBoxX, 0, kBoxX, 0, kBoxW, 190);
             piirrakiru(game);
             lista(table, kBoxTop - kStep * f);
@@ -80,7 +80,7 @@ void enkkalistaMENO(const highScore& table, const GameState& game) {
 }
 
 void enkkalista(const highScore& table, const GameState& game) {
-    asennaTikki();
+    installTick();
     enkkalistaTULO(table, game);
     presentFrame();
     for (;;) {
@@ -89,10 +89,10 @@ void enkkalista(const highScore& table, const GameState& game) {
         const int koodi = nappis();
         enkkalistaMENO(table, game);
         if (koodi != kF1) break;
-        palautaAlue();
+        restoreArea();
         naytaparaskiru();
         enkkalistaTULO(table, game);
     }
     DeinitTimer();
-    palautaAlue();
+    restoreArea();
 }

@@ -28,17 +28,17 @@ constexpr int kStep = 5;
 // where nothing shows or stores them.
 constexpr int kLastPosition = 8;
 
-void laatikkoJaKehote() {
+void drawBoxAndPrompt() {
     laatikko(kBoxX, kBoxY, kBoxW, kBoxH, paletti[kPanelColour]);
     text(texts::get(texts::NimiKehote), 105, 55, paletti[kTextColour]);
 }
 
 // One frame of an animation: the box with its prompt, the shell picture over
 // the part of it still covered.
-void kehys(const GameState& game, int peitonX, int peitonW) {
-    siirtymaruutu(kFrameTicks, [&] {
+void boxFrame(const GameState& game, int peitonX, int peitonW) {
+    transitionFrame(kFrameTicks, [&] {
         piirrakiru(game);
-        laatikkoJaKehote();
+        drawBoxAndPrompt();
         piirrakuva(peitonX, kBoxY, peitonX, kBoxY, peitonW, kBoxH);
     });
 }
@@ -69,13 +69,13 @@ void enter(const Result& result) {
             std::memcpy(table.nimet[k], result.nimi, 9);
             table.tulokset[k] = game.pisteet;
             table.vaikeudet[k] = game.vaikeus;
-            table.ruoat[k] = laskeRuoat(game.pisteet, game.vaikeus, 0);
+            table.ruoat[k] = piecesOf(game.pisteet, game.vaikeus, 0);
             if (k == 0) tallennakiru(game.worm);
         } else {
             std::memcpy(table.nimet[k], nimiEdella, 9);
             table.tulokset[k] = tulosEdella;
             table.vaikeudet[k] = vaikeusEdella;
-            table.ruoat[k] = laskeRuoat(tulosEdella, vaikeusEdella, ruoatEdella);
+            table.ruoat[k] = piecesOf(tulosEdella, vaikeusEdella, ruoatEdella);
         }
         std::memcpy(nimiEdella, nimiNyt, 9);
         tulosEdella = tulosNyt;
@@ -117,9 +117,9 @@ void lisaalistalle(int place, highScore& table, const GameState& game) {
     const Result result{place, table, nimi, game};
     {
         const NameBoxOpen open(result);
-        asennaTikki();
+        installTick();
         nimiboxiTULO(game);
-        laatikkoJaKehote();
+        drawBoxAndPrompt();
         presentFrame();
         int koodi = 0;
         while (koodi != kEnter) {
@@ -132,7 +132,7 @@ void lisaalistalle(int place, highScore& table, const GameState& game) {
                 if (paikka < kLastPosition) ++paikka;
             }
             std::memcpy(rivi, nimi, 8);
-            laatikkoJaKehote();
+            drawBoxAndPrompt();
             text(rivi, 105, 70, paletti[kTextColour]);
             presentFrame();
         }
@@ -154,7 +154,7 @@ void saveAtQuit(highScore& table) {
 
 void nimiboxiTULO(const GameState& game) {
     if (menuscroll == 0) return;
-    for (int f = 0; f < kFrames; ++f) kehys(game, kBoxX, kBoxW - kStep * f);
+    for (int f = 0; f < kFrames; ++f) boxFrame(game, kBoxX, kBoxW - kStep * f);
     presentFrame();
 }
 
@@ -165,7 +165,7 @@ void nimiboxiMENO(const GameState& game) {
         return;
     }
     for (int f = 0; f < kFrames; ++f) {
-        kehys(game, kBoxX + kBoxW - kStep * f, kStep * f);
+        boxFrame(game, kBoxX + kBoxW - kStep * f, kStep * f);
     }
     presentFrame();
 }

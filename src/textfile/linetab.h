@@ -53,4 +53,4 @@ int luerivi(int n);
 int luerivi(LineReader& scoreFile, int n);
 
 // The notice for a line that is not there.
-void liianVahanRiveja();
+void reportTooFewLines();

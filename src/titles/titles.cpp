@@ -104,7 +104,7 @@ std::string rivi(const CreditLine& line) {
     return characters;
 }
 
-void piirraTekijat(int s) {
+void drawCredits(int s) {
     for (const CreditLine& line : kCredits) text(rivi(line), kCreditsX, s + line.offset, kCreditsColour);
 }
 
@@ -119,7 +119,7 @@ void tekijat() {
     laatikko(0, 0, kScreenWidth, kScreenHeight, kBackground);
 
     int s = kScrollStart;
-    asennaTikki();
+    installTick();
     bool loppu = false;
     while (!loppu) {
         Counter = 0;
@@ -127,7 +127,7 @@ void tekijat() {
         while (platform::keyWaiting()) {
             if (platform::readKey() == kEnter) loppu = true;
         }
-        piirraTekijat(s);
+        drawCredits(s);
         presentFrame();
         while (Counter < kFrameTicks) {
             laatikko(0, 0, kScreenWidth, kScreenHeight, kBackground);

@@ -37,10 +37,10 @@ protected:
         return out;
     }
 
-    // korvaaTiedosto's result and what it wrote on standard error.
+    // replaceFile's result and what it wrote on standard error.
     std::pair<bool, std::string> replace(const std::string& name, const std::string& bytes) {
         ::testing::internal::CaptureStderr();
-        const bool ok = korvaaTiedosto(name, bytes);
+        const bool ok = replaceFile(name, bytes);
         return {ok, ::testing::internal::GetCapturedStderr()};
     }
 };
@@ -167,7 +167,7 @@ ChildWrite writeInChild(const std::string& name, const std::string& bytes,
         ::dup2(pipeFds[1], 2);
         ::close(pipeFds[0]);
         if (prepare && !prepare()) _exit(3);
-        _exit(korvaaTiedosto(name, bytes) ? 0 : 1);
+        _exit(replaceFile(name, bytes) ? 0 : 1);
     }
     ::close(pipeFds[1]);
     ChildWrite run;

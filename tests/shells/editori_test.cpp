@@ -191,7 +191,7 @@ TEST_F(EditorTest, AnimationsShowOneFrameEveryTwoTicks) {
     menuscroll = 1;
     ruokax = 2;  // the food left of the panel, where the exit redraws it
     // The shell screen holds the tick while the editor runs.
-    asennaTikki();
+    installTick();
     const int before = headless::framesPresented();
     const std::int64_t start = headless::tick();
     std::vector<Frame> ticks;
@@ -293,7 +293,7 @@ TEST_F(EditorTest, EveryFrameShowsTheMenuAndThePanelWhereTheirPlacesSay) {
     ruokax = 2;  // the food left of the panel, where the exit redraws it
     std::memset(font, 1, sizeof font);
     const Frame start(dblbuf, dblbuf + sizeof dblbuf);
-    asennaTikki();
+    installTick();
     forget();
     press({key("Down"), key("Right"), key("Esc")});
     editoipaletti("kuori.pcx", game);

@@ -30,7 +30,7 @@ std::string field(const char* name) {
 // The entries from 1 up to maara, as their 14 characters.
 std::vector<std::string> entries(const kuoriluokka& k) {
     std::vector<std::string> names;
-    for (int i = 1; i < k.maara; ++i) names.push_back(kuorinimi(k, i));
+    for (int i = 1; i < k.maara; ++i) names.push_back(shellName(k, i));
     return names;
 }
 
@@ -46,8 +46,8 @@ TEST_F(CatalogueTest, ListsTheShellsAndLeavesOutTheFontPicture) {
     luekuori(k);
     EXPECT_EQ(entries(k), (std::vector<std::string>{field("A.pcx"), field("alkukuva.pcx"), field("B.pcx")}));
     EXPECT_EQ(k.maara, 4);
-    EXPECT_EQ(kuorinimi(k, 0), field(""));
-    EXPECT_EQ(kuorinimi(k, 4), field(""));
+    EXPECT_EQ(shellName(k, 0), field(""));
+    EXPECT_EQ(shellName(k, 4), field(""));
     // The table is stored character position first.
     EXPECT_EQ(k.kuorinimet[0][3], 'B');
     EXPECT_EQ(k.kuorinimet[2][3], 'p');
@@ -83,9 +83,9 @@ TEST_F(CatalogueTest, HoldsAtMost197Names) {
     kuoriluokka k;
     luekuori(k);
     EXPECT_EQ(k.maara, 198);
-    EXPECT_EQ(kuorinimi(k, 197), field("s196.pcx"));
-    EXPECT_EQ(kuorinimi(k, 198), field(""));
-    EXPECT_EQ(kuorinimi(k, 199), field(""));
+    EXPECT_EQ(shellName(k, 197), field("s196.pcx"));
+    EXPECT_EQ(shellName(k, 198), field(""));
+    EXPECT_EQ(shellName(k, 199), field(""));
 }
 
 TEST_F(CatalogueTest, NewCatalogueIsBlank) {
@@ -93,7 +93,7 @@ TEST_F(CatalogueTest, NewCatalogueIsBlank) {
     EXPECT_EQ(std::string(k.nykyinen), std::string(13, ' '));
     EXPECT_EQ(std::string(k.valittu), std::string(13, ' '));
     EXPECT_EQ(k.maara, 0);
-    for (int i = 0; i < kuoriluokka::kEntries; ++i) ASSERT_EQ(kuorinimi(k, i), field("")) << i;
+    for (int i = 0; i < kuoriluokka::kEntries; ++i) ASSERT_EQ(shellName(k, i), field("")) << i;
 }
 
 struct RecordCase {

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GameState game;
     nollaakiru(game.worm);
     // The editor runs under the shell screen's tick.
-    asennaTikki();
+    installTick();
     editoipaletti("A.pcx        ", game);
     DeinitTimer();
     fuzz::check(fuzz::keysHanded() == 1, "Esc did not leave the palette editor");
