@@ -6,17 +6,8 @@
 
 #include "game/state.h"
 
-// The menu's items in their order on the panel, and Esc.
-enum class MenuChoice {
-    Jatka = 1,
-    UusiPeli,
-    Vaikeusaste,
-    Ennatykset,
-    Asetukset,
-    Kuoret,
-    Lopeta,
-    Esc = 99,
-};
+// The codes the menu returns: its items in their order on the panel, and Esc.
+enum class MenuChoice { Jatka = 1, UusiPeli, Vaikeusaste, Ennatykset, Asetukset, Kuoret, Lopeta, Esc = 99 };
 
 // The panel with the seven items at x, as it slides, "Jatka" in jatkaColour.
 void drawMenuPanel(int x, int jatkaColour);
