@@ -41,9 +41,9 @@ kiruluokka fullWorm() {
 
 void setUpMachine() {
     headless::reset();
-    paletti[0] = 1;
-    paletti[1] = 10;
-    paletti[2] = 20;
+    paletti[kWormColour] = 1;
+    paletti[kPanelColour] = 10;
+    paletti[kTextColour] = 20;
     std::memset(kuva, 5, sizeof kuva);
     std::memcpy(dblbuf, kuva, sizeof dblbuf);
     sounds = 1;
@@ -62,7 +62,7 @@ void step(benchmark::State& state, int foodX, int foodY) {
         alku = 1;
         piirraruutu(game.worm);
         laskekiru(game.worm, game.suunta, game.vanhasuunta);
-        aanetPois();
+        soundOff();
         osuikoruokaan(game);
         piirrakiru(game);
         presentFrame();

@@ -51,9 +51,9 @@ struct Counts {
 // into a wall.
 Counts playGame(int steps, GameTape* tape, GameState& game) {
     headless::reset();
-    paletti[0] = 1;
-    paletti[1] = 10;
-    paletti[2] = 20;
+    paletti[kWormColour] = 1;
+    paletti[kPanelColour] = 10;
+    paletti[kTextColour] = 20;
     std::memset(kuva, 5, sizeof kuva);
     std::memcpy(dblbuf, kuva, sizeof dblbuf);
     sounds = 1;

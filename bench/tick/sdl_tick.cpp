@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     const std::vector<std::uint8_t> black(platform::kScreenBytes, 0);
     platform::present(black.data());
 
-    asennaTikki();
+    installTick();
     Counter = 0;
     const auto start = std::chrono::steady_clock::now();
     const std::int64_t clockAtStart = platform::systemClockTicks();

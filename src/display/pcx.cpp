@@ -18,7 +18,7 @@ namespace {
 // are found.
 OpenFile openPicture(const char* name) {
     if (isPlainFile(name)) return openPlainFile(name);
-    const std::optional<std::string> found = etsiTiedosto(name);
+    const std::optional<std::string> found = findFile(name);
     return found ? openPlainFile(found->c_str()) : OpenFile();
 }
 

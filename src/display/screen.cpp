@@ -12,7 +12,7 @@ std::uint8_t dblbuf[kScreenBytes];
 std::uint8_t kuva[kScreenBytes];
 std::uint8_t font[kScreenBytes];
 std::uint8_t palette[768];
-int paletti[6];
+int paletti[kPalettiSlots];
 
 void setcolor(int i, const RGB* c) { platform::setPaletteEntry(i & 0xFF, c->r, c->g, c->b); }
 
@@ -65,10 +65,10 @@ void piirrakuva(int dx, int dy, int sx, int sy, int w, int h) {
 }
 
 void pelialueenViivat() {
-    laatikko2(78, 54, 162, 1, paletti[0]);
-    laatikko2(78, 143, 162, 1, paletti[0]);
-    laatikko2(78, 54, 1, 89, paletti[0]);
-    laatikko2(239, 54, 1, 89, paletti[0]);
+    laatikko2(78, 54, 162, 1, paletti[kWormColour]);
+    laatikko2(78, 143, 162, 1, paletti[kWormColour]);
+    laatikko2(78, 54, 1, 89, paletti[kWormColour]);
+    laatikko2(239, 54, 1, 89, paletti[kWormColour]);
 }
 
 void presentFrame() { platform::present(dblbuf); }

@@ -26,9 +26,20 @@ extern std::uint8_t kuva[kScreenBytes];
 extern std::uint8_t font[kScreenBytes];
 // The palette of the picture on show: 256 entries of red, green, blue, 0-63.
 extern std::uint8_t palette[768];
-// The palette indices the interface is drawn with: 0 worm and food, 1 panels
-// and boxes, 2 text, 3 passive text, 4 cursor bar, 5 unused.
-extern int paletti[6];
+// The roles of paletti's slots. A colour-scheme file keeps the first
+// kSchemeColours of them; the last slot is never drawn with.
+enum PalettiSlot : int {
+    kWormColour,     // the worm, the food and the play-field frame
+    kPanelColour,    // panels and boxes
+    kTextColour,     // text
+    kPassiveColour,  // passive text
+    kCursorColour,   // the cursor bar
+    kUnusedColour,
+    kPalettiSlots,
+    kSchemeColours = kUnusedColour,
+};
+// The palette indices the interface is drawn with, one for each role.
+extern int paletti[kPalettiSlots];
 
 void setcolor(int i, const RGB* c);
 void setpal(const std::uint8_t* pal);
@@ -41,7 +52,7 @@ void laatikko(int x, int y, int w, int h, int colour);   // into dblbuf
 void laatikko2(int x, int y, int w, int h, int colour);  // into kuva
 // Copies a w x h rectangle of kuva at sx, sy to dx, dy in dblbuf.
 void piirrakuva(int dx, int dy, int sx, int sy, int w, int h);
-// The play-field frame, drawn into kuva in paletti[0].
+// The play-field frame, drawn into kuva in the worm's colour.
 void pelialueenViivat();
 
 // Shows dblbuf.

@@ -26,9 +26,9 @@ OpenFile openPlainFile(const char* name) {
     return OpenFile(std::fopen(name, "rb"));
 }
 
-bool voiAvataLuettavaksi(const char* name) { return openPlainFile(name) != nullptr; }
+bool opensForReading(const char* name) { return openPlainFile(name) != nullptr; }
 
-bool samatNimet(std::string_view a, std::string_view b) {
+bool sameNames(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (lowerCase(a[i]) != lowerCase(b[i])) return false;
@@ -36,12 +36,12 @@ bool samatNimet(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::optional<std::string> etsiTiedosto(std::string_view name) {
+std::optional<std::string> findFile(std::string_view name) {
     std::optional<std::string> found;
     std::error_code error;
     for (std::filesystem::directory_iterator it(".", error), end; !error && it != end; it.increment(error)) {
         const std::string candidate = it->path().filename().string();
-        if (!samatNimet(candidate, name) || !isPlainFile(candidate.c_str())) continue;
+        if (!sameNames(candidate, name) || !isPlainFile(candidate.c_str())) continue;
         if (candidate == name) return candidate;
         if (!found || candidate < *found) found = candidate;
     }

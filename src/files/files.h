@@ -26,16 +26,16 @@ bool isPlainFile(const char* name);
 OpenFile openPlainFile(const char* name);
 
 // Whether a reader that must cope with a missing file finds it.
-bool voiAvataLuettavaksi(const char* name);
+bool opensForReading(const char* name);
 
 // True when the names are the same, letter case ignored.
-bool samatNimet(std::string_view a, std::string_view b);
+bool sameNames(std::string_view a, std::string_view b);
 
 // The real name of the plain file of the current directory whose name equals
 // name, letter case ignored; a file of exactly that name wins, and of several
 // that differ only in case the same one is taken every time. Nothing when
 // there is none.
-std::optional<std::string> etsiTiedosto(std::string_view name);
+std::optional<std::string> findFile(std::string_view name);
 
 // The standard text-to-integer reading (blanks, a sign, digits, the rest
 // ignored), held within the range of an int where the text holds more.

@@ -217,7 +217,7 @@ int writeBeside(const std::string& path, std::string_view bytes, const struct st
 
 bool mayWrite(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
 
-bool korvaaTiedosto(const std::string& name, std::string_view bytes) {
+bool replaceFile(const std::string& name, std::string_view bytes) {
     // Links that lead round in a loop lead nowhere: the file takes the
     // first link's place.
     const std::string path = whereItLeads(name).value_or(name);

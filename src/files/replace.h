@@ -20,7 +20,7 @@
 // itself may be written, it is written in place. On failure the old file
 // stays, one line naming the file and the reason goes to standard error,
 // and false is returned.
-bool korvaaTiedosto(const std::string& name, std::string_view bytes);
+bool replaceFile(const std::string& name, std::string_view bytes);
 
 // Whether the player may write the file at path, as the writer decides it:
 // as the system would let the player write it, so root may write anything.

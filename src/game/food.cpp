@@ -16,9 +16,9 @@ namespace {
 
 // A seedable generator of our own, so that a placement depends on the
 // second it happens in and nothing else.
-class Arpa {
+class FoodRandom {
 public:
-    explicit Arpa(std::uint32_t seed) : next_(seed) {}
+    explicit FoodRandom(std::uint32_t seed) : next_(seed) {}
     int draw() {
         next_ = next_ * 1103515245u + 12345u;
         return static_cast<int>((next_ / 65536) % 32768);
@@ -38,9 +38,9 @@ constexpr int kFoodLastRow = 11;
 // cell food may take would keep the drawing going for ever.
 constexpr int kDrawLimit = 10000;
 
-class Varattu {
+class Occupied {
 public:
-    explicit Varattu(const kiruluokka& worm) {
+    explicit Occupied(const kiruluokka& worm) {
         for (int i = 0; i < kiruluokka::kMaxLength; ++i) {
             const int x = worm.x[i];
             const int y = worm.y[i];
@@ -53,15 +53,15 @@ private:
     bool cells_[kLastRow + 1][kLastColumn + 1] = {};
 };
 
-bool foodMayLie(const Varattu& varattu, int x, int y) {
-    return x >= kFirstColumn && x <= kFoodLastColumn && y >= kFirstRow && y <= kFoodLastRow && !varattu(x, y);
+bool foodMayLie(const Occupied& occupied, int x, int y) {
+    return x >= kFirstColumn && x <= kFoodLastColumn && y >= kFirstRow && y <= kFoodLastRow && !occupied(x, y);
 }
 
 // The first cell of the field, row by row, that the worm leaves free.
-void firstFree(const Varattu& varattu, int& ruokax, int& ruokay) {
+void firstFree(const Occupied& occupied, int& ruokax, int& ruokay) {
     for (int y = kFirstRow; y <= kLastRow; ++y) {
         for (int x = kFirstColumn; x <= kLastColumn; ++x) {
-            if (!varattu(x, y)) {
+            if (!occupied(x, y)) {
                 ruokax = x;
                 ruokay = y;
                 return;
@@ -73,15 +73,15 @@ void firstFree(const Varattu& varattu, int& ruokax, int& ruokay) {
 }  // namespace
 
 void ruoanpaikka(GameState& game) {
-    const Varattu varattu(game.worm);
+    const Occupied occupied(game.worm);
     const std::int64_t second = game.tape != nullptr ? game.tape->second() : platform::wallClockSeconds();
-    Arpa arpa(static_cast<std::uint32_t>(second));
+    FoodRandom random(static_cast<std::uint32_t>(second));
     for (int draws = 0; draws < kDrawLimit; ++draws) {
         // A number from 1 to 220, one for each cell of the field.
-        const int n = arpa.draw() % kFieldCells + 1;
+        const int n = random.draw() % kFieldCells + 1;
         const int x = kFirstColumn + (n - 1) % kColumns;
         const int y = kFirstRow + (n - 1) / kColumns;
-        if (foodMayLie(varattu, x, y)) {
+        if (foodMayLie(occupied, x, y)) {
             game.ruokax = x;
             game.ruokay = y;
             return;
@@ -90,14 +90,14 @@ void ruoanpaikka(GameState& game) {
     // The worm covers every cell food may take: a free cell of column 21 or
     // row 12 keeps the game going. The worm has at most 219 segments for the
     // field's 220 cells, so one is always free.
-    firstFree(varattu, game.ruokax, game.ruokay);
+    firstFree(occupied, game.ruokax, game.ruokay);
 }
 
 void osuikoruokaan(GameState& game) {
     kiruluokka& worm = game.worm;
     if (worm.x[0] != game.ruokax || worm.y[0] != game.ruokay) return;
     game.pisteet += game.vaikeus;
-    syontiaani();
+    eatBeep();
     // The new segment lies on the tail; the next step leaves it there.
     for (int i = 1; i < kiruluokka::kMaxLength; ++i) {
         if (worm.x[i] == 0 && worm.y[i] == 0) {
@@ -107,11 +107,11 @@ void osuikoruokaan(GameState& game) {
         }
     }
     ruoanpaikka(game);
-    piirraPistelaatikko(std::to_string(game.pisteet));
+    drawScoreBox(std::to_string(game.pisteet));
 }
 
-void piirraPistelaatikko(std::string_view luku) {
-    laatikko(4, 4, 70, 35, paletti[1]);
-    text(texts::get(texts::Pisteet), 10, 6, paletti[2]);
-    if (!luku.empty()) text(luku, 10, 22, paletti[2]);
+void drawScoreBox(std::string_view luku) {
+    laatikko(4, 4, 70, 35, paletti[kPanelColour]);
+    text(texts::get(texts::Pisteet), 10, 6, paletti[kTextColour]);
+    if (!luku.empty()) text(luku, 10, 22, paletti[kTextColour]);
 }

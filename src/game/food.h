@@ -16,4 +16,4 @@ void ruoanpaikka(GameState& game);
 
 // The score box in the top left corner: the box, the label and the number
 // (none when it is empty).
-void piirraPistelaatikko(std::string_view luku);
+void drawScoreBox(std::string_view luku);

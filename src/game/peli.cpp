@@ -28,7 +28,7 @@ struct Steering {
 
 }  // namespace
 
-int askelpituus(int vaikeus) { return 83 - 8 * vaikeus; }
+int stepTicks(int vaikeus) { return 83 - 8 * vaikeus; }
 
 void piirraruutu(const kiruluokka& worm) {
     int i = 0;
@@ -56,12 +56,12 @@ int peli(GameState& game) {
         if (key == kEsc) return 0;
         suunta = isDirection(key) ? key : vanhasuunta;
         // The first step is not tested, so it must not steer into the body.
-        if (osuisiRunkoon(worm, suunta)) suunta = vanhasuunta;
+        if (wouldHitBody(worm, suunta)) suunta = vanhasuunta;
     }
 
     alku = 0;
-    const int pituus = askelpituus(game.vaikeus);
-    asennaTikki();
+    const int pituus = stepTicks(game.vaikeus);
+    installTick();
 
     int estetyt = 0;
     bool myohassa = false;
@@ -85,7 +85,7 @@ int peli(GameState& game) {
             return 1;
         }
 
-        aanetPois();
+        soundOff();
         osuikoruokaan(game);
         // A step that overran is followed by one without the redraw.
         if (!myohassa) piirrakiru(game);
@@ -97,11 +97,11 @@ int peli(GameState& game) {
         if (Counter > pituus) myohassa = true;
         if (Counter < pituus) {
             myohassa = false;
-            odotaTikit(pituus);
+            waitTicks(pituus);
         }
     }
 
     DeinitTimer();
-    aanetPois();
+    soundOff();
     return 0;
 }

@@ -10,6 +10,6 @@
 // Plays until two steps in a row are blocked (returns 1) or Esc (returns 0).
 int peli(GameState& game);
 // The step length in ticks: 75 at level 1 down to 11 at level 9.
-int askelpituus(int vaikeus);
+int stepTicks(int vaikeus);
 // Erases the tail's cell with its margin.
 void piirraruutu(const kiruluokka& worm);

@@ -66,7 +66,7 @@ void nollaakiru(kiruluokka& worm) {
     }
 }
 
-bool osuisiRunkoon(const kiruluokka& worm, int suunta) { return onBody(worm, stepped({worm.x[0], worm.y[0]}, suunta)); }
+bool wouldHitBody(const kiruluokka& worm, int suunta) { return onBody(worm, stepped({worm.x[0], worm.y[0]}, suunta)); }
 
 int laskekiru(kiruluokka& worm, int& suunta, int& vanhasuunta) {
     // The first step after the game loop starts is not tested, unless the
@@ -99,7 +99,7 @@ int laskekiru(kiruluokka& worm, int& suunta, int& vanhasuunta) {
 
 void piirrakiru(const GameState& game) {
     const kiruluokka& worm = game.worm;
-    const int colour = paletti[0];
+    const int colour = paletti[kWormColour];
     for (int i = 0; i < kiruluokka::kMaxLength && inUse(worm, i); ++i) {
         const int px = cellX(worm.x[i]);
         const int py = cellY(worm.y[i]);

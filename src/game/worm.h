@@ -18,6 +18,6 @@ void nollaakiru(kiruluokka& worm);
 int laskekiru(kiruluokka& worm, int& suunta, int& vanhasuunta);
 // Whether the head moved one step in suunta would land on the body
 // (segments 2 and on).
-bool osuisiRunkoon(const kiruluokka& worm, int suunta);
+bool wouldHitBody(const kiruluokka& worm, int suunta);
 // Draws every segment in use and the food into dblbuf.
 void piirrakiru(const GameState& game);

@@ -71,7 +71,7 @@ int dodirudaMain() {
     KeptTable kept(table);
     lataaasetukset(table);
 
-    piirraPistelaatikko("0");
+    drawScoreBox("0");
     presentFrame();
 
     while (!lopetus) {
@@ -103,7 +103,7 @@ int dodirudaMain() {
                 kuoret(game);
                 // In the colours of the shell now in use; the number comes back
                 // with the next food.
-                piirraPistelaatikko("");
+                drawScoreBox("");
                 presentFrame();
                 break;
             case MenuChoice::Lopeta:

@@ -38,7 +38,7 @@ protected:
             if (key == kSpace) {
                 paused_ = !paused_;
                 // A beep does not go on through the pause.
-                if (paused_) aanetPois();
+                if (paused_) soundOff();
             } else if (key == kRight && paused_) {
                 paused_ = false;
                 oneStep_ = true;
@@ -81,7 +81,7 @@ int dodirudaWatch(int entry) {
     lataakuva();
     restoreSavedSettings();
     piirrakuva(0, 0, 0, 0, 320, 200);
-    piirraPistelaatikko("0");
+    drawScoreBox("0");
     presentFrame();
 
     GameState game;

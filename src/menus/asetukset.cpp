@@ -19,23 +19,25 @@ constexpr int kItems = 3;
 constexpr int kPanelTop = 100;
 constexpr int kLabelRows[kItems] = {110, 125, 140};
 
-std::string_view arvo(int setting) { return texts::get(setting == 1 ? texts::AsetusPaalla : texts::AsetusPoissa); }
+std::string_view settingText(int setting) {
+    return texts::get(setting == 1 ? texts::AsetusPaalla : texts::AsetusPoissa);
+}
 
 // The labels and values, 5 and 140 pixels from the panel's left edge.
-void piirraTekstit(int x) {
-    text(texts::get(texts::AsetusAanet), x + 5, kLabelRows[0], paletti[2]);
-    text(texts::get(texts::AsetusVieritys), x + 5, kLabelRows[1], paletti[2]);
-    text(texts::get(texts::AsetusLopeta), x + 5, kLabelRows[2], paletti[2]);
-    text(arvo(sounds), x + 140, kLabelRows[0], paletti[2]);
-    text(arvo(menuscroll), x + 140, kLabelRows[1], paletti[2]);
+void drawTexts(int x) {
+    text(texts::get(texts::AsetusAanet), x + 5, kLabelRows[0], paletti[kTextColour]);
+    text(texts::get(texts::AsetusVieritys), x + 5, kLabelRows[1], paletti[kTextColour]);
+    text(texts::get(texts::AsetusLopeta), x + 5, kLabelRows[2], paletti[kTextColour]);
+    text(settingText(sounds), x + 140, kLabelRows[0], paletti[kTextColour]);
+    text(settingText(menuscroll), x + 140, kLabelRows[1], paletti[kTextColour]);
 }
 
-void piirraPaneeli(int x) {
-    laatikko(x, kPanelTop, 200, 60, paletti[1]);
-    piirraTekstit(x);
+void drawPanel(int x) {
+    laatikko(x, kPanelTop, 200, 60, paletti[kPanelColour]);
+    drawTexts(x);
 }
 
-void piirraCursor(int cursor) { laatikko(12, 107 + 15 * (cursor - 1), 194, 19, paletti[4]); }
+void drawCursor(int cursor) { laatikko(12, 107 + 15 * (cursor - 1), 194, 19, paletti[kCursorColour]); }
 
 int flipped(int setting) { return setting == 1 ? 0 : 1; }
 
@@ -44,10 +46,10 @@ int flipped(int setting) { return setting == 1 ? 0 : 1; }
 void asetuksetTULO() {
     if (menuscroll == 0) return;
     for (int frame = 0, x = -200; frame < 42; ++frame, x += 5) {
-        siirtymaruutu(kFrameTicks, [&] {
+        transitionFrame(kFrameTicks, [&] {
             // The strip the panel's trailing edge uncovers.
             piirrakuva(0, kPanelTop, 0, kPanelTop, 11, 60);
-            piirraPaneeli(x);
+            drawPanel(x);
         });
     }
 }
@@ -59,24 +61,24 @@ void asetuksetMENO(const GameState& game) {
         return;
     }
     for (int frame = 0, x = 10; frame < 42; ++frame, x -= 5) {
-        siirtymaruutu(kFrameTicks, [&] {
+        transitionFrame(kFrameTicks, [&] {
             piirrakuva(0, kPanelTop, 0, kPanelTop, 210, 60);
             piirrakiru(game);
-            piirraPaneeli(x);
+            drawPanel(x);
         });
     }
 }
 
 void asetukset(const GameState& game) {
-    asennaTikki();
+    installTick();
     int cursor = 1;
     asetuksetTULO();
 
     bool leave = false;
     while (!leave) {
-        laatikko(10, kPanelTop, 200, 60, paletti[1]);
-        piirraCursor(cursor);
-        piirraTekstit(10);
+        laatikko(10, kPanelTop, 200, 60, paletti[kPanelColour]);
+        drawCursor(cursor);
+        drawTexts(10);
         presentFrame();
 
         switch (nappis()) {

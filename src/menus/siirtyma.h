@@ -13,9 +13,9 @@
 constexpr int kFrameTicks = 2;
 
 template <typename Draw>
-void siirtymaruutu(int frameTicks, Draw draw) {
+void transitionFrame(int frameTicks, Draw draw) {
     Counter = 0;
     draw();
     presentFrame();
-    odotaTikit(frameTicks);
+    waitTicks(frameTicks);
 }

@@ -17,16 +17,16 @@
 namespace {
 
 // What stands on the box: the title, the level and the slider.
-void piirraSisalto(int vaikeus) {
-    text(texts::get(texts::Vaikeusaste), 114, 83, paletti[2]);
-    text(std::to_string(vaikeus), 183, 97, paletti[2]);
-    laatikko(112, 103, 61, 4, paletti[2]);
-    laatikko(113, 104, 59, 2, paletti[1]);
-    laatikko(107 + 7 * vaikeus, 104, 1, 2, paletti[2]);
+void drawContents(int vaikeus) {
+    text(texts::get(texts::Vaikeusaste), 114, 83, paletti[kTextColour]);
+    text(std::to_string(vaikeus), 183, 97, paletti[kTextColour]);
+    laatikko(112, 103, 61, 4, paletti[kTextColour]);
+    laatikko(113, 104, 59, 2, paletti[kPanelColour]);
+    laatikko(107 + 7 * vaikeus, 104, 1, 2, paletti[kTextColour]);
 }
 
 // The area the box covers at its largest, restored from the shell picture.
-void palautaAlue(const GameState& game) {
+void restoreArea(const GameState& game) {
     piirrakuva(105, 77, 105, 77, 101, 37);
     piirrakiru(game);
 }
@@ -38,7 +38,7 @@ void vaikeusasteTULO(int vaikeus) {
     // The box grows out of a point; nothing is erased between frames.
     int x = 155, y = 95, w = 1, h = 1;
     for (int frame = 0; frame < 51; ++frame) {
-        siirtymaruutu(kFrameTicks, [&] { laatikko(x, y, w, h, paletti[1]); });
+        transitionFrame(kFrameTicks, [&] { laatikko(x, y, w, h, paletti[kPanelColour]); });
         if (w <= 103) {
             w += 2;
             --x;
@@ -48,20 +48,20 @@ void vaikeusasteTULO(int vaikeus) {
             --y;
         }
     }
-    piirraSisalto(vaikeus);
+    drawContents(vaikeus);
     presentFrame();
 }
 
 void vaikeusasteMENO(const GameState& game) {
     if (menuscroll == 0) {
-        palautaAlue(game);
+        restoreArea(game);
         return;
     }
     int x = 105, y = 78, w = 101, h = 36;
     for (int frame = 0; frame < 51; ++frame) {
-        siirtymaruutu(kFrameTicks, [&] {
-            palautaAlue(game);
-            laatikko(x, y, w, h, paletti[1]);
+        transitionFrame(kFrameTicks, [&] {
+            restoreArea(game);
+            laatikko(x, y, w, h, paletti[kPanelColour]);
         });
         if (w > 0) {
             w -= 2;
@@ -77,11 +77,11 @@ void vaikeusasteMENO(const GameState& game) {
 int vaikeusaste(GameState& game) {
     int& vaikeus = game.vaikeus;
     const int entinen = vaikeus;
-    asennaTikki();
+    installTick();
     vaikeusasteTULO(vaikeus);
     for (;;) {
-        laatikko(105, 78, 101, 36, paletti[1]);
-        piirraSisalto(vaikeus);
+        laatikko(105, 78, 101, 36, paletti[kPanelColour]);
+        drawContents(vaikeus);
         presentFrame();
 
         switch (nappis()) {

@@ -132,7 +132,7 @@ bool parsedAddress(std::string_view url, ServerAddress& address, std::FILE* err)
 // A file of the folder as the game finds it (in any letter case), up to
 // kMaxSentFile bytes; nothing when there is no such plain file.
 std::optional<std::string> folderFile(std::string_view name, bool& tooLarge) {
-    const std::optional<std::string> found = etsiTiedosto(name);
+    const std::optional<std::string> found = findFile(name);
     if (!found) return std::nullopt;
     OpenFile file = openPlainFile(found->c_str());
     if (!file) return std::nullopt;
@@ -330,7 +330,7 @@ int getShell(std::string_view name, std::string_view server, std::FILE* out, std
     ServerAddress address;
     if (!parsedAddress(server, address, err)) return 1;
     for (const std::string& file : {std::string(name) + ".pcx", std::string(name) + ".pal"}) {
-        if (const std::optional<std::string> there = etsiTiedosto(file)) {
+        if (const std::optional<std::string> there = findFile(file)) {
             std::fprintf(err, "dodiruda: this folder already has %s; it is left as it is\n", there->c_str());
             return 1;
         }
@@ -341,7 +341,7 @@ int getShell(std::string_view name, std::string_view server, std::FILE* out, std
     const json* listed = nullptr;
     if (answer.is_object() && answer.contains("shells") && answer["shells"].is_array()) {
         for (const json& shell : answer["shells"]) {
-            if (shell.is_object() && samatNimet(stringField(shell, "name"), name)) listed = &shell;
+            if (shell.is_object() && sameNames(stringField(shell, "name"), name)) listed = &shell;
         }
     }
     if (listed == nullptr) {

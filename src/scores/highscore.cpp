@@ -21,71 +21,77 @@
 
 namespace {
 
-constexpr const char* kTiedosto = "data01.dat";
+constexpr const char* kFileName = "data01.dat";
 
 // The table block: lines 1-119 hold the 110 values of the table, scattered,
 // and 9 filler lines; the settings follow on lines 120 and 121.
-constexpr int kLohkonRivit = 119;
-constexpr int kArvot = 110;
-constexpr int kAanetRivi = 120;
-constexpr int kLiukuRivi = 121;
+constexpr int kBlockLines = 119;
+constexpr int kValues = 110;
+constexpr int kSoundsLine = 120;
+constexpr int kScrollLine = 121;
 
 // Value slots: 0-79 the name characters (entry s / 8, character s % 8), 80-89
 // the scores, 90-99 the levels, 100-109 the pieces; slots 110-118 are the
 // fillers. Slot s goes to line (53 s + 17) mod 119 + 1; 53 and 119 have no
 // common factor, so every slot gets a line of its own.
-constexpr int riviPaikalle(int paikka) { return (paikka * 53 + 17) % kLohkonRivit + 1; }
+constexpr int lineOfSlot(int paikka) { return (paikka * 53 + 17) % kBlockLines + 1; }
 
-constexpr std::array<int, kLohkonRivit + 1> paikatRiveille() {
-    std::array<int, kLohkonRivit + 1> paikat{};
+constexpr std::array<int, kBlockLines + 1> slotsOfLines() {
+    std::array<int, kBlockLines + 1> paikat{};
     for (int& p : paikat) p = -1;
-    for (int s = 0; s < kLohkonRivit; ++s) paikat[riviPaikalle(s)] = s;
+    for (int s = 0; s < kBlockLines; ++s) paikat[lineOfSlot(s)] = s;
     return paikat;
 }
-constexpr std::array<int, kLohkonRivit + 1> kPaikat = paikatRiveille();
+constexpr std::array<int, kBlockLines + 1> kSlotOfLine = slotsOfLines();
 
-constexpr bool jokainenRiviKaytossa() {
-    for (int rivi = 1; rivi <= kLohkonRivit; ++rivi) {
-        if (kPaikat[rivi] < 0) return false;
+constexpr bool everyLineHasASlot() {
+    for (int rivi = 1; rivi <= kBlockLines; ++rivi) {
+        if (kSlotOfLine[rivi] < 0) return false;
     }
     return true;
 }
-static_assert(jokainenRiviKaytossa(), "the scatter table must give each slot a line of its own");
+static_assert(everyLineHasASlot(), "the scatter table must give each slot a line of its own");
 
 // A filler line: a stored value plus a fixed offset. The value is a score or
 // a level of an entry, or the name character written last before the line.
-enum class Lahde { Tulos, Vaikeus, EdellinenMerkki };
-struct Tayte {
-    Lahde lahde;
+enum class FillerSource { Score, Level, PreviousCharacter };
+struct Filler {
+    FillerSource source;
     int entry;
-    int lisays;
+    int offset;
 };
-constexpr Tayte kTaytteet[kLohkonRivit - kArvot] = {
-    {Lahde::Tulos, 3, 7},           {Lahde::EdellinenMerkki, 0, -3}, {Lahde::Vaikeus, 8, 2},
-    {Lahde::Tulos, 0, 0},           {Lahde::EdellinenMerkki, 0, 11}, {Lahde::Vaikeus, 5, -1},
-    {Lahde::EdellinenMerkki, 0, 1}, {Lahde::Tulos, 9, -4},           {Lahde::Vaikeus, 1, 5},
+constexpr Filler kFillers[kBlockLines - kValues] = {
+    {FillerSource::Score, 3, 7},
+    {FillerSource::PreviousCharacter, 0, -3},
+    {FillerSource::Level, 8, 2},
+    {FillerSource::Score, 0, 0},
+    {FillerSource::PreviousCharacter, 0, 11},
+    {FillerSource::Level, 5, -1},
+    {FillerSource::PreviousCharacter, 0, 1},
+    {FillerSource::Score, 9, -4},
+    {FillerSource::Level, 1, 5},
 };
 
-constexpr bool merkkiEnnenJokaistaMerkkitaytetta() {
-    for (int s = kArvot; s < kLohkonRivit; ++s) {
-        if (kTaytteet[s - kArvot].lahde != Lahde::EdellinenMerkki) continue;
+constexpr bool aCharacterBeforeEveryCharacterFiller() {
+    for (int s = kValues; s < kBlockLines; ++s) {
+        if (kFillers[s - kValues].source != FillerSource::PreviousCharacter) continue;
         bool edella = false;
-        for (int rivi = 1; rivi < riviPaikalle(s); ++rivi) edella = edella || kPaikat[rivi] < 80;
+        for (int rivi = 1; rivi < lineOfSlot(s); ++rivi) edella = edella || kSlotOfLine[rivi] < 80;
         if (!edella) return false;
     }
     return true;
 }
-static_assert(merkkiEnnenJokaistaMerkkitaytetta(), "a filler after the last name character needs one before it");
+static_assert(aCharacterBeforeEveryCharacterFiller(), "a filler after the last name character needs one before it");
 
 // A game gets the bonus in the step that eats its 212th piece.
-constexpr std::int64_t kBonusRuoat = 212;
+constexpr std::int64_t kBonusPieces = 212;
 constexpr std::int64_t kBonus = 100;
 
-std::int32_t kerro32(std::int32_t a, std::int32_t b) {
+std::int32_t multiply32(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
 }
 
-void oletustaulukko(ScoreTable& table) {
+void defaultTable(ScoreTable& table) {
     for (int i = 0; i < 10; ++i) {
         std::snprintf(table.nimet[i], sizeof table.nimet[i], "Vorkki%d ", i);
         table.tulokset[i] = 90 - 9 * i;
@@ -94,51 +100,51 @@ void oletustaulukko(ScoreTable& table) {
     }
 }
 
-void ilmoitus(std::string_view toinenRivi) {
-    laatikko(76, 16, 171, 73, paletti[1]);
-    text(texts::get(texts::IlmoitusTiedosto), 80, 20, paletti[0]);
-    text(toinenRivi, 80, 35, paletti[0]);
-    text(texts::get(texts::IlmoitusUudestaan), 80, 50, paletti[0]);
-    text(texts::get(texts::IlmoitusNollautuvat), 80, 65, paletti[0]);
+void showNotice(std::string_view toinenRivi) {
+    laatikko(76, 16, 171, 73, paletti[kPanelColour]);
+    text(texts::get(texts::IlmoitusTiedosto), 80, 20, paletti[kWormColour]);
+    text(toinenRivi, 80, 35, paletti[kWormColour]);
+    text(texts::get(texts::IlmoitusUudestaan), 80, 50, paletti[kWormColour]);
+    text(texts::get(texts::IlmoitusNollautuvat), 80, 65, paletti[kWormColour]);
     presentFrame();
 }
 
 // The notice stays until a key; the back buffer then shows the shell again.
-void nollaaIlmoittaen(highScore& table, std::string_view toinenRivi) {
-    ilmoitus(toinenRivi);
-    oletustaulukko(table);
+void resetWithNotice(highScore& table, std::string_view toinenRivi) {
+    showNotice(toinenRivi);
+    defaultTable(table);
     nappis();
     piirrakuva(0, 0, 0, 0, 320, 200);
 }
 
 }  // namespace
 
-bool kelpaakoTulos(std::int32_t tulos, std::int32_t vaikeus, std::int32_t ruoat) {
-    if (kerro32(vaikeus, ruoat) == tulos) return true;
+bool isStoredResult(std::int32_t tulos, std::int32_t vaikeus, std::int32_t ruoat) {
+    if (multiply32(vaikeus, ruoat) == tulos) return true;
     // A bonus result, score = level x pieces eaten + 100, whose pieces were
     // stored as score / level. Levels where 100 divides evenly already pass.
     if (vaikeus < 1 || vaikeus > 9) return false;
     const std::int64_t syodyt = static_cast<std::int64_t>(tulos) - kBonus;
-    return syodyt >= kBonusRuoat * vaikeus && syodyt % vaikeus == 0 && ruoat == tulos / vaikeus;
+    return syodyt >= kBonusPieces * vaikeus && syodyt % vaikeus == 0 && ruoat == tulos / vaikeus;
 }
 
-std::int32_t laskeRuoat(std::int32_t tulos, std::int32_t vaikeus, std::int32_t entiset) {
+std::int32_t piecesOf(std::int32_t tulos, std::int32_t vaikeus, std::int32_t entiset) {
     if (vaikeus == 0 || (vaikeus == -1 && tulos == INT32_MIN)) return entiset;
     return tulos / vaikeus;
 }
 
 namespace {
 
-constexpr const char* kLukko = "data01.lck";
+constexpr const char* kLockName = "data01.lck";
 
 // The values of data01.dat, by one read of the file: the table block's
 // values and the two settings lines, each through get(line), which returns
 // whether the line was there.
 template <typename Get>
-void luetaulukko(ScoreTable& table, std::int32_t& aanet, std::int32_t& liuku, Get get) {
-    for (int s = 0; s < kArvot; ++s) {
+void readScoreTable(ScoreTable& table, std::int32_t& aanet, std::int32_t& liuku, Get get) {
+    for (int s = 0; s < kValues; ++s) {
         std::int32_t arvo = -1;
-        get(riviPaikalle(s), arvo);
+        get(lineOfSlot(s), arvo);
         if (s < 80) {
             table.nimet[s / 8][s % 8] = static_cast<char>(static_cast<unsigned>(arvo) & 0xFF);
         } else if (s < 90) {
@@ -150,13 +156,13 @@ void luetaulukko(ScoreTable& table, std::int32_t& aanet, std::int32_t& liuku, Ge
         }
     }
     for (auto& nimi : table.nimet) nimi[8] = '\0';
-    get(kAanetRivi, aanet);
-    get(kLiukuRivi, liuku);
+    get(kSoundsLine, aanet);
+    get(kScrollLine, liuku);
 }
 
-bool kelpaakoTaulukko(const ScoreTable& table) {
+bool isStoredTable(const ScoreTable& table) {
     for (int i = 0; i < 10; ++i) {
-        if (!kelpaakoTulos(table.tulokset[i], table.vaikeudet[i], table.ruoat[i])) return false;
+        if (!isStoredResult(table.tulokset[i], table.vaikeudet[i], table.ruoat[i])) return false;
     }
     return true;
 }
@@ -164,29 +170,29 @@ bool kelpaakoTaulukko(const ScoreTable& table) {
 }  // namespace
 
 highScore::highScore() {
-    if (!voiAvataLuettavaksi(kTiedosto)) {
-        nollaaIlmoittaen(*this, texts::get(texts::IlmoitusEiLoydy));
+    if (!opensForReading(kFileName)) {
+        resetWithNotice(*this, texts::get(texts::IlmoitusEiLoydy));
         return;
     }
     {
         // One read of the file for all the values and the settings.
-        LineReader tiedosto(kTiedosto);
-        luetaulukko(*this, readSounds, readMenuscroll,
-                    [&tiedosto](int rivi, std::int32_t& arvo) { tiedosto.readNumber(rivi, arvo); });
+        LineReader tiedosto(kFileName);
+        readScoreTable(*this, readSounds, readMenuscroll,
+                       [&tiedosto](int rivi, std::int32_t& arvo) { tiedosto.readNumber(rivi, arvo); });
     }
     // The settings are kept even from a file found altered: the check covers
     // the table block only.
     settingsRead = true;
-    if (!kelpaakoTaulukko(*this)) nollaaIlmoittaen(*this, texts::get(texts::IlmoitusMuuteltu));
+    if (!isStoredTable(*this)) resetWithNotice(*this, texts::get(texts::IlmoitusMuuteltu));
 }
 
 void restoreSavedSettings() {
-    LineReader tiedosto(kTiedosto);
+    LineReader tiedosto(kFileName);
     if (!tiedosto.opened()) {
         resetSettings();
         return;
     }
-    restoreSettings(tiedosto.number(kAanetRivi).value_or(-1), tiedosto.number(kLiukuRivi).value_or(-1));
+    restoreSettings(tiedosto.number(kSoundsLine).value_or(-1), tiedosto.number(kScrollLine).value_or(-1));
 }
 
 void lataaasetukset(highScore& table) {
@@ -203,8 +209,8 @@ bool tallenna(const ScoreTable& table, int soundsSetting, int menuscrollSetting)
     std::string tiedosto;
     auto rivi = [&tiedosto](std::int64_t arvo) { tiedosto += std::to_string(arvo) + "\r\n"; };
     std::int64_t edellinenMerkki = 0;
-    for (int r = 1; r <= kLohkonRivit; ++r) {
-        const int s = kPaikat[r];
+    for (int r = 1; r <= kBlockLines; ++r) {
+        const int s = kSlotOfLine[r];
         if (s < 80) {
             edellinenMerkki = static_cast<signed char>(table.nimet[s / 8][s % 8]);
             rivi(edellinenMerkki);
@@ -212,19 +218,19 @@ bool tallenna(const ScoreTable& table, int soundsSetting, int menuscrollSetting)
             rivi(table.tulokset[s - 80]);
         } else if (s < 100) {
             rivi(table.vaikeudet[s - 90]);
-        } else if (s < kArvot) {
+        } else if (s < kValues) {
             rivi(table.ruoat[s - 100]);
         } else {
-            const Tayte& t = kTaytteet[s - kArvot];
-            const std::int64_t lahde = t.lahde == Lahde::Tulos     ? table.tulokset[t.entry]
-                                       : t.lahde == Lahde::Vaikeus ? table.vaikeudet[t.entry]
-                                                                   : edellinenMerkki;
-            rivi(lahde + t.lisays);
+            const Filler& t = kFillers[s - kValues];
+            const std::int64_t source = t.source == FillerSource::Score   ? table.tulokset[t.entry]
+                                        : t.source == FillerSource::Level ? table.vaikeudet[t.entry]
+                                                                          : edellinenMerkki;
+            rivi(source + t.offset);
         }
     }
     rivi(soundsSetting);
     rivi(menuscrollSetting);
-    return korvaaTiedosto(kTiedosto, tiedosto);
+    return replaceFile(kFileName, tiedosto);
 }
 
 void tallenna(const highScore& table) { tallenna(table, sounds, menuscroll); }
@@ -249,12 +255,12 @@ void enterAt(ScoreTable& table, int place, const char* nimi, std::int32_t pistee
             std::memcpy(table.nimet[k], nimi, 9);
             table.tulokset[k] = pisteet;
             table.vaikeudet[k] = vaikeus;
-            table.ruoat[k] = laskeRuoat(pisteet, vaikeus, 0);
+            table.ruoat[k] = piecesOf(pisteet, vaikeus, 0);
         } else {
             std::memcpy(table.nimet[k], nimiEdella, 9);
             table.tulokset[k] = tulosEdella;
             table.vaikeudet[k] = vaikeusEdella;
-            table.ruoat[k] = laskeRuoat(tulosEdella, vaikeusEdella, ruoatEdella);
+            table.ruoat[k] = piecesOf(tulosEdella, vaikeusEdella, ruoatEdella);
         }
         std::memcpy(nimiEdella, nimiNyt, 9);
         tulosEdella = tulosNyt;
@@ -290,7 +296,7 @@ void enterResult(highScore& table, int place, const char* nimi, std::int32_t pis
     table.journal.push_back(result);
 }
 
-FileLock lockScoreFile() { return FileLock(kLukko); }
+FileLock lockScoreFile() { return FileLock(kLockName); }
 
 MergedScores mergeScoreFile(const highScore& table) {
     MergedScores merged{};
@@ -300,12 +306,12 @@ MergedScores mergeScoreFile(const highScore& table) {
     {
         // Quietly: this read is the game's own, and a broken file was
         // already announced at the start.
-        LineReader tiedosto(kTiedosto);
+        LineReader tiedosto(kFileName);
         if (tiedosto.opened()) {
-            luetaulukko(levy, aanet, liuku, [&tiedosto](int rivi, std::int32_t& arvo) {
+            readScoreTable(levy, aanet, liuku, [&tiedosto](int rivi, std::int32_t& arvo) {
                 if (const std::optional<std::int32_t> luettu = tiedosto.number(rivi)) arvo = *luettu;
             });
-            levyKelpaa = kelpaakoTaulukko(levy);
+            levyKelpaa = isStoredTable(levy);
         }
     }
     merged.fromFile = levyKelpaa;
@@ -357,7 +363,7 @@ bool saveScores(highScore& table) {
     return written;
 }
 
-int taulukonRivi(int paikka) { return riviPaikalle(paikka); }
+int scoreFileLineOf(int paikka) { return lineOfSlot(paikka); }
 
 void nameNewGame(highScore& table, const char* nimi8) {
     if (!table.newGame) return;

@@ -129,15 +129,15 @@ bool saveScores(highScore& table);
 // True when an entry's numbers are ones this game stores: score = level x
 // pieces, or a result that got the one-time bonus of 100, stored as the
 // qualifying step stores it.
-bool kelpaakoTulos(std::int32_t tulos, std::int32_t vaikeus, std::int32_t ruoat);
+bool isStoredResult(std::int32_t tulos, std::int32_t vaikeus, std::int32_t ruoat);
 // The pieces of a result: its score divided by its level. An edited file can
 // hold a level that does not divide (0, or -1 under the lowest score); the
 // pieces stay what they were then.
-std::int32_t laskeRuoat(std::int32_t tulos, std::int32_t vaikeus, std::int32_t entiset);
+std::int32_t piecesOf(std::int32_t tulos, std::int32_t vaikeus, std::int32_t entiset);
 
 // The line of data01.dat (1-119) that keeps value slot s: 0-79 the names'
 // characters, 80-89 the scores, 90-99 the levels, 100-109 the pieces.
-int taulukonRivi(int paikka);
+int scoreFileLineOf(int paikka);
 // Gives the game that has just ended the name its result is entered under,
 // making it the first candidate for the table's entries.
 void nameNewGame(highScore& table, const char* nimi8);

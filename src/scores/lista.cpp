@@ -27,25 +27,25 @@ constexpr int kStep = 5;
 // The list moves a frame every tick.
 constexpr int kListFrameTicks = 1;
 
-void lista(const highScore& table, int top) {
-    laatikko(kBoxX, top, kBoxW, kBoxH, paletti[1]);
+void drawListBox(const highScore& table, int top) {
+    laatikko(kBoxX, top, kBoxW, kBoxH, paletti[kPanelColour]);
     kirjoitalista(table, top + 5);
 }
 
 // What the list covered, down to where the best worm is drawn.
-void palautaAlue() { piirrakuva(kBoxX, 0, kBoxX, 0, kBoxW, 195); }
+void restoreArea() { piirrakuva(kBoxX, 0, kBoxX, 0, kBoxW, 195); }
 
 }  // namespace
 
 void kirjoitalista(const highScore& table, int y) {
-    text(texts::get(texts::ListaOtsikko), 100, y, paletti[2]);
+    text(texts::get(texts::ListaOtsikko), 100, y, paletti[kTextColour]);
     for (int k = 0; k < 10; ++k) {
         const int rivi = y + 15 * (k + 1);
-        text(std::string_view(table.nimet[k], 8), 100, rivi, paletti[2]);
+        text(std::string_view(table.nimet[k], 8), 100, rivi, paletti[kTextColour]);
         char tulos[kTextLength + 1];
         std::snprintf(tulos, sizeof tulos, "%d", table.tulokset[k]);
-        text(tulos, 200, rivi, paletti[2]);
-        if (k == 0) text("F1", 240, rivi, paletti[2]);
+        text(tulos, 200, rivi, paletti[kTextColour]);
+        if (k == 0) text("F1", 240, rivi, paletti[kTextColour]);
     }
 }
 
@@ -55,10 +55,10 @@ void enkkalistaTULO(const highScore& table, const GameState& game) {
         return;
     }
     for (int f = 0; f < kFrames; ++f) {
-        siirtymaruutu(kListFrameTicks, [&] {
+        transitionFrame(kListFrameTicks, [&] {
             // The strip the box leaves behind above itself.
             piirrakuva(kBoxX, 0, kBoxX, 0, kBoxW, 20);
-            lista(table, kHiddenTop + kStep * f);
+            drawListBox(table, kHiddenTop + kStep * f);
         });
     }
 }
@@ -70,29 +70,29 @@ void enkkalistaMENO(const highScore& table, const GameState& game) {
         return;
     }
     for (int f = 0; f < kFrames; ++f) {
-        siirtymaruutu(kListFrameTicks, [&] {
+        transitionFrame(kListFrameTicks, [&] {
             piirrakuva(kBoxX, 0, kBoxX, 0, kBoxW, 190);
             piirrakiru(game);
-            lista(table, kBoxTop - kStep * f);
+            drawListBox(table, kBoxTop - kStep * f);
         });
     }
 }
 
 void enkkalista(const highScore& table, const GameState& game) {
-    asennaTikki();
+    installTick();
     enkkalistaTULO(table, game);
     presentFrame();
     for (;;) {
-        lista(table, kBoxTop);
+        drawListBox(table, kBoxTop);
         presentFrame();
         const int koodi = nappis();
         enkkalistaMENO(table, game);
         // F1, and the character ";" that shares its code, show the best worm.
         if (koodi != kF1) break;
-        palautaAlue();
+        restoreArea();
         naytaparaskiru();
         enkkalistaTULO(table, game);
     }
     DeinitTimer();
-    palautaAlue();
+    restoreArea();
 }

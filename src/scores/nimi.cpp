@@ -28,17 +28,17 @@ constexpr int kStep = 5;
 // where nothing shows or stores them.
 constexpr int kLastPosition = 8;
 
-void laatikkoJaKehote() {
-    laatikko(kBoxX, kBoxY, kBoxW, kBoxH, paletti[1]);
-    text(texts::get(texts::NimiKehote), 105, 55, paletti[2]);
+void drawBoxAndPrompt() {
+    laatikko(kBoxX, kBoxY, kBoxW, kBoxH, paletti[kPanelColour]);
+    text(texts::get(texts::NimiKehote), 105, 55, paletti[kTextColour]);
 }
 
 // One frame of an animation: the box with its prompt, the shell picture over
 // the part of it still covered.
-void kehys(const GameState& game, int peitonX, int peitonW) {
-    siirtymaruutu(kFrameTicks, [&] {
+void boxFrame(const GameState& game, int peitonX, int peitonW) {
+    transitionFrame(kFrameTicks, [&] {
         piirrakiru(game);
-        laatikkoJaKehote();
+        drawBoxAndPrompt();
         piirrakuva(peitonX, kBoxY, peitonX, kBoxY, peitonW, kBoxH);
     });
 }
@@ -97,9 +97,9 @@ void lisaalistalle(int place, highScore& table, const GameState& game) {
     const Result result{place, table, nimi, game};
     {
         const NameBoxOpen open(result);
-        asennaTikki();
+        installTick();
         nimiboxiTULO(game);
-        laatikkoJaKehote();
+        drawBoxAndPrompt();
         presentFrame();
         int koodi = 0;
         while (koodi != kEnter) {
@@ -112,8 +112,8 @@ void lisaalistalle(int place, highScore& table, const GameState& game) {
                 if (paikka < kLastPosition) ++paikka;
             }
             std::memcpy(rivi, nimi, 8);
-            laatikkoJaKehote();
-            text(rivi, 105, 70, paletti[2]);
+            drawBoxAndPrompt();
+            text(rivi, 105, 70, paletti[kTextColour]);
             presentFrame();
         }
     }
@@ -126,7 +126,7 @@ void saveAtQuit(highScore& table) { saveScores(table); }
 
 void nimiboxiTULO(const GameState& game) {
     if (menuscroll == 0) return;
-    for (int f = 0; f < kFrames; ++f) kehys(game, kBoxX, kBoxW - kStep * f);
+    for (int f = 0; f < kFrames; ++f) boxFrame(game, kBoxX, kBoxW - kStep * f);
     presentFrame();
 }
 
@@ -137,7 +137,7 @@ void nimiboxiMENO(const GameState& game) {
         return;
     }
     for (int f = 0; f < kFrames; ++f) {
-        kehys(game, kBoxX + kBoxW - kStep * f, kStep * f);
+        boxFrame(game, kBoxX + kBoxW - kStep * f, kStep * f);
     }
     presentFrame();
 }

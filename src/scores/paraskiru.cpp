@@ -13,13 +13,13 @@
 
 namespace {
 
-constexpr const char* kTiedosto = "kiru.dat";
+constexpr const char* kFileName = "kiru.dat";
 // The file keeps the longest worm and the empty segment that ends it.
-constexpr int kSegmentit = kiruluokka::kWithEnd;
+constexpr int kSegments = kiruluokka::kWithEnd;
 
 // A cell that does not lie wholly in the frame can only come from an edited
 // file; far out, its pixel position would not even fit in an int.
-bool ruudussa(std::int32_t sarake, std::int32_t rivi) {
+bool onField(std::int32_t sarake, std::int32_t rivi) {
     return sarake >= -8 && sarake <= (kScreenWidth - 8 - 64) / 8 && rivi >= -5 && rivi <= (kScreenHeight - 8 - 40) / 8;
 }
 
@@ -27,11 +27,11 @@ bool ruudussa(std::int32_t sarake, std::int32_t rivi) {
 
 void tallennakiru(const kiruluokka& worm) {
     std::string tiedosto;
-    for (int i = 0; i < kSegmentit; ++i) {
+    for (int i = 0; i < kSegments; ++i) {
         tiedosto += std::to_string(worm.x[i]) + "\r\n";
         tiedosto += std::to_string(worm.y[i]) + "\r\n";
     }
-    korvaaTiedosto(kTiedosto, tiedosto);
+    replaceFile(kFileName, tiedosto);
 }
 
 void naytaparaskiru() {
@@ -39,18 +39,18 @@ void naytaparaskiru() {
     GameState paras;
     kiruluokka& kiru = paras.worm;
     {
-        LineReader tiedosto(kTiedosto);
+        LineReader tiedosto(kFileName);
         if (!tiedosto.opened()) return;
-        for (int i = 0; i < kSegmentit; ++i) {
+        for (int i = 0; i < kSegments; ++i) {
             tiedosto.readNumber(2 * i + 1, kiru.x[i]);
             tiedosto.readNumber(2 * i + 2, kiru.y[i]);
         }
     }
     // The worm ends at its first segment outside the frame, as it would at an
     // empty one.
-    for (int i = 0; i < kSegmentit; ++i) {
-        if (ruudussa(kiru.x[i], kiru.y[i])) continue;
-        for (int j = i; j < kSegmentit; ++j) kiru.x[j] = kiru.y[j] = 0;
+    for (int i = 0; i < kSegments; ++i) {
+        if (onField(kiru.x[i], kiru.y[i])) continue;
+        for (int j = i; j < kSegments; ++j) kiru.x[j] = kiru.y[j] = 0;
         break;
     }
     paras.ruokax = kiru.x[0];

@@ -86,7 +86,7 @@ std::int64_t Playback::second() {
         // The steps between two placements take at least a tick less than
         // their length each; the wall clock may lag the ticks a little.
         const std::int64_t steps = step_ - lastFoodStep_;
-        const std::int64_t length = askelpituus(replay_.level);
+        const std::int64_t length = stepTicks(replay_.level);
         const std::int64_t least = steps * (length - 1) * 99 / 10000 - 1;
         // Without a pause between them, the steps take their length, and a
         // quarter more for steps that ran late.

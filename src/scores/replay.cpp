@@ -365,14 +365,14 @@ std::optional<Entries> readTable(std::string_view bytes, std::string& error) {
     Entries entries;
     std::int32_t pieces[10] = {};
     for (int slot = 0; slot < 110; ++slot) {
-        const std::int32_t value = textToInt(lines[taulukonRivi(slot) - 1].c_str());
+        const std::int32_t value = textToInt(lines[scoreFileLineOf(slot) - 1].c_str());
         if (slot < 80) entries[slot / 8].name[slot % 8] = static_cast<char>(static_cast<unsigned>(value) & 0xFF);
         else if (slot < 90) entries[slot - 80].score = value;
         else if (slot < 100) entries[slot - 90].level = value;
         else pieces[slot - 100] = value;
     }
     for (int i = 0; i < 10; ++i) {
-        if (!kelpaakoTulos(entries[i].score, entries[i].level, pieces[i])) {
+        if (!isStoredResult(entries[i].score, entries[i].level, pieces[i])) {
             error = "the table fails the game's check";
             return std::nullopt;
         }
@@ -444,7 +444,7 @@ std::vector<Replay> readFolder() {
 void writeFolder(const ScoreTable& table, const std::vector<Replay>& candidates) {
     const std::vector<Replay> kept = keepMatching(table, candidates);
     if (kept.empty() && !isPlainFile(kFileName)) return;
-    korvaaTiedosto(kFileName, encodeFile(kept));
+    replaceFile(kFileName, encodeFile(kept));
 }
 
 }  // namespace replay

@@ -84,7 +84,7 @@ using Entries = std::array<Entry, 10>;
 Entries entriesOf(const ScoreTable& table);
 // The table of the bytes of a data01.dat, read quietly: nothing, with the
 // reason, when a line is missing, the file is too large or an entry fails
-// the game's check (kelpaakoTulos).
+// the game's check (isStoredResult).
 std::optional<Entries> readTable(std::string_view bytes, std::string& error);
 // For each entry in table order, the index of the first replay not taken yet
 // that belongs to it, or -1.

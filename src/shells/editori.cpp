@@ -8,8 +8,10 @@
 
 #include "display/font.h"
 #include "display/screen.h"
+#include "game/food.h"
 #include "game/worm.h"
 #include "menus/siirtyma.h"
+#include "menus/valikko.h"
 #include "settings/settings.h"
 #include "shells/tiedostonimet.h"
 #include "shells/varit.h"
@@ -18,65 +20,53 @@
 
 namespace {
 
-constexpr int kVareja = 5;
-constexpr int kLopetaRivi = kVareja;
+// A row for each colour of the scheme, then "Lopeta".
+constexpr int kLopetaRow = kSchemeColours;
 
-struct Rivi {
+struct Row {
     texts::Id nimi;
-    int nimenYla;
-    int naytteenYla;  // unused for "Lopeta", which has no sample
-    int kursorinYla;
+    int labelTop;
+    int sampleTop;  // unused for "Lopeta", which has no sample
+    int cursorTop;
 };
 
-constexpr Rivi kRivit[] = {
+constexpr Row kRows[] = {
     {texts::EditoriKiru, 30, 34, 27},        {texts::EditoriValikko, 45, 49, 42}, {texts::EditoriTeksti, 60, 64, 57},
     {texts::EditoriPassiivinen, 75, 79, 72}, {texts::EditoriKursori, 90, 94, 87}, {texts::EditoriLopeta, 120, 0, 117},
 };
 
-constexpr texts::Id kValikonRivit[] = {texts::UusiPeli,  texts::Vaikeusaste, texts::Ennatykset,
-                                       texts::Asetukset, texts::Kuoret,      texts::Lopeta};
-
-// The main menu as it slides, without its cursor bar.
-void liukuvaValikko(int x) {
-    laatikko(x, 83, 100, 113, paletti[1]);
-    text(texts::get(texts::Jatka), x, 88, paletti[3]);
-    for (int i = 0; i < 6; ++i) text(texts::get(kValikonRivit[i]), x, 103 + 15 * i, paletti[2]);
-}
+// The main menu shows beside the editor as it would with no game to continue.
+void slidingMenu(int x) { drawMenuPanel(x, paletti[kPassiveColour]); }
 
 // The panel as it slides: seven labels, and the samples one row apart from
 // the labels, the menu colour shown twice.
-void liukuvaPaneeli(int p) {
-    laatikko(p, 10, 200, 180, paletti[1]);
-    constexpr texts::Id kNimet[] = {texts::EditoriKiru,   texts::EditoriPelialue,    texts::EditoriValikko,
-                                    texts::EditoriTeksti, texts::EditoriPassiivinen, texts::EditoriKursori};
-    for (int i = 0; i < 6; ++i) text(texts::get(kNimet[i]), p + 5, 15 + 15 * i, paletti[2]);
-    text(texts::get(texts::EditoriLopeta), p + 5, 120, paletti[2]);
-    constexpr int kNaytteet[] = {0, 1, 1, 2, 3, 4};
-    for (int i = 0; i < 6; ++i) laatikko(p + 160, 19 + 15 * i, 25, 7, paletti[kNaytteet[i]]);
+void slidingPanel(int p) {
+    laatikko(p, 10, 200, 180, paletti[kPanelColour]);
+    constexpr texts::Id kLabels[] = {texts::EditoriKiru,   texts::EditoriPelialue,    texts::EditoriValikko,
+                                     texts::EditoriTeksti, texts::EditoriPassiivinen, texts::EditoriKursori};
+    for (int i = 0; i < 6; ++i) text(texts::get(kLabels[i]), p + 5, 15 + 15 * i, paletti[kTextColour]);
+    text(texts::get(texts::EditoriLopeta), p + 5, 120, paletti[kTextColour]);
+    constexpr int kSamples[] = {kWormColour, kPanelColour, kPanelColour, kTextColour, kPassiveColour, kCursorColour};
+    for (int i = 0; i < std::ssize(kSamples); ++i) laatikko(p + 160, 19 + 15 * i, 25, 7, paletti[kSamples[i]]);
 }
 
-void piirraEditori(int rivi) {
+void drawEditor(int rivi) {
     // The frame is part of the shell picture, so a new worm colour must be
     // drawn into it before the background is copied.
     pelialueenViivat();
     piirrakuva(77, 53, 77, 53, 40, 95);
-    laatikko(4, 4, 70, 35, paletti[1]);
-    laatikko(4, 83, 100, 113, paletti[1]);
-    laatikko(85, 57, 40, 8, paletti[0]);
-    laatikko(8, 103, 88, 15, paletti[4]);
-    text(texts::get(texts::Jatka), 10, 88, paletti[3]);
-    for (int i = 0; i < 6; ++i) text(texts::get(kValikonRivit[i]), 10, 103 + 15 * i, paletti[2]);
-    text(texts::get(texts::Pisteet), 10, 6, paletti[2]);
-    text("0", 10, 22, paletti[2]);
-    laatikko(110, 10, 200, 180, paletti[1]);
-    laatikko(112, kRivit[rivi].kursorinYla, 194, 21, paletti[4]);
-    for (int i = 0; i < kVareja; ++i) laatikko(270, kRivit[i].naytteenYla, 25, 7, paletti[i]);
-    for (const Rivi& r : kRivit) text(texts::get(r.nimi), 115, r.nimenYla, paletti[2]);
+    drawScoreBox("0");
+    drawMenu(MenuChoice::UusiPeli, paletti[kPassiveColour]);
+    laatikko(85, 57, 40, 8, paletti[kWormColour]);
+    laatikko(110, 10, 200, 180, paletti[kPanelColour]);
+    laatikko(112, kRows[rivi].cursorTop, 194, 21, paletti[kCursorColour]);
+    for (int i = 0; i < kSchemeColours; ++i) laatikko(270, kRows[i].sampleTop, 25, 7, paletti[i]);
+    for (const Row& r : kRows) text(texts::get(r.nimi), 115, r.labelTop, paletti[kTextColour]);
 }
 
 // The values have no bounds; past the largest int they go on from the
 // smallest, which continues the palette where the low 8 bits left it.
-int askel(int value, int delta) {
+int stepColour(int value, int delta) {
     return static_cast<int>(static_cast<unsigned>(value) + static_cast<unsigned>(delta));
 }
 
@@ -86,38 +76,38 @@ void editoipaletti(const char* shell, const GameState& game) {
     editoipalettiTULO();
     int rivi = 0;
     for (bool lopeta = false; !lopeta;) {
-        piirraEditori(rivi);
+        drawEditor(rivi);
         presentFrame();
         switch (nappis()) {
-            case kUp: rivi = rivi == 0 ? kLopetaRivi : rivi - 1; break;
-            case kDown: rivi = rivi == kLopetaRivi ? 0 : rivi + 1; break;
+            case kUp: rivi = rivi == 0 ? kLopetaRow : rivi - 1; break;
+            case kDown: rivi = rivi == kLopetaRow ? 0 : rivi + 1; break;
             case kLeft:
-                if (rivi < kVareja) paletti[rivi] = askel(paletti[rivi], -1);
+                if (rivi < kSchemeColours) paletti[rivi] = stepColour(paletti[rivi], -1);
                 break;
             case kRight:
-                if (rivi < kVareja) paletti[rivi] = askel(paletti[rivi], 1);
+                if (rivi < kSchemeColours) paletti[rivi] = stepColour(paletti[rivi], 1);
                 break;
-            case kEnter: lopeta = rivi == kLopetaRivi; break;
+            case kEnter: lopeta = rivi == kLopetaRow; break;
             case kEsc: lopeta = true; break;
             default: break;
         }
     }
-    if (const std::optional<std::string> nimi = varikaavionNimi(shell)) tallennapaletti(nimi->c_str());
+    if (const std::optional<std::string> nimi = colourSchemeName(shell)) tallennapaletti(nimi->c_str());
     editoipalettiMENO(game);
 }
 
 void editoipalettiTULO() {
     if (menuscroll == 0) return;
     for (int x = -90; x <= 5; x += 5) {
-        siirtymaruutu(kFrameTicks, [&] {
+        transitionFrame(kFrameTicks, [&] {
             piirrakuva(0, 83, 0, 83, 6, 113);
-            liukuvaValikko(x);
+            slidingMenu(x);
         });
     }
     for (int p = 320; p >= 110; p -= 5) {
-        siirtymaruutu(kFrameTicks, [&] {
+        transitionFrame(kFrameTicks, [&] {
             piirrakuva(310, 10, 310, 10, 10, 190);
-            liukuvaPaneeli(p);
+            slidingPanel(p);
         });
     }
 }
@@ -130,17 +120,17 @@ void editoipalettiMENO(const GameState& game) {
     }
     piirrakuva(79, 54, 79, 54, 160, 88);
     for (int x = 5; x >= -100; x -= 5) {
-        siirtymaruutu(kFrameTicks, [&] {
+        transitionFrame(kFrameTicks, [&] {
             piirrakuva(0, 83, 0, 83, 106, 113);
             piirrakiru(game);
-            liukuvaPaneeli(110);
-            liukuvaValikko(x);
+            slidingPanel(110);
+            slidingMenu(x);
         });
     }
     for (int p = 110; p <= 320; p += 5) {
-        siirtymaruutu(kFrameTicks, [&] {
+        transitionFrame(kFrameTicks, [&] {
             piirrakuva(110, 10, 110, 10, 210, 180);
-            liukuvaPaneeli(p);
+            slidingPanel(p);
         });
     }
 }

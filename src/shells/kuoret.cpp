@@ -23,45 +23,45 @@
 
 namespace {
 
-constexpr int kRiveja = 10;
-constexpr int kViimeinenRivi = kRiveja - 1;
-constexpr int kKehys = 1;  // this screen's frames are one tick long
+constexpr int kRows = 10;
+constexpr int kLastListRow = kRows - 1;
+constexpr int kFrame = 1;  // this screen's frames are one tick long
 
-constexpr texts::Id kOhje[] = {texts::KuoretOhje1, texts::KuoretOhje2, texts::KuoretOhje3};
+constexpr texts::Id kHelp[] = {texts::KuoretOhje1, texts::KuoretOhje2, texts::KuoretOhje3};
 
 // The visible part of the list: the entry in the top row and the cursor row.
-struct Lista {
+struct ListView {
     int eka = 1;
     int rivi = 0;
 };
 
-void askelYlos(const kuoriluokka& k, Lista& l) {
+void stepUp(const kuoriluokka& k, ListView& l) {
     if (l.rivi > 0) {
         --l.rivi;
-    } else if (!tyhjaKuori(k, l.eka - 1)) {
+    } else if (!isBlankShell(k, l.eka - 1)) {
         --l.eka;
     }
 }
 
-void askelAlas(const kuoriluokka& k, Lista& l) {
-    if (l.rivi < kViimeinenRivi) {
+void stepDown(const kuoriluokka& k, ListView& l) {
+    if (l.rivi < kLastListRow) {
         ++l.rivi;
-    } else if (!tyhjaKuori(k, l.eka + 1 + kViimeinenRivi)) {
+    } else if (!isBlankShell(k, l.eka + 1 + kLastListRow)) {
         ++l.eka;
     }
     // The cursor never rests on the blank entries after the last name.
-    if (tyhjaKuori(k, l.eka + l.rivi)) --l.rivi;
+    if (isBlankShell(k, l.eka + l.rivi)) --l.rivi;
 }
 
 // The entry that names the shell in use, so that the list opens on it; a
 // name that differs only in letter case still finds its entry.
-int kaytossaOleva(const kuoriluokka& k) {
-    const std::string nykyinen = kentanNimi(k.nykyinen, kuoriluokka::kNameField - 1);
+int shellInUse(const kuoriluokka& k) {
+    const std::string nykyinen = nameInField(k.nykyinen, kuoriluokka::kNameField - 1);
     if (nykyinen.empty()) return 1;
     for (bool tarkka : {true, false}) {
         for (int i = 0; i < kuoriluokka::kEntries; ++i) {
-            const std::string name = kentanNimi(kuorinimi(k, i).c_str(), kuoriluokka::kNameField);
-            if (tarkka ? name == nykyinen : samatNimet(name, nykyinen)) return i;
+            const std::string name = nameInField(shellName(k, i).c_str(), kuoriluokka::kNameField);
+            if (tarkka ? name == nykyinen : sameNames(name, nykyinen)) return i;
         }
     }
     return 1;
@@ -69,16 +69,16 @@ int kaytossaOleva(const kuoriluokka& k) {
 
 // Makes entry i the selected shell and loads it from its files, so that the
 // shell on show is always the one the files hold now.
-void valitseJaLataa(kuoriluokka& k, int i) {
+void chooseAndLoad(kuoriluokka& k, int i) {
     // The field keeps its terminator: a stored name never reaches its 14th character.
-    const std::string entry = kuorinimi(k, i);
+    const std::string entry = shellName(k, i);
     std::memset(k.valittu, ' ', kuoriluokka::kNameField - 1);
     std::memcpy(k.valittu, entry.data(), kuoriluokka::kNameField - 1);
     k.valittu[kuoriluokka::kNameField - 1] = '\0';
 
-    const std::string name = kentanNimi(k.valittu, kuoriluokka::kNameField - 1);
+    const std::string name = nameInField(k.valittu, kuoriluokka::kNameField - 1);
     // A picture that has gone ends the program in loadpcx, with its message.
-    const std::string tiedosto = etsiTiedosto(name).value_or(name);
+    const std::string tiedosto = findFile(name).value_or(name);
     lataapaletti(k.valittu);
     loadpcx(tiedosto.c_str(), kuva);
     loadpal(tiedosto.c_str(), palette);
@@ -86,53 +86,53 @@ void valitseJaLataa(kuoriluokka& k, int i) {
     pelialueenViivat();
 }
 
-void ohjelaatikko(int h) {
-    laatikko(5, h, 150, 95, paletti[1]);
-    for (int i = 0; i < 3; ++i) text(texts::get(kOhje[i]), 10, h + 5 + 15 * i, paletti[2]);
+void drawHelpBox(int h) {
+    laatikko(5, h, 150, 95, paletti[kPanelColour]);
+    for (int i = 0; i < 3; ++i) text(texts::get(kHelp[i]), 10, h + 5 + 15 * i, paletti[kTextColour]);
 }
 
-void listapaneeli(const kuoriluokka& k, int t, int first) {
-    laatikko(160, t - 5, 155, 190, paletti[1]);
+void drawListPanel(const kuoriluokka& k, int t, int first) {
+    laatikko(160, t - 5, 155, 190, paletti[kPanelColour]);
     kirjoitakuoret(k, t, first);
-    text(texts::get(texts::KuoretMuokkaa), 165, t + 165, paletti[2]);
+    text(texts::get(texts::KuoretMuokkaa), 165, t + 165, paletti[kTextColour]);
 }
 
-void piirraNaytto(const kuoriluokka& k, const Lista& l, const GameState& game) {
+void drawScreen(const kuoriluokka& k, const ListView& l, const GameState& game) {
     piirrakuva(0, 0, 0, 0, kScreenWidth, kScreenHeight);
     piirrakiru(game);
-    laatikko(160, 5, 155, 190, paletti[1]);
-    laatikko(163, 7 + 15 * l.rivi, 149, 20, paletti[4]);
+    laatikko(160, 5, 155, 190, paletti[kPanelColour]);
+    laatikko(163, 7 + 15 * l.rivi, 149, 20, paletti[kCursorColour]);
     kirjoitakuoret(k, 10, l.eka);
-    text(texts::get(texts::KuoretMuokkaa), 165, 175, paletti[2]);
-    if (!tyhjaKuori(k, l.eka - 1)) nuoliylos();
-    if (!tyhjaKuori(k, l.eka + kRiveja)) nuolialas();
-    ohjelaatikko(100);
-    piirraPistelaatikko("0");
+    text(texts::get(texts::KuoretMuokkaa), 165, 175, paletti[kTextColour]);
+    if (!isBlankShell(k, l.eka - 1)) nuoliylos();
+    if (!isBlankShell(k, l.eka + kRows)) nuolialas();
+    drawHelpBox(100);
+    drawScoreBox("0");
 }
 
 }  // namespace
 
 void kuoret(const GameState& game) {
-    Lista l;
+    ListView l;
     kuoriluokka k;
     luekuori(k);
-    asennaTikki();
-    l.eka = kaytossaOleva(k);
+    installTick();
+    l.eka = shellInUse(k);
     kuoretTULO(k, l.eka);
     for (;;) {
-        valitseJaLataa(k, l.eka + l.rivi);
-        piirraNaytto(k, l, game);
+        chooseAndLoad(k, l.eka + l.rivi);
+        drawScreen(k, l, game);
         presentFrame();
         const int key = nappis();
         if (key == kEnter || key == kEsc) break;
         switch (key) {
-            case kUp: askelYlos(k, l); break;
-            case kDown: askelAlas(k, l); break;
+            case kUp: stepUp(k, l); break;
+            case kDown: stepDown(k, l); break;
             case kPageUp:
-                for (int i = 0; i < kRiveja; ++i) askelYlos(k, l);
+                for (int i = 0; i < kRows; ++i) stepUp(k, l);
                 break;
             case kPageDown:
-                for (int i = 0; i < kRiveja; ++i) askelAlas(k, l);
+                for (int i = 0; i < kRows; ++i) stepDown(k, l);
                 break;
             case kF12:
                 kuoretMENO(k, game, l.eka);
@@ -151,15 +151,15 @@ void kuoret(const GameState& game) {
 void kuoretTULO(const kuoriluokka& k, int first) {
     if (menuscroll == 0) return;
     for (int t = -190; t <= 10; t += 5) {
-        siirtymaruutu(kKehys, [&] {
+        transitionFrame(kFrame, [&] {
             piirrakuva(160, 0, 160, 0, 155, 10);
-            listapaneeli(k, t, first);
+            drawListPanel(k, t, first);
         });
     }
     for (int h = 200; h >= 100; h -= 5) {
-        siirtymaruutu(kKehys, [&] {
+        transitionFrame(kFrame, [&] {
             piirrakuva(5, 190, 5, 190, 150, 10);
-            ohjelaatikko(h);
+            drawHelpBox(h);
         });
     }
 }
@@ -172,34 +172,34 @@ void kuoretMENO(const kuoriluokka& k, const GameState& game, int first) {
         return;
     }
     for (int t = 10; t >= -190; t -= 5) {
-        siirtymaruutu(kKehys, [&] {
+        transitionFrame(kFrame, [&] {
             piirrakuva(160, 0, 160, 0, 155, 195);
             piirrakiru(game);
-            listapaneeli(k, t, first);
-            ohjelaatikko(100);
+            drawListPanel(k, t, first);
+            drawHelpBox(100);
         });
     }
     for (int h = 100; h <= 200; h += 5) {
-        siirtymaruutu(kKehys, [&] {
+        transitionFrame(kFrame, [&] {
             piirrakuva(5, 100, 5, 100, 150, 100);
             piirrakiru(game);
-            ohjelaatikko(h);
+            drawHelpBox(h);
         });
     }
 }
 
 void kirjoitakuoret(const kuoriluokka& k, int y, int first) {
-    for (int i = 0; i < kRiveja; ++i) text(kuorinimi(k, first + i), 185, y + 15 * i, paletti[2]);
+    for (int i = 0; i < kRows; ++i) text(shellName(k, first + i), 185, y + 15 * i, paletti[kTextColour]);
 }
 
 void nuoliylos() {
-    laatikko(169, 12, 1, 1, paletti[2]);
-    laatikko(168, 13, 3, 1, paletti[2]);
-    laatikko(167, 14, 5, 2, paletti[2]);
+    laatikko(169, 12, 1, 1, paletti[kTextColour]);
+    laatikko(168, 13, 3, 1, paletti[kTextColour]);
+    laatikko(167, 14, 5, 2, paletti[kTextColour]);
 }
 
 void nuolialas() {
-    laatikko(167, 147, 5, 2, paletti[2]);
-    laatikko(168, 149, 3, 1, paletti[2]);
-    laatikko(169, 150, 1, 1, paletti[2]);
+    laatikko(167, 147, 5, 2, paletti[kTextColour]);
+    laatikko(168, 149, 3, 1, paletti[kTextColour]);
+    laatikko(169, 150, 1, 1, paletti[kTextColour]);
 }

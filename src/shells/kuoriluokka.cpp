@@ -19,27 +19,27 @@
 
 namespace {
 
-constexpr const char* kKuoretDat = "kuoret.dat";
+constexpr const char* kShellRecord = "kuoret.dat";
 // The characters of a name that kuoret.dat and the name fields hold.
-constexpr int kNimenMerkit = kuoriluokka::kNameField - 1;
+constexpr int kNameCharacters = kuoriluokka::kNameField - 1;
 
 // A name field of 13 characters: the name, filled up with spaces, and a terminator.
-void asetaKentta(char* field, const std::string& name) {
-    std::memset(field, ' ', kNimenMerkit);
-    std::memcpy(field, name.data(), std::min<std::size_t>(name.size(), kNimenMerkit));
-    field[kNimenMerkit] = '\0';
+void setField(char* field, const std::string& name) {
+    std::memset(field, ' ', kNameCharacters);
+    std::memcpy(field, name.data(), std::min<std::size_t>(name.size(), kNameCharacters));
+    field[kNameCharacters] = '\0';
 }
 
-void asetaKuorinimi(kuoriluokka& k, int i, const std::string& name) {
+void setShellName(kuoriluokka& k, int i, const std::string& name) {
     for (int c = 0; c < kuoriluokka::kNameField; ++c) {
         k.kuorinimet[c][i] = c < static_cast<int>(name.size()) ? name[c] : ' ';
     }
 }
 
 // The name of the shell in use as the first line of kuoret.dat gives it.
-std::string kuoretDatinNimi(const char* line) {
+std::string shellRecordName(const char* line) {
     std::string name;
-    for (int i = 0; i < kNimenMerkit; ++i) {
+    for (int i = 0; i < kNameCharacters; ++i) {
         const char c = line[i];
         if (c == '\0' || c == '\n' || c == '\r') break;
         if (c == '.') return name + ".pcx";
@@ -49,29 +49,29 @@ std::string kuoretDatinNimi(const char* line) {
 }
 
 // The real name of the shell picture that name denotes, if it can be opened.
-std::optional<std::string> avattavaKuori(const std::string& name) {
-    if (!sopiiKuorenimeksi(name)) return std::nullopt;
-    std::optional<std::string> tiedosto = etsiTiedosto(name);
-    if (!tiedosto || !voiAvataLuettavaksi(tiedosto->c_str())) return std::nullopt;
+std::optional<std::string> openableShell(const std::string& name) {
+    if (!fitsShellName(name)) return std::nullopt;
+    std::optional<std::string> tiedosto = findFile(name);
+    if (!tiedosto || !opensForReading(tiedosto->c_str())) return std::nullopt;
     return tiedosto;
 }
 
 }  // namespace
 
 kuoriluokka::kuoriluokka() : maara(0) {
-    asetaKentta(nykyinen, "");
-    asetaKentta(valittu, "");
+    setField(nykyinen, "");
+    setField(valittu, "");
     std::memset(kuorinimet, ' ', sizeof kuorinimet);
 }
 
-std::string kuorinimi(const kuoriluokka& k, int i) {
+std::string shellName(const kuoriluokka& k, int i) {
     std::string name(kuoriluokka::kNameField, ' ');
     if (i < 0 || i >= kuoriluokka::kEntries) return name;
     for (int c = 0; c < kuoriluokka::kNameField; ++c) name[c] = k.kuorinimet[c][i];
     return name;
 }
 
-bool tyhjaKuori(const kuoriluokka& k, int i) { return kuorinimi(k, i)[0] == ' '; }
+bool isBlankShell(const kuoriluokka& k, int i) { return shellName(k, i)[0] == ' '; }
 
 void luekuori(kuoriluokka& k) {
     int seuraava = 1;
@@ -79,30 +79,30 @@ void luekuori(kuoriluokka& k) {
         if (seuraava > kuoriluokka::kMaxNames) break;
         // A name that does not fit the fields is left out rather than cut,
         // since a cut name would denote another file or none.
-        if (!sopiiKuorenimeksi(name) || samatNimet(name, "font3.pcx")) continue;
-        asetaKuorinimi(k, seuraava, name.substr(0, name.find('.')) + ".pcx");
+        if (!fitsShellName(name) || sameNames(name, "font3.pcx")) continue;
+        setShellName(k, seuraava, name.substr(0, name.find('.')) + ".pcx");
         ++seuraava;
     }
     k.maara = seuraava;
-    asetaKuorinimi(k, seuraava, "");
+    setShellName(k, seuraava, "");
 
     // Only a plain file is read: anything else in its place names no shell.
-    LineReader tiedosto(kKuoretDat);
-    if (tiedosto.opened() && tiedosto.readLine(1)) asetaKentta(k.nykyinen, kuoretDatinNimi(lineTab.lineBuf));
+    LineReader tiedosto(kShellRecord);
+    if (tiedosto.opened() && tiedosto.readLine(1)) setField(k.nykyinen, shellRecordName(lineTab.lineBuf));
 }
 
-void tallennakuoret(kuoriluokka& k) { korvaaTiedosto(kKuoretDat, std::string(k.valittu, kNimenMerkit) + "\r\n"); }
+void tallennakuoret(kuoriluokka& k) { replaceFile(kShellRecord, std::string(k.valittu, kNameCharacters) + "\r\n"); }
 
 void lataakuva() {
     kuoriluokka k;
     luekuori(k);
-    std::optional<std::string> tiedosto = avattavaKuori(kentanNimi(k.nykyinen, kNimenMerkit));
+    std::optional<std::string> tiedosto = openableShell(nameInField(k.nykyinen, kNameCharacters));
     if (!tiedosto) {
         // The first picture of the directory, the font picture included.
         for (const std::string& name : platform::pcxFiles()) {
-            if (!sopiiKuorenimeksi(name)) continue;
-            asetaKentta(k.nykyinen, name);
-            tiedosto = avattavaKuori(name);
+            if (!fitsShellName(name)) continue;
+            setField(k.nykyinen, name);
+            tiedosto = openableShell(name);
             break;
         }
     }

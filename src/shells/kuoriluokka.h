@@ -24,9 +24,9 @@ public:
 
 // Entry i of the table as its 14 characters; an index outside the table
 // gives a blank entry.
-std::string kuorinimi(const kuoriluokka& k, int i);
+std::string shellName(const kuoriluokka& k, int i);
 // True for a blank entry: its first character is a space.
-bool tyhjaKuori(const kuoriluokka& k, int i);
+bool isBlankShell(const kuoriluokka& k, int i);
 
 void luekuori(kuoriluokka& k);
 void tallennakuoret(kuoriluokka& k);

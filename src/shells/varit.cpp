@@ -13,20 +13,19 @@
 
 namespace {
 
-constexpr int kVareja = 5;
-constexpr int kOletukset[kVareja] = {1, 10, 20, 30, 40};
+constexpr int kDefaults[kSchemeColours] = {1, 10, 20, 30, 40};
 
-void oletusvarit() {
-    for (int i = 0; i < kVareja; ++i) paletti[i] = kOletukset[i];
+void defaultColours() {
+    for (int i = 0; i < kSchemeColours; ++i) paletti[i] = kDefaults[i];
 }
 
 }  // namespace
 
 void lataapaletti(const char* shellName) {
-    const std::optional<std::string> nimi = varikaavionNimi(shellName);
-    const std::optional<std::string> tiedosto = nimi ? etsiTiedosto(*nimi) : std::nullopt;
+    const std::optional<std::string> nimi = colourSchemeName(shellName);
+    const std::optional<std::string> tiedosto = nimi ? findFile(*nimi) : std::nullopt;
     if (!tiedosto) {
-        oletusvarit();
+        defaultColours();
         if (nimi) tallennapaletti(nimi->c_str());
         return;
     }
@@ -34,15 +33,15 @@ void lataapaletti(const char* shellName) {
     if (!lukija.opened()) {
         // The file is there but cannot be read: it may still hold the
         // player's colours, so it is not replaced by the defaults.
-        oletusvarit();
+        defaultColours();
         return;
     }
-    for (int rivi = 1; rivi <= kVareja; ++rivi) lukija.readNumber(rivi, paletti[rivi - 1]);
+    for (int rivi = 1; rivi <= kSchemeColours; ++rivi) lukija.readNumber(rivi, paletti[rivi - 1]);
 }
 
 void tallennapaletti(const char* schemeFileName) {
     std::string bytes;
-    for (int i = 0; i < kVareja; ++i) bytes += std::to_string(paletti[i]) + "\r\n";
+    for (int i = 0; i < kSchemeColours; ++i) bytes += std::to_string(paletti[i]) + "\r\n";
     // An existing file keeps its own letter case.
-    korvaaTiedosto(etsiTiedosto(schemeFileName).value_or(schemeFileName), bytes);
+    replaceFile(findFile(schemeFileName).value_or(schemeFileName), bytes);
 }

@@ -42,7 +42,7 @@ int readTextCharacter(std::FILE* file, long& left) {
 
 }  // namespace
 
-void liianVahanRiveja() {
+void reportTooFewLines() {
     const std::string_view message = texts::get(texts::ViestiLiianVahanRiveja);
     std::fwrite(message.data(), 1, message.size(), stdout);
     std::fputs("\n", stdout);
@@ -129,7 +129,7 @@ LineReader::LineReader(const char* name) : file_(openPlainFile(name)) {
 
 bool LineReader::readLine(int n) {
     if (file_ && lineTab.seekToWantedLine(file_.get(), n) == 1) return true;
-    liianVahanRiveja();
+    reportTooFewLines();
     return false;
 }
 

@@ -57,4 +57,4 @@ private:
 int luerivi(LineReader& scoreFile, int n);
 
 // The notice for a line that is not there.
-void liianVahanRiveja();
+void reportTooFewLines();

@@ -16,8 +16,8 @@ int nappis() {
     return nappis2();
 }
 
-void syontiaani() {
+void eatBeep() {
     if (sounds == 1) platform::sound(1000);
 }
 
-void aanetPois() { platform::sound(0); }
+void soundOff() { platform::sound(0); }

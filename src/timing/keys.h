@@ -23,5 +23,5 @@ int nappis();
 int nappis2();
 
 // The eat beep starts at 1000 Hz when sounds is on; the game loop ends it.
-void syontiaani();
-void aanetPois();
+void eatBeep();
+void soundOff();

@@ -36,12 +36,12 @@ void DeinitTimer() {
     platform::setTimerHandler(OldTimerHandler);
 }
 
-void asennaTikki() {
+void installTick() {
     InitTimer(100);
     TimerHandler();
 }
 
-void odotaTikit(int ticks) {
+void waitTicks(int ticks) {
     while (Counter < ticks) platform::waitInterrupts(ticks - Counter);
 }
 

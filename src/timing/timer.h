@@ -21,9 +21,9 @@ void SetTimerRate(unsigned short divisor);
 
 // Installs the tick as every screen does: InitTimer(100) and one direct call
 // of the handler.
-void asennaTikki();
+void installTick();
 // Waits, sleeping, until Counter reaches ticks.
-void odotaTikit(int ticks);
+void waitTicks(int ticks);
 
 // The tick's counts and the saved handler as a run starts.
 void resetTimer();

@@ -98,19 +98,19 @@ constexpr PageRow kPage[] = {
 };
 
 // The 40 characters of a credit line.
-std::string rivi(const CreditLine& line) {
+std::string creditText(const CreditLine& line) {
     std::string characters(texts::get(line.text).substr(0, kTextLength));
     characters.resize(kTextLength, ' ');
     return characters;
 }
 
-void piirraTekijat(int s) {
-    for (const CreditLine& line : kCredits) text(rivi(line), kCreditsX, s + line.offset, kCreditsColour);
+void drawCredits(int s) {
+    for (const CreditLine& line : kCredits) text(creditText(line), kCreditsX, s + line.offset, kCreditsColour);
 }
 
 // The credits rise from the bottom until Enter; the first stage of the end
 // screen.
-void tekijat() {
+void scrollCredits() {
     laatikko(0, 0, kScreenWidth, kScreenHeight, kBackground);
     const RGB black{0, 0, 0};
     const RGB lightBlue{20, 20, 63};
@@ -119,7 +119,7 @@ void tekijat() {
     laatikko(0, 0, kScreenWidth, kScreenHeight, kBackground);
 
     int s = kScrollStart;
-    asennaTikki();
+    installTick();
     bool loppu = false;
     while (!loppu) {
         Counter = 0;
@@ -127,18 +127,18 @@ void tekijat() {
         while (platform::keyWaiting()) {
             if (platform::readKey() == kEnter) loppu = true;
         }
-        piirraTekijat(s);
+        drawCredits(s);
         presentFrame();
         // The next frame's background is laid while this one still has
         // ticks to wait, and only then.
         if (Counter < kFrameTicks) laatikko(0, 0, kScreenWidth, kScreenHeight, kBackground);
-        odotaTikit(kFrameTicks);
+        waitTicks(kFrameTicks);
         if (--s < kScrollEnd) s = kScrollStart;
     }
     DeinitTimer();
 }
 
-void loppusivu() {
+void endPage() {
     platform::setTextMode();
     int colour = kUnchanged;
     for (const PageRow& row : kPage) {
@@ -165,7 +165,7 @@ void alkukuva() {
 }
 
 void loppuTXT() {
-    tekijat();
-    loppusivu();
+    scrollCredits();
+    endPage();
     nappis();
 }

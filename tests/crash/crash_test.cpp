@@ -116,7 +116,7 @@ void writeWorm(int version) {
 
 // The frame naytaparaskiru shows, which is what it read.
 std::vector<std::uint8_t> shownWorm() {
-    paletti[0] = colour::kWorm;
+    paletti[kWormColour] = colour::kWorm;
     std::memset(kuva, 3, sizeof kuva);
     std::memcpy(dblbuf, kuva, sizeof dblbuf);
     headless::reset();
@@ -133,7 +133,7 @@ std::vector<std::uint8_t> drawnWorm(int version) {
     // The best worm is shown with the food on its head.
     best.ruokax = best.worm.x[0];
     best.ruokay = best.worm.y[0];
-    paletti[0] = colour::kWorm;
+    paletti[kWormColour] = colour::kWorm;
     std::memset(dblbuf, 3, sizeof dblbuf);
     piirrakiru(best);
     return std::vector<std::uint8_t>(dblbuf, dblbuf + kScreenBytes);
@@ -165,7 +165,7 @@ std::string readShellRecord() {
     return "shell \"" + std::string(k.nykyinen) + "\"";
 }
 
-const int kColours[2][5] = {{1, 10, 20, 30, 40}, {-1, 255, 256, 2147483647, 7}};
+const int kColours[2][kSchemeColours] = {{1, 10, 20, 30, 40}, {-1, 255, 256, 2147483647, 7}};
 
 void writeColours(int version) {
     std::memcpy(paletti, kColours[version], sizeof kColours[version]);

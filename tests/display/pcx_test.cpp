@@ -204,7 +204,7 @@ TEST_P(PcxMissingFile, NamesThePictureAndTheLauncherOnStandardError) {
 
 TEST_P(PcxMissingFile, RemovesTheTickFirst) {
     const MissingCase& c = GetParam();
-    asennaTikki();
+    installTick();
     ASSERT_NE(platform::timerDivisor(), 0);
     std::vector<std::uint8_t> dest(kScreenBytes);
     ::testing::internal::CaptureStdout();

@@ -135,7 +135,7 @@ TEST_F(Boxes, PiirrakuvaWithWidthOrHeight0ChangesNothing) {
 }
 
 TEST_F(Boxes, PelialueenViivatOutlinesTheFieldInKuva) {
-    paletti[0] = 0x107;  // only the low 8 bits are stored
+    paletti[kWormColour] = 0x107;  // only the low 8 bits are stored
     pelialueenViivat();
     for (int row = 0; row < kScreenHeight; ++row) {
         for (int column = 0; column < kScreenWidth; ++column) {

@@ -53,7 +53,7 @@ class FileToRead : public GameTest, public ::testing::WithParamInterface<FindCas
 TEST_P(FileToRead, IsFoundOnlyWhenItIsAPlainFileThatOpens) {
     GetParam().make();
     EXPECT_EQ(isPlainFile("kiru.dat"), GetParam().found);
-    EXPECT_EQ(voiAvataLuettavaksi("kiru.dat"), GetParam().found);
+    EXPECT_EQ(opensForReading("kiru.dat"), GetParam().found);
     EXPECT_EQ(openPlainFile("kiru.dat") != nullptr, GetParam().found);
 }
 
@@ -64,35 +64,35 @@ using CaseBlind = GameTest;
 
 TEST_F(CaseBlind, FindsTheFileWhateverItsLetterCase) {
     writeFile("font3.pcx", "x");
-    EXPECT_EQ(etsiTiedosto("FONT3.PCX"), "font3.pcx");
-    EXPECT_EQ(etsiTiedosto("Font3.Pcx"), "font3.pcx");
-    EXPECT_EQ(etsiTiedosto("font3.pcx"), "font3.pcx");
+    EXPECT_EQ(findFile("FONT3.PCX"), "font3.pcx");
+    EXPECT_EQ(findFile("Font3.Pcx"), "font3.pcx");
+    EXPECT_EQ(findFile("font3.pcx"), "font3.pcx");
 }
 
 TEST_F(CaseBlind, TheExactNameWinsAndOtherwiseTheSameOneEveryTime) {
     writeFile("Kuva.pcx", "x");
     writeFile("KUVA.pcx", "x");
     writeFile("kuva.PCX", "x");
-    EXPECT_EQ(etsiTiedosto("kuva.PCX"), "kuva.PCX");
-    EXPECT_EQ(etsiTiedosto("kuva.pcx"), "KUVA.pcx");
+    EXPECT_EQ(findFile("kuva.PCX"), "kuva.PCX");
+    EXPECT_EQ(findFile("kuva.pcx"), "KUVA.pcx");
 }
 
 TEST_F(CaseBlind, OnlyPlainFilesAreFound) {
     std::filesystem::create_directory("FONT3.PCX");
     ASSERT_EQ(::mkfifo("Font3.pcx", 0644), 0);
-    EXPECT_EQ(etsiTiedosto("font3.pcx"), std::nullopt);
+    EXPECT_EQ(findFile("font3.pcx"), std::nullopt);
     writeFile("font3.PCX", "x");
-    EXPECT_EQ(etsiTiedosto("font3.pcx"), "font3.PCX");
+    EXPECT_EQ(findFile("font3.pcx"), "font3.PCX");
 }
 
 TEST_F(CaseBlind, ANameOfAnotherLengthOrLetterIsNoMatch) {
     writeFile("kuva.pcx", "x");
-    EXPECT_EQ(etsiTiedosto("kuva.pc"), std::nullopt);
-    EXPECT_EQ(etsiTiedosto("kuvb.pcx"), std::nullopt);
-    EXPECT_EQ(etsiTiedosto(""), std::nullopt);
+    EXPECT_EQ(findFile("kuva.pc"), std::nullopt);
+    EXPECT_EQ(findFile("kuvb.pcx"), std::nullopt);
+    EXPECT_EQ(findFile(""), std::nullopt);
     // Only ASCII letters are folded: code page 437's letters are not.
-    EXPECT_FALSE(samatNimet("\x84", "\x8E"));
-    EXPECT_TRUE(samatNimet("AbC", "aBc"));
+    EXPECT_FALSE(sameNames("\x84", "\x8E"));
+    EXPECT_TRUE(sameNames("AbC", "aBc"));
 }
 
 struct NumberCase {

@@ -42,10 +42,10 @@ protected:
         return out;
     }
 
-    // korvaaTiedosto's result and what it wrote on standard error.
+    // replaceFile's result and what it wrote on standard error.
     std::pair<bool, std::string> replace(const std::string& name, const std::string& bytes) {
         ::testing::internal::CaptureStderr();
-        const bool ok = korvaaTiedosto(name, bytes);
+        const bool ok = replaceFile(name, bytes);
         return {ok, ::testing::internal::GetCapturedStderr()};
     }
 };
@@ -167,7 +167,7 @@ ChildWrite writeInChild(const std::string& name, const std::string& bytes,
         ::dup2(pipeFds[1], 2);
         ::close(pipeFds[0]);
         if (prepare && !prepare()) _exit(3);
-        _exit(korvaaTiedosto(name, bytes) ? 0 : 1);
+        _exit(replaceFile(name, bytes) ? 0 : 1);
     }
     ::close(pipeFds[1]);
     ChildWrite run;
@@ -276,7 +276,7 @@ TEST_F(Replace, TwoWritersAtOnceNeverRenameEachOthersHalfFile) {
         ASSERT_GE(writers[w], 0);
         if (writers[w] == 0) {
             for (int round = 0; round < 100; ++round) {
-                if (!korvaaTiedosto("data01.dat", contents[w])) _exit(1);
+                if (!replaceFile("data01.dat", contents[w])) _exit(1);
             }
             _exit(0);
         }

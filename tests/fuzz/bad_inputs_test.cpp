@@ -237,8 +237,8 @@ int secondLinePixels(const char* text) {
 }
 
 std::string startUpWithScoreFile() {
-    paletti[0] = colour::kWorm;
-    paletti[1] = colour::kPanel;
+    paletti[kWormColour] = colour::kWorm;
+    paletti[kPanelColour] = colour::kPanel;
     std::memset(font, 1, sizeof font);
     const int missingNotice = secondLinePixels(
         "ei l\x94"
@@ -437,7 +437,7 @@ int wormCells(const std::uint8_t* frame) {
 }
 
 std::string showBestWorm() {
-    paletti[0] = colour::kWorm;
+    paletti[kWormColour] = colour::kWorm;
     for (int i = 0; i < kScreenBytes; ++i) kuva[i] = static_cast<std::uint8_t>(100 + i % 7);
     std::memcpy(dblbuf, kuva, kScreenBytes);
     // The line buffer as the start leaves it for the list screen: the last
@@ -623,17 +623,17 @@ INSTANTIATE_TEST_SUITE_P(BadInputs, ShellPicture, ::testing::ValuesIn(kShellPict
 // --- <shell>.pal ---------------------------------------------------------------
 
 std::string loadColours() {
-    const int before[6] = {7, 7, 7, 7, 7, 77};
+    const int before[kPalettiSlots] = {7, 7, 7, 7, 7, 77};
     std::memcpy(paletti, before, sizeof paletti);
     const std::string fileBefore = fileKind("A.pal") == "a file" ? readFile("A.pal") : "";
     lataapaletti("A.pcx        ");
     std::string said = "colours";
     std::vector<std::string> values;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kSchemeColours; ++i) {
         said += " " + std::to_string(paletti[i]);
         values.push_back(std::to_string(paletti[i]));
     }
-    if (paletti[5] != 77) said += ", the sixth changed";
+    if (paletti[kUnusedColour] != 77) said += ", the sixth changed";
     const std::string after = fileKind("A.pal");
     if (after != "a file") return said + "; A.pal is " + after;
     const std::string text = readFile("A.pal");

@@ -53,8 +53,8 @@ class Eating : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        paletti[1] = colour::kPanel;
-        paletti[2] = colour::kText;
+        paletti[kPanelColour] = colour::kPanel;
+        paletti[kTextColour] = colour::kText;
         nollaakiru(worm);
         // The food under the start worm's head.
         ruokax = 13;

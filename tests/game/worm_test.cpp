@@ -189,7 +189,7 @@ class WormDrawing : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        paletti[0] = colour::kWorm;
+        paletti[kWormColour] = colour::kWorm;
     }
     int at(int x, int y) const { return dblbuf[y * kScreenWidth + x]; }
     int painted() const { return countIndex(dblbuf, 0, 0, kScreenWidth, kScreenHeight, colour::kWorm); }

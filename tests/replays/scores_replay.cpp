@@ -230,8 +230,8 @@ TEST_F(ScoresReplayTest, GameThatBeatsTheTableAsksTheNameShowsTheListAndSavesThe
         EXPECT_EQ(expected.vaikeudet[k], 1) << k;
     }
     const Dump list = readDump("list.dump");
-    paletti[1] = kPanel;
-    paletti[2] = kText;
+    paletti[kPanelColour] = kPanel;
+    paletti[kTextColour] = kText;
     EXPECT_TRUE(sameRegion(list,
                            over(list,
                                 [&] {

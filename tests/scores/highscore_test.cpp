@@ -333,7 +333,7 @@ class BonusCheckTest : public ::testing::TestWithParam<BonusCase> {};
 
 TEST_P(BonusCheckTest, OnlyWhatAGameCanStorePasses) {
     const BonusCase& c = GetParam();
-    EXPECT_EQ(kelpaakoTulos(c.score, c.level, c.pieces), c.passes) << c.score << " " << c.level << " " << c.pieces;
+    EXPECT_EQ(isStoredResult(c.score, c.level, c.pieces), c.passes) << c.score << " " << c.level << " " << c.pieces;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -32,7 +32,7 @@ protected:
         menuscroll = 0;
         std::memset(kuva, kFill, sizeof kuva);
         std::memcpy(dblbuf, kuva, sizeof dblbuf);
-        paletti[5] = 77;
+        paletti[kUnusedColour] = 77;
     }
 
     // Runs the editor; keyWaits[i].frame is the frame on show at key wait i.
@@ -46,7 +46,8 @@ protected:
         constexpr int kTops[] = {27, 42, 57, 72, 87, 117};
         for (int row = 0; row < 6; ++row) {
             const int top = kTops[row];
-            if (pixel(frame.data(), 112, top) == paletti[4] && pixel(frame.data(), 112, top - 1) != paletti[4])
+            if (pixel(frame.data(), 112, top) == paletti[kCursorColour] &&
+                pixel(frame.data(), 112, top - 1) != paletti[kCursorColour])
                 return row;
         }
         return -1;
@@ -75,14 +76,14 @@ TEST_F(EditorTest, RightOnTheMenuRowRecoloursEveryBoxAtOnce) {
         EXPECT_EQ(pixel(before, p.x, p.y), colour::kPanel) << p.what;
         EXPECT_EQ(pixel(after, p.x, p.y), 11) << p.what;
     }
-    EXPECT_EQ(paletti[1], 11);
+    EXPECT_EQ(paletti[kPanelColour], 11);
     EXPECT_EQ(readFile("kuori.pal"), "1\r\n11\r\n20\r\n30\r\n40\r\n");
 }
 
 TEST_F(EditorTest, WormColourBelowZeroIsDrawnAs255AndTheFrameFollows) {
-    paletti[0] = 0;
+    paletti[kWormColour] = 0;
     run({key("Left"), key("Esc")});
-    EXPECT_EQ(paletti[0], -1);
+    EXPECT_EQ(paletti[kWormColour], -1);
     const std::uint8_t* after = keyWaits[1].frame.data();
     EXPECT_EQ(pixel(after, 270, 34), 255) << "row 0 sample";
     EXPECT_EQ(pixel(after, 85, 57), 255) << "sample worm";
@@ -93,14 +94,14 @@ TEST_F(EditorTest, WormColourBelowZeroIsDrawnAs255AndTheFrameFollows) {
 }
 
 TEST_F(EditorTest, ValuesHaveNoBoundsAndAreStoredUnchanged) {
-    paletti[2] = 255;
-    paletti[3] = INT_MAX;
-    paletti[4] = INT_MIN;
+    paletti[kTextColour] = 255;
+    paletti[kPassiveColour] = INT_MAX;
+    paletti[kCursorColour] = INT_MIN;
     run({key("Down"), key("Down"), key("Right"), key("Down"), key("Right"), key("Down"), key("Left"), key("Esc")});
-    EXPECT_EQ(paletti[2], 256);
-    EXPECT_EQ(paletti[3], INT_MIN);
-    EXPECT_EQ(paletti[4], INT_MAX);
-    EXPECT_EQ(paletti[5], 77);
+    EXPECT_EQ(paletti[kTextColour], 256);
+    EXPECT_EQ(paletti[kPassiveColour], INT_MIN);
+    EXPECT_EQ(paletti[kCursorColour], INT_MAX);
+    EXPECT_EQ(paletti[kUnusedColour], 77);
     EXPECT_EQ(pixel(keyWaits.back().frame.data(), 270, 64), 0) << "256 is drawn as index 0";
     EXPECT_EQ(readFile("kuori.pal"), "1\r\n10\r\n256\r\n-2147483648\r\n2147483647\r\n");
 }
@@ -151,7 +152,7 @@ TEST_F(EditorTest, SchemeFileKeepsItsLetterCase) {
 
 TEST_F(EditorTest, NameThatIsNoShellSavesNothing) {
     run({key("Right"), key("Esc")}, "             ");
-    EXPECT_EQ(paletti[0], 2);
+    EXPECT_EQ(paletti[kWormColour], 2);
     EXPECT_TRUE(std::filesystem::is_empty("."));
 }
 
@@ -190,7 +191,7 @@ TEST_F(EditorTest, AnimationsShowOneFrameEveryTwoTicks) {
     menuscroll = 1;
     ruokax = 2;  // the food left of the panel, where the exit redraws it
     // The shell screen holds the tick while the editor runs.
-    asennaTikki();
+    installTick();
     const int before = headless::framesPresented();
     const std::int64_t start = headless::tick();
     std::vector<Frame> ticks;
@@ -256,7 +257,7 @@ public:
         for (int i = 0; i < 6; ++i) laatikko(p + 160, sampleTops[i], 25, 7, c[sampleEntries[i]]);
     }
     void screen(int row) {
-        paletti[0] = c[0];
+        paletti[kWormColour] = c[0];
         pelialueenViivat();
         restore(77, 53, 40, 95);
         laatikko(4, 4, 70, 35, c[1]);
@@ -292,7 +293,7 @@ TEST_F(EditorTest, EveryFrameShowsTheMenuAndThePanelWhereTheirPlacesSay) {
     ruokax = 2;  // the food left of the panel, where the exit redraws it
     std::memset(font, 1, sizeof font);
     const Frame start(dblbuf, dblbuf + sizeof dblbuf);
-    asennaTikki();
+    installTick();
     forget();
     press({key("Down"), key("Right"), key("Esc")});
     editoipaletti("kuori.pcx", game);

@@ -44,10 +44,10 @@ struct Sight {
 };
 
 Sight look(const std::uint8_t* frame) {
-    Sight s{pixel(frame, 0, 0) - kFillBase, -1, pixel(frame, 169, 12) == paletti[2],
-            pixel(frame, 169, 150) == paletti[2], pixel(frame, 313, 190)};
+    Sight s{pixel(frame, 0, 0) - kFillBase, -1, pixel(frame, 169, 12) == paletti[kTextColour],
+            pixel(frame, 169, 150) == paletti[kTextColour], pixel(frame, 313, 190)};
     for (int y = 5; y < 195; ++y) {
-        if (pixel(frame, 163, y) == (paletti[4] & 0xFF)) {
+        if (pixel(frame, 163, y) == (paletti[kCursorColour] & 0xFF)) {
             s.row = (y - 7) / 15;
             break;
         }
@@ -171,8 +171,8 @@ TEST_F(ShellScreenTest, MarksAreTheSmallTriangles) {
     const std::vector<std::string> down = {".......", ".#####.", ".#####.", "..###..", "...#...", "......."};
     for (int r = 0; r < 6; ++r) {
         for (int c = 0; c < 7; ++c) {
-            const int upColour = up[r][c] == '#' ? paletti[2] : paletti[1];
-            const int downColour = down[r][c] == '#' ? paletti[2] : paletti[1];
+            const int upColour = up[r][c] == '#' ? paletti[kTextColour] : paletti[kPanelColour];
+            const int downColour = down[r][c] == '#' ? paletti[kTextColour] : paletti[kPanelColour];
             EXPECT_EQ(pixel(frame.data(), 166 + c, 11 + r), upColour) << "up mark " << c << ", " << r;
             EXPECT_EQ(pixel(frame.data(), 166 + c, 146 + r), downColour) << "down mark " << c << ", " << r;
         }
@@ -187,7 +187,7 @@ TEST_P(LeaveKeyTest, LeavingKeepsTheShellUnderTheCursor) {
     run({key("Down"), key("Down"), GetParam()});
     EXPECT_EQ(readFile("kuoret.dat"), "s03.pcx      \r\n");
     EXPECT_EQ(kuva[0], kFillBase + 3);
-    EXPECT_EQ(paletti[1], colour::kPanel);
+    EXPECT_EQ(paletti[kPanelColour], colour::kPanel);
     EXPECT_EQ(platform::timerDivisor(), 0) << "the tick is removed";
     EXPECT_EQ(platform::timerHandler(), platform::systemClock);
 }
@@ -492,7 +492,7 @@ using ShellNamesTest = GameTest;
 TEST_F(ShellNamesTest, NamesAreDrawnAsStoredTenRowsFromFirst) {
     // A font whose every glyph cell is solid shows each character as its cell.
     std::memset(font, 1, sizeof font);
-    paletti[2] = 9;
+    paletti[kTextColour] = 9;
     writePcx("A.PCX", 0);
     writePcx("b.pcx", 0);
     kuoriluokka k;

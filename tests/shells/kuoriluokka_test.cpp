@@ -30,7 +30,7 @@ std::string field(const char* name) {
 // The entries from 1 up to maara, as their 14 characters.
 std::vector<std::string> entries(const kuoriluokka& k) {
     std::vector<std::string> names;
-    for (int i = 1; i < k.maara; ++i) names.push_back(kuorinimi(k, i));
+    for (int i = 1; i < k.maara; ++i) names.push_back(shellName(k, i));
     return names;
 }
 
@@ -46,8 +46,8 @@ TEST_F(CatalogueTest, ListsTheShellsAndLeavesOutTheFontPicture) {
     luekuori(k);
     EXPECT_EQ(entries(k), (std::vector<std::string>{field("A.pcx"), field("alkukuva.pcx"), field("B.pcx")}));
     EXPECT_EQ(k.maara, 4);
-    EXPECT_EQ(kuorinimi(k, 0), field(""));
-    EXPECT_EQ(kuorinimi(k, 4), field(""));
+    EXPECT_EQ(shellName(k, 0), field(""));
+    EXPECT_EQ(shellName(k, 4), field(""));
     // The table is stored character position first.
     EXPECT_EQ(k.kuorinimet[0][3], 'B');
     EXPECT_EQ(k.kuorinimet[2][3], 'p');
@@ -83,9 +83,9 @@ TEST_F(CatalogueTest, HoldsAtMost197Names) {
     kuoriluokka k;
     luekuori(k);
     EXPECT_EQ(k.maara, 198);
-    EXPECT_EQ(kuorinimi(k, 197), field("s196.pcx"));
-    EXPECT_EQ(kuorinimi(k, 198), field(""));
-    EXPECT_EQ(kuorinimi(k, 199), field(""));
+    EXPECT_EQ(shellName(k, 197), field("s196.pcx"));
+    EXPECT_EQ(shellName(k, 198), field(""));
+    EXPECT_EQ(shellName(k, 199), field(""));
 }
 
 TEST_F(CatalogueTest, NewCatalogueIsBlank) {
@@ -93,7 +93,7 @@ TEST_F(CatalogueTest, NewCatalogueIsBlank) {
     EXPECT_EQ(std::string(k.nykyinen), std::string(13, ' '));
     EXPECT_EQ(std::string(k.valittu), std::string(13, ' '));
     EXPECT_EQ(k.maara, 0);
-    for (int i = 0; i < kuoriluokka::kEntries; ++i) ASSERT_EQ(kuorinimi(k, i), field("")) << i;
+    for (int i = 0; i < kuoriluokka::kEntries; ++i) ASSERT_EQ(shellName(k, i), field("")) << i;
 }
 
 struct RecordCase {
@@ -158,8 +158,8 @@ TEST_F(StartupShellTest, LoadsTheRecordedShellWhateverTheFilesCase) {
     writeFile("B.pal", "3\r\n4\r\n5\r\n6\r\n7\r\n");
     lataakuva();
     EXPECT_EQ(kuva[0], 60);
-    EXPECT_EQ(paletti[0], 3);
-    EXPECT_EQ(paletti[4], 7);
+    EXPECT_EQ(paletti[kWormColour], 3);
+    EXPECT_EQ(paletti[kCursorColour], 7);
     // The picture's palette: entry 90 of the test pictures is grey 90 of 255.
     EXPECT_EQ(palette[3 * 90], 22);
     EXPECT_EQ(headless::palette()[3 * 90], 22);
@@ -175,7 +175,7 @@ TEST_F(StartupShellTest, ShellWithoutSchemeGetsTheDefaults) {
     writeFile("kuoret.dat", "zz.pcx       \r\n");
     lataakuva();
     EXPECT_EQ(kuva[0], 70);
-    EXPECT_EQ(paletti[1], 10);
+    EXPECT_EQ(paletti[kPanelColour], 10);
     EXPECT_EQ(readFile("zz.pal"), "1\r\n10\r\n20\r\n30\r\n40\r\n");
 }
 
@@ -214,7 +214,7 @@ TEST_F(NoRecordedShellTest, FallbackTakesTheFontPictureWhenItComesFirst) {
 TEST_F(NoRecordedShellTest, WithoutAnyPictureTheScreenIsFilledWithColourOne) {
     writePcx("much-too-long-name.pcx", 30);
     writeFile("kuoret.dat", "much-too-long-name.pcx\r\n");
-    paletti[0] = 7;
+    paletti[kWormColour] = 7;
     lataakuva();
     EXPECT_EQ(testing_support::countIndex(dblbuf, 0, 0, 320, 200, 1), 64000);
     const std::uint8_t* shown = headless::palette();

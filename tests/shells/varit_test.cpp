@@ -23,35 +23,35 @@ class ColourSchemeTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        for (int i = 0; i < 6; ++i) paletti[i] = 100 + i;
+        for (int i = 0; i < kPalettiSlots; ++i) paletti[i] = 100 + i;
     }
 };
 
 TEST_F(ColourSchemeTest, MissingFileGivesDefaultsAndWritesThem) {
     lataapaletti("PUHELIN.pcx   ");
-    EXPECT_EQ(paletti[0], 1);
-    EXPECT_EQ(paletti[1], 10);
-    EXPECT_EQ(paletti[2], 20);
-    EXPECT_EQ(paletti[3], 30);
-    EXPECT_EQ(paletti[4], 40);
-    EXPECT_EQ(paletti[5], 105) << "entry 5 belongs to no scheme";
+    EXPECT_EQ(paletti[kWormColour], 1);
+    EXPECT_EQ(paletti[kPanelColour], 10);
+    EXPECT_EQ(paletti[kTextColour], 20);
+    EXPECT_EQ(paletti[kPassiveColour], 30);
+    EXPECT_EQ(paletti[kCursorColour], 40);
+    EXPECT_EQ(paletti[kUnusedColour], 105) << "entry 5 belongs to no scheme";
     EXPECT_EQ(readFile("PUHELIN.pal"), kDefaults);
 
     // The next load finds the file just written.
-    for (int i = 0; i < 5; ++i) paletti[i] = 0;
+    for (int i = 0; i < kSchemeColours; ++i) paletti[i] = 0;
     lataapaletti("PUHELIN.pcx");
-    EXPECT_EQ(paletti[4], 40);
+    EXPECT_EQ(paletti[kCursorColour], 40);
 }
 
 TEST_F(ColourSchemeTest, ReadsFiveLinesAndIgnoresTheRest) {
     writeFile("kuori.pal", "7\r\n-1\r\n300\r\n  4\r\n5\r\n99\r\n98\r\n");
     lataapaletti("kuori.pcx");
-    EXPECT_EQ(paletti[0], 7);
-    EXPECT_EQ(paletti[1], -1);
-    EXPECT_EQ(paletti[2], 300);
-    EXPECT_EQ(paletti[3], 4);
-    EXPECT_EQ(paletti[4], 5);
-    EXPECT_EQ(paletti[5], 105);
+    EXPECT_EQ(paletti[kWormColour], 7);
+    EXPECT_EQ(paletti[kPanelColour], -1);
+    EXPECT_EQ(paletti[kTextColour], 300);
+    EXPECT_EQ(paletti[kPassiveColour], 4);
+    EXPECT_EQ(paletti[kCursorColour], 5);
+    EXPECT_EQ(paletti[kUnusedColour], 105);
 
     // Values are written back unchanged, and the extra lines are gone.
     tallennapaletti("kuori.pal");
@@ -68,7 +68,7 @@ class SchemeLineTest : public ColourSchemeTest, public ::testing::WithParamInter
 TEST_P(SchemeLineTest, LineIsReadAsTheStandardConversionDoes) {
     writeFile("k.pal", std::string("0\r\n") + GetParam().line + "\r\n0\r\n0\r\n0\r\n");
     lataapaletti("k.pcx");
-    EXPECT_EQ(paletti[1], GetParam().value);
+    EXPECT_EQ(paletti[kPanelColour], GetParam().value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, SchemeLineTest,
@@ -83,11 +83,11 @@ TEST_F(ColourSchemeTest, ShortFileKeepsMissingEntriesAndPrintsTheNotice) {
     ::testing::internal::CaptureStdout();
     lataapaletti("k.pcx");
     const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(paletti[0], 2);
-    EXPECT_EQ(paletti[1], 3);
-    EXPECT_EQ(paletti[2], 4);
-    EXPECT_EQ(paletti[3], 4);
-    EXPECT_EQ(paletti[4], 104);
+    EXPECT_EQ(paletti[kWormColour], 2);
+    EXPECT_EQ(paletti[kPanelColour], 3);
+    EXPECT_EQ(paletti[kTextColour], 4);
+    EXPECT_EQ(paletti[kPassiveColour], 4);
+    EXPECT_EQ(paletti[kCursorColour], 104);
     EXPECT_EQ(out, "Liian v\xc3\xa4h\xc3\xa4n rivej\xc3\xa4\n");
     EXPECT_EQ(readFile("k.pal"), "2\r\n3\r\n4\r\n") << "the file is not repaired";
 }
@@ -95,10 +95,10 @@ TEST_F(ColourSchemeTest, ShortFileKeepsMissingEntriesAndPrintsTheNotice) {
 TEST_F(ColourSchemeTest, SchemeFileIsFoundWhateverItsLetterCase) {
     writeFile("B.PAL", "5\r\n6\r\n7\r\n8\r\n9\r\n");
     lataapaletti("B.pcx");
-    EXPECT_EQ(paletti[0], 5);
-    EXPECT_EQ(paletti[4], 9);
+    EXPECT_EQ(paletti[kWormColour], 5);
+    EXPECT_EQ(paletti[kCursorColour], 9);
 
-    paletti[0] = 50;
+    paletti[kWormColour] = 50;
     tallennapaletti("B.pal");
     EXPECT_EQ(readFile("B.PAL"), "50\r\n6\r\n7\r\n8\r\n9\r\n");
     EXPECT_FALSE(std::filesystem::exists("B.pal")) << "no second file beside B.PAL";
@@ -113,10 +113,10 @@ TEST_F(ColourSchemeTest, NameThatIsNoShellWritesNothing) {
     std::filesystem::create_directory("sub");
     for (const char* name : {"sub/x.pcx", "../x.pcx", "/tmp/x.pcx", "", "       ", "x", "x.txt", "abcdefghi.pcx"}) {
         SCOPED_TRACE(name);
-        for (int i = 0; i < 5; ++i) paletti[i] = 0;
+        for (int i = 0; i < kSchemeColours; ++i) paletti[i] = 0;
         lataapaletti(name);
-        EXPECT_EQ(paletti[0], 1);
-        EXPECT_EQ(paletti[4], 40);
+        EXPECT_EQ(paletti[kWormColour], 1);
+        EXPECT_EQ(paletti[kCursorColour], 40);
     }
     EXPECT_TRUE(std::filesystem::is_empty("sub"));
     EXPECT_FALSE(std::filesystem::exists(dir.parent_path() / "x.pal"));
@@ -128,7 +128,7 @@ TEST_F(ColourSchemeTest, NameThatIsNoShellWritesNothing) {
 TEST_F(ColourSchemeTest, WriteFailureKeepsValuesInMemory) {
     std::filesystem::create_directory("k.pal");  // a directory in the file's place
     lataapaletti("k.pcx");
-    EXPECT_EQ(paletti[1], 10);
+    EXPECT_EQ(paletti[kPanelColour], 10);
     EXPECT_TRUE(std::filesystem::is_directory("k.pal"));
 }
 

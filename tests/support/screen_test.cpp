@@ -15,7 +15,7 @@ namespace testing_support {
 
 void useKnownPictures() {
     const int colours[] = {colour::kWorm, colour::kPanel, colour::kText, colour::kPassive, colour::kCursor};
-    for (int i = 0; i < 5; ++i) paletti[i] = colours[i];
+    for (int i = 0; i < kSchemeColours; ++i) paletti[i] = colours[i];
     std::memset(kuva, colour::kShell, sizeof kuva);
     std::memcpy(dblbuf, kuva, sizeof dblbuf);
     std::memset(font, 1, sizeof font);

@@ -203,7 +203,7 @@ TEST_F(LineTable, Takes63999LineEnds) {
 TEST_F(LineTable, OneMoreLineEndEndsTheProgramWithStatus0) {
     writeFile("t.dat", lines(64000));
     file.reset(std::fopen("t.dat", "r"));
-    asennaTikki();
+    installTick();
     ::testing::internal::CaptureStdout();
     int status = -1;
     try {

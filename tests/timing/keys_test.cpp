@@ -102,27 +102,27 @@ using EatBeep = GameTest;
 TEST_F(EatBeep, SoundsOnBeepsAt1000HzUntilSwitchedOff) {
     sounds = 1;
     for (int i = 0; i < 3; ++i) headless::advanceTick();
-    syontiaani();
+    eatBeep();
     EXPECT_EQ(headless::speakerHz(), 1000);
     headless::advanceTick();
-    syontiaani();  // already sounding: not a change
+    eatBeep();  // already sounding: not a change
     headless::advanceTick();
-    aanetPois();
+    soundOff();
     EXPECT_EQ(headless::speakerHz(), 0);
     EXPECT_EQ(headless::speakerLog(), (Log{{3, 1000}, {5, 0}}));
 }
 
 TEST_F(EatBeep, SoundsOffIsSilent) {
     sounds = 0;
-    syontiaani();
-    aanetPois();
+    eatBeep();
+    soundOff();
     EXPECT_EQ(headless::speakerHz(), 0);
     EXPECT_EQ(headless::speakerLog(), Log{});
 }
 
 TEST_F(EatBeep, OnlySoundsOf1Beep) {
     sounds = 2;
-    syontiaani();
+    eatBeep();
     EXPECT_EQ(headless::speakerLog(), Log{});
 }
 

@@ -63,7 +63,7 @@ TEST_F(Timer, ADirectCallCountsOneTickWithoutChaining) {
 }
 
 TEST_F(Timer, AsennaTikkiIsInitTimerAndOneDirectCall) {
-    asennaTikki();
+    installTick();
     EXPECT_EQ(platform::timerDivisor(), 11931);
     EXPECT_EQ(Counter, 1);
     EXPECT_EQ(OriginalTicks, 11931);
@@ -80,7 +80,7 @@ TEST_F(Timer, CountsOneTickPerHundredthOfASecond) {
 }
 
 TEST_F(Timer, TheSystemClockKeepsItsRateWhileTheTickIsIn) {
-    asennaTikki();
+    installTick();
     letTicksPass(100);
     // 101 handler runs of 11931 clocks: 18 periods of 65536.
     EXPECT_EQ(Counter, 101);
@@ -123,7 +123,7 @@ TEST_F(Timer, WithoutTheTickOnlyTheSystemClockRuns) {
 }
 
 TEST_F(Timer, DeinitTimerPutsTheNormalRateAndTheSystemClockBack) {
-    asennaTikki();
+    installTick();
     letTicksPass(37);
     DeinitTimer();
     EXPECT_TRUE(removed());
@@ -137,7 +137,7 @@ TEST_F(Timer, DeinitTimerPutsTheNormalRateAndTheSystemClockBack) {
 
 TEST_F(Timer, ManyInstallAndRemoveCyclesLeaveNothingBehind) {
     for (int cycle = 0; cycle < 2000; ++cycle) {
-        asennaTikki();
+        installTick();
         letTicksPass(cycle % 3);
         ASSERT_EQ(OldTimerHandler, platform::systemClock) << "cycle " << cycle;
         DeinitTimer();
@@ -153,7 +153,7 @@ TEST_F(Timer, ManyInstallAndRemoveCyclesLeaveNothingBehind) {
 }
 
 TEST_F(Timer, OdotaTikitSleepsUntilTheCountReachesItsTarget) {
-    asennaTikki();
+    installTick();
     Counter = 0;
     int waits = 0;
     ScreenDriver driver;
@@ -162,16 +162,16 @@ TEST_F(Timer, OdotaTikitSleepsUntilTheCountReachesItsTarget) {
         ++waits;
     };
     driver.install();
-    odotaTikit(7);
+    waitTicks(7);
     EXPECT_EQ(Counter, 7);
     EXPECT_EQ(waits, 7);
-    odotaTikit(3);
+    waitTicks(3);
     EXPECT_EQ(waits, 7);
     DeinitTimer();
 }
 
 TEST_F(Timer, TheEndOfTheProgramRemovesTheTick) {
-    asennaTikki();
+    installTick();
     EXPECT_THROW(platform::exitProgram(3), headless::ProgramEnded);
     EXPECT_TRUE(removed());
 }

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t> shell = snapshot(kuva, kScreenBytes);
     const std::vector<std::uint8_t> glyphs = snapshot(font, kScreenBytes);
     const std::vector<std::uint8_t> colours = snapshot(palette, sizeof palette);
-    int interfaceColours[6];
+    int interfaceColours[kPalettiSlots];
     std::memcpy(interfaceColours, paletti, sizeof paletti);
 
     // A file of more lines than the line table holds ends the program.

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // What each line must give: its number, or for a line that is not there
     // the value the entry had.
-    int expected[6];
+    int expected[kPalettiSlots];
     std::memcpy(expected, paletti, sizeof paletti);
     const fuzz::ExpectedTable table = fuzz::expectedTable(data, size);
     std::string held = fuzz::bufferText();
@@ -47,15 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GameState game;
     nollaakiru(game.worm);
     // The editor runs under the shell screen's tick.
-    asennaTikki();
+    installTick();
     editoipaletti("A.pcx        ", game);
     DeinitTimer();
     fuzz::check(fuzz::keysHanded() == 1, "Esc did not leave the palette editor");
 
-    const int interfaceColours[6] = {-7, -7, -7, -7, -7, 99};
+    const int interfaceColours[kPalettiSlots] = {-7, -7, -7, -7, -7, 99};
     std::memcpy(paletti, interfaceColours, sizeof paletti);
     lataapaletti("A.pcx        ");
-    fuzz::check(std::memcmp(expected, paletti, 5 * sizeof(int)) == 0, "the colours written and read back differ");
-    fuzz::check(paletti[5] == 99, "loading a colour scheme changed the unused sixth colour");
+    fuzz::check(std::memcmp(expected, paletti, kSchemeColours * sizeof(int)) == 0,
+                "the colours written and read back differ");
+    fuzz::check(paletti[kUnusedColour] == 99, "loading a colour scheme changed the unused sixth colour");
     return 0;
 }

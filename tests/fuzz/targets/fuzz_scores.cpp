@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(menuscroll == 0 || menuscroll == 1, "menuscroll is neither 0 nor 1 after loading");
     if (noticeShown) fuzz::check(isDefaultTable(table), "the notice was shown but the table is not the default");
     for (int i = 0; i < 10; ++i) {
-        fuzz::check(kelpaakoTulos(table.tulokset[i], table.vaikeudet[i], table.ruoat[i]),
+        fuzz::check(isStoredResult(table.tulokset[i], table.vaikeudet[i], table.ruoat[i]),
                     "a loaded entry fails the check it was loaded by");
     }
 

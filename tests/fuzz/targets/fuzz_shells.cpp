@@ -47,11 +47,11 @@ bool usableName(const std::string& name) {
 
 void checkCatalogue(const kuoriluokka& k) {
     fuzz::check(k.maara >= 1 && k.maara <= kuoriluokka::kMaxNames + 1, "the catalogue's count is out of range");
-    fuzz::check(tyhjaKuori(k, 0), "entry 0 of the catalogue is not blank");
-    fuzz::check(tyhjaKuori(k, k.maara), "the entry after the last name is not blank");
+    fuzz::check(isBlankShell(k, 0), "entry 0 of the catalogue is not blank");
+    fuzz::check(isBlankShell(k, k.maara), "the entry after the last name is not blank");
     for (int i = 1; i < k.maara; ++i) {
-        const std::string name = kentanNimi(kuorinimi(k, i).c_str(), kuoriluokka::kNameField);
-        fuzz::check(sopiiKuorenimeksi(name), "the catalogue holds a name that is no shell picture");
+        const std::string name = nameInField(shellName(k, i).c_str(), kuoriluokka::kNameField);
+        fuzz::check(fitsShellName(name), "the catalogue holds a name that is no shell picture");
     }
     fuzz::check(k.nykyinen[kuoriluokka::kNameField - 1] == '\0', "the name of the shell in use lost its terminator");
 }

@@ -140,8 +140,8 @@ inline void resetMachine() {
     std::memset(font, 0, sizeof font);
     std::memset(palette, 0, sizeof palette);
     namespace colour = testing_support::colour;
-    const int interfaceColours[6] = {colour::kWorm,    colour::kPanel,  colour::kText,
-                                     colour::kPassive, colour::kCursor, 50};
+    const int interfaceColours[kPalettiSlots] = {colour::kWorm,    colour::kPanel,  colour::kText,
+                                                 colour::kPassive, colour::kCursor, 50};
     std::memcpy(paletti, interfaceColours, sizeof paletti);
     sounds = 1;
     lineTab.lineCount = 0;
