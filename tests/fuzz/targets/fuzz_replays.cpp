@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeFile("data01.rpl", data, size);
     {
         highScore table;
-        tallenna(table);
+        saveScores(table);
     }
     fuzz::resetMachine();
     const replay::ReadFile written = replay::read(fuzz::readText("data01.rpl"));
