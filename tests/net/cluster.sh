@@ -21,7 +21,7 @@ cluster_start() {
     chmod 755 "$cluster_folder"
     if [ "$(id -u)" -eq 0 ]; then
         chown nobody "$cluster_folder"
-        as_user=(runuser -u nobody --)
+        [ ${#as_user[@]} -gt 0 ] || as_user=(runuser -u nobody --)
     fi
     "${as_user[@]}" mkdir -p "$cluster_folder/socket"
     "${as_user[@]}" "$pgbin/initdb" -D "$cluster_folder/pg" -A trust -U dodiruda -E UTF8 \

@@ -19,8 +19,10 @@ source "$here/cluster.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/dodiruda-net-test.XXXXXX")
 trap 'cluster_stop; rm -rf "$work"' EXIT
-# The servers run as the cluster's user, so it owns the folder from the start.
-[ "$(id -u)" -ne 0 ] || { chown nobody "$work"; as_user=(runuser -u nobody --); }
+# The servers run as the cluster's user, so it owns the folder from the start,
+# and their judges make their folders in it (the caller's TMPDIR may be
+# closed to that user).
+[ "$(id -u)" -ne 0 ] || { chown nobody "$work"; as_user=(runuser -u nobody -- env TMPDIR="$work"); }
 
 echo "net: the store on SQLite"
 "${as_user[@]}" env -C "$work" "$store_test" --gtest_brief=1
