@@ -291,6 +291,47 @@ def play_reference(work, rectangles, size):
         served.close()
 
 
+# A throttled mobile link as browsers' tools call it "3G": 1.6 Mbit/s down,
+# 750 kbit/s up, 150 ms of latency.
+THROTTLED = {"offline": False, "latency": 150, "downloadThroughput": 1.6e6 / 8, "uploadThroughput": 750e3 / 8}
+
+
+def first_frame(page):
+    page.wait_for(lambda: page.script("return pageCounts.firstFrame") is not None, "the first frame")
+    return page.script("return pageCounts.firstFrame")
+
+
+def measure_starts_away(site):
+    """The first visit over a throttled link, each in a new profile (nothing
+    cached), and a reload once the service worker keeps the site, with the
+    server stopped: median milliseconds from the navigation to the title's
+    first frame, over STARTS of each."""
+    throttled, offline = [], []
+    for _ in range(STARTS):
+        served = webpage.Site(site)
+        browser = counted_browser()
+        try:
+            browser.driver.execute_cdp_cmd("Network.enable", {})
+            browser.driver.execute_cdp_cmd("Network.emulateNetworkConditions", THROTTLED)
+            page = webpage.Page(browser, served.url)
+            page.open()
+            throttled.append(first_frame(page))
+            browser.driver.execute_cdp_cmd("Network.emulateNetworkConditions",
+                                           {**THROTTLED, "latency": 0, "downloadThroughput": -1,
+                                            "uploadThroughput": -1})
+            page.wait_for(lambda: page.script("""return navigator.serviceWorker.controller !== null &&
+                navigator.serviceWorker.controller.state === 'activated'"""), "the site kept offline")
+            served.close()
+            served = None
+            page.reload()
+            offline.append(first_frame(page))
+        finally:
+            browser.close()
+            if served is not None:
+                served.close()
+    return statistics.median(throttled), statistics.median(offline)
+
+
 def measure_page(site, runner, pictures):
     result = {"errors": []}
     served = webpage.Site(site)
@@ -339,6 +380,7 @@ def measure_page(site, runner, pictures):
         served.close()
         shutil.rmtree(work, ignore_errors=True)
     result["sizes"] = site_sizes(site)
+    result["throttled_ms"], result["offline_ms"] = measure_starts_away(site)
     return result
 
 
@@ -416,6 +458,10 @@ def write_section(path, page, level9, snake):
         f"| site compressed, bytes | ≤ 204800 | {sizes['compressed']} | — | — | — | — |",
         f"| start to the title's first frame, ms (median of {STARTS} loads) | ≤ 150 | {page['start_ms']:.0f} "
         "| — | — | — | — |",
+        f"| the same, first visit over a throttled link (1.6 Mbit/s, 150 ms), ms | ≤ 2000 "
+        f"| {page['throttled_ms']:.0f} | — | — | — | — |",
+        f"| the same, a reload with the server stopped (the service worker's copy), ms | ≤ 300 "
+        f"| {page['offline_ms']:.0f} | — | — | — | — |",
         "",
         f"The five runs, renderers, page/reference: {runs}.",
         "Frames at rest equal to the headless machine's for the same keys (title, notice, main menu): "
@@ -443,7 +489,12 @@ def main():
     parser.add_argument("--build", required=True)
     parser.add_argument("--xvfb-pid", type=int, required=True)
     parser.add_argument("--out", required=True)
+    parser.add_argument("--starts-only", action="store_true", help="print the starts away from home and stop")
     arguments = parser.parse_args()
+    if arguments.starts_only:
+        throttled, offline = measure_starts_away(arguments.site)
+        print(f"first visit, throttled: {throttled:.0f} ms; offline reload: {offline:.0f} ms")
+        return
     page = measure_page(arguments.site, arguments.replay, arguments.pictures)
     level9, _ = measure_window(arguments.build, arguments.xvfb_pid)
     snake = measure_nsnake()
