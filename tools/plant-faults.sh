@@ -21,12 +21,12 @@ jobs=${DODIRUDA_JOBS:-4}
 # (empty: the line taken out) @@ the tests that must catch it (a ctest -R
 # pattern) @@ the test programs they need, beside dodiruda-replay @@ "equivalent" or nothing
 faults='
-1 @@ src/mainloop/main.cpp @@ game.pisteet = 0; @@  @@ MainLoop @@ test_mainloop @@
-2 @@ src/mainloop/main.cpp @@ game.ruokax = 12; @@  @@ MainLoop @@ test_mainloop @@
-3 @@ src/mainloop/main.cpp @@ game.ruokay = 7; @@  @@ MainLoop @@ test_mainloop @@
-4 @@ src/mainloop/main.cpp @@ game.vanhasuunta = kRight; @@  @@ MainLoop @@ test_mainloop @@
-5 @@ src/mainloop/main.cpp @@ game.suunta = kRight; @@  @@ MainLoop @@ test_mainloop @@
-6 @@ src/mainloop/main.cpp @@ nollaakiru(game.worm); @@  @@ MainLoop @@ test_mainloop @@
+1 @@ src/game/peli.cpp @@ game.pisteet = 0; @@  @@ MainLoop @@ test_mainloop @@
+2 @@ src/game/peli.cpp @@ game.ruokax = 12; @@  @@ MainLoop @@ test_mainloop @@
+3 @@ src/game/peli.cpp @@ game.ruokay = 7; @@  @@ MainLoop @@ test_mainloop @@
+4 @@ src/game/peli.cpp @@ game.vanhasuunta = kRight; @@  @@ MainLoop @@ test_mainloop @@
+5 @@ src/game/peli.cpp @@ game.suunta = kRight; @@  @@ MainLoop @@ test_mainloop @@
+6 @@ src/game/peli.cpp @@ nollaakiru(game.worm); @@  @@ MainLoop @@ test_mainloop @@
 7 @@ src/mainloop/main.cpp @@ piirrakuva(79, 54, 79, 54, 160, 88); @@  @@ MainLoop @@ test_mainloop @@
 8 @@ src/mainloop/main.cpp @@ if (vaikeusaste(game) == 1) game.peliloppu = true; @@ if (vaikeusaste(game) == 1) game.peliloppu = false; @@ PlayReplay @@ test_replays @@
 9 @@ src/mainloop/main.cpp @@ game.suunta = 0; @@  @@ PlayReplay @@ test_replays @@
@@ -35,26 +35,26 @@ faults='
 12 @@ src/game/peli.cpp @@ if (key == kEsc) loppu = true; @@ if (key == kEsc) { loppu = true; break; } @@ GameLoop @@ test_game @@
 13 @@ src/game/peli.cpp @@ if (estetyt == 2) { @@ if (estetyt == 3) { @@ GameLoop|StepLength @@ test_game @@
 14 @@ src/game/peli.cpp @@ if (game.pisteet / game.vaikeus == 212) game.pisteet += 100; @@ if (game.pisteet / game.vaikeus == 211) game.pisteet += 100; @@ GameLoop @@ test_game @@
-15 @@ src/game/peli.cpp @@ int askelpituus(int vaikeus) { return 83 - 8 * vaikeus; } @@ int askelpituus(int vaikeus) { return 84 - 8 * vaikeus; } @@ StepLength @@ test_game @@
-16 @@ src/game/peli.cpp @@ if (osuisiRunkoon(worm, suunta)) suunta = vanhasuunta; @@  @@ Resum @@ test_game @@
+15 @@ src/game/peli.cpp @@ int stepTicks(int vaikeus) { return 83 - 8 * vaikeus; } @@ int stepTicks(int vaikeus) { return 84 - 8 * vaikeus; } @@ StepLength @@ test_game @@
+16 @@ src/game/peli.cpp @@ if (wouldHitBody(worm, suunta)) suunta = vanhasuunta; @@  @@ Resum @@ test_game @@
 17 @@ src/game/peli.cpp @@ suunta = isDirection(key) ? key : vanhasuunta; @@ suunta = isDirection(key) ? key : suunta; @@ Resum @@ test_game @@
 18 @@ src/game/worm.cpp @@ const bool tested = alku != 0 || outsideField({worm.x[0], worm.y[0]}); @@ const bool tested = alku != 0; @@ Worm @@ test_game @@
 19 @@ src/game/worm.cpp @@ if (equals(worm, 2, head)) { @@ if (equals(worm, 1, head)) { @@ Worm|GameLoop @@ test_game @@
 20 @@ src/game/worm.cpp @@ worm.x[i] = 13 - i; @@ worm.x[i] = 14 - i; @@ Worm|GameLoop|StepLength @@ test_game @@
 21 @@ src/game/food.cpp @@ game.pisteet += game.vaikeus; @@ game.pisteet += 1; @@ Food|GameLoop @@ test_game @@
-22 @@ src/scores/nimi.cpp @@ if (table.tulokset[i] < game.pisteet) { @@ if (table.tulokset[i] <= game.pisteet) { @@ Qualifying|NameEntry|ScoresReplay @@ test_scores test_replays @@
-23 @@ src/scores/nimi.cpp @@ if (k == 0) tallennakiru(game.worm); @@ if (k == 1) tallennakiru(game.worm); @@ Qualifying|NameEntry|ScoresReplay @@ test_scores test_replays @@
+22 @@ src/scores/highscore.cpp @@ if (table.tulokset[i] < pisteet) return i; @@ if (table.tulokset[i] <= pisteet) return i; @@ Qualifying|NameEntry|ScoresReplay @@ test_scores test_replays @@
+23 @@ src/scores/highscore.cpp @@ if (merged.places[i] == 0) tallennakiru(table.journal[i].worm); @@ if (merged.places[i] == 1) tallennakiru(table.journal[i].worm); @@ Qualifying|NameEntry|ScoresReplay @@ test_scores test_replays @@
 24 @@ src/scores/nimi.cpp @@ if (paikka < kLastPosition) ++paikka; @@ if (paikka <= kLastPosition) ++paikka; @@ NameEntry|Typing|QuitInTheNameBox @@ test_scores @@
 25 @@ src/scores/highscore.cpp @@ if (vaikeus < 1 || vaikeus > 9) return false; @@ if (vaikeus < 1 || vaikeus > 10) return false; @@ ScoreFile|BonusCheck @@ test_scores test_fuzz @@ equivalent
 26 @@ src/scores/highscore.cpp @@ if (vaikeus < 1 || vaikeus > 9) return false; @@ if (vaikeus < 1 || vaikeus > 11) return false; @@ ScoreFile|BonusCheck @@ test_scores test_fuzz @@
 27 @@ src/menus/valikko.cpp @@ if (item != MenuChoice::Jatka || !game.peliloppu) choice = item; @@ choice = item; @@ MainMenu|MenuKeys @@ test_menus @@
-28 @@ src/menus/valikko.cpp @@ case kUp: cursor = cursor == 1 ? kItems : cursor - 1; break; @@ case kUp: cursor = cursor == 1 ? 1 : cursor - 1; break; @@ MainMenu|MenuKeys @@ test_menus @@
+28 @@ src/menus/valikko.cpp @@ case kUp: cursor = cursor == 0 ? kItems - 1 : cursor - 1; break; @@ case kUp: cursor = cursor == 0 ? 0 : cursor - 1; break; @@ MainMenu|MenuKeys @@ test_menus @@
 29 @@ src/menus/vaikeusaste.cpp @@ if (vaikeus > 9) vaikeus = 9; @@  @@ Difficulty|LevelKeys @@ test_menus @@
 30 @@ src/menus/asetukset.cpp @@ else if (cursor == 2) menuscroll = flipped(menuscroll); @@  @@ Settings|Asetu @@ test_menus @@
-31 @@ src/shells/kuoret.cpp @@ if (tyhjaKuori(k, l.eka + l.rivi)) --l.rivi; @@  @@ Shell @@ test_shells @@
-32 @@ src/shells/varit.cpp @@ for (int rivi = 1; rivi <= kVareja; ++rivi) lukija.readNumber(rivi, paletti[rivi - 1]); @@ for (int rivi = 1; rivi < kVareja; ++rivi) lukija.readNumber(rivi, paletti[rivi - 1]); @@ Colour @@ test_shells @@
+31 @@ src/shells/kuoret.cpp @@ if (isBlankShell(k, l.eka + l.rivi)) --l.rivi; @@  @@ Shell @@ test_shells @@
+32 @@ src/shells/varit.cpp @@ for (int rivi = 1; rivi <= kSchemeColours; ++rivi) lukija.readNumber(rivi, paletti[rivi - 1]); @@ for (int rivi = 1; rivi < kSchemeColours; ++rivi) lukija.readNumber(rivi, paletti[rivi - 1]); @@ Colour @@ test_shells @@
 33 @@ src/timing/timer.cpp @@ while (Counter < ticks) platform::waitInterrupts(ticks - Counter); @@ while (Counter < ticks - 1) platform::waitInterrupts(ticks - 1 - Counter); @@ Timer|Tick|StepLength @@ test_timing test_game @@
-34 @@ src/textfile/linetab.cpp @@ if (next != EOF) std::ungetc(next, file); @@  @@ LineTab|Luerivi|Reader @@ test_textfile @@
+34 @@ src/textfile/linetab.cpp @@ std::ungetc(next, file); @@  @@ LineTab|Luerivi|Reader @@ test_textfile @@
 35 @@ src/display/pcx.cpp @@ for (std::size_t i = 0; i < got; ++i) pal[i] = bytes[i] / 4; @@ for (std::size_t i = 0; i < got; ++i) pal[i] = bytes[i] / 3; @@ Pcx @@ test_display @@
 '
 

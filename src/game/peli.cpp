@@ -28,6 +28,15 @@ struct Steering {
 
 }  // namespace
 
+void resetForNewGame(GameState& game) {
+    game.ruokax = 12;
+    game.ruokay = 7;
+    game.pisteet = 0;
+    nollaakiru(game.worm);
+    game.suunta = kRight;
+    game.vanhasuunta = kRight;
+}
+
 int stepTicks(int vaikeus) { return 83 - 8 * vaikeus; }
 
 void piirraruutu(const kiruluokka& worm) {

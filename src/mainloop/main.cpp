@@ -84,12 +84,7 @@ int dodirudaMain() {
                 break;
             case MenuChoice::UusiPeli:
                 piirrakuva(79, 54, 79, 54, 160, 88);
-                game.ruokax = 12;
-                game.ruokay = 7;
-                game.pisteet = 0;
-                nollaakiru(game.worm);
-                game.suunta = kRight;
-                game.vanhasuunta = kRight;
+                resetForNewGame(game);
                 recorder.start(game.vaikeus);
                 play(table, game, recorder);
                 break;

@@ -112,12 +112,7 @@ void Playback::checkEnd(const GameState& game) {
 }
 
 void startGame(GameState& game, std::int32_t level, GameTape* tape) {
-    game.ruokax = 12;
-    game.ruokay = 7;
-    game.pisteet = 0;
-    nollaakiru(game.worm);
-    game.suunta = kRight;
-    game.vanhasuunta = kRight;
+    resetForNewGame(game);
     game.vaikeus = level;
     game.peliloppu = false;
     game.tape = tape;
