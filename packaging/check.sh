@@ -105,6 +105,8 @@ desktop_start() {
         [ "$status" = 0 ] || why="the game ended with status $status"
         [ -n "$why" ] || [ -s "$work/frames" ] || why="the game showed no frame"
         [ -n "$why" ] || [ -f "$home/.local/share/dodiruda/FONT3.PCX" ] || why="the game folder was not filled"
+        [ -n "$why" ] || [ -f "$home/.local/share/dodiruda/alkukuva-en.pcc" ] ||
+            why="the game folder has no English title picture"
         if [ -n "$why" ]; then
             echo "$command: $why" >&2
             cat "$home/.local/state/dodiruda/launcher.log" >&2 2>/dev/null || true

@@ -8,6 +8,7 @@
 #include "display/font.h"
 #include "display/pcx.h"
 #include "display/screen.h"
+#include "files/files.h"
 #include "platform/platform.h"
 #include "texts/texts.h"
 #include "timing/keys.h"
@@ -152,11 +153,21 @@ void endPage() {
     }
 }
 
+// A folder filled before the English picture was shipped has only the Finnish one.
+const char* titlePicture() {
+    if (texts::language() == texts::Language::English &&
+        (isPlainFile(kEnglishTitlePicture) || findFile(kEnglishTitlePicture))) {
+        return kEnglishTitlePicture;
+    }
+    return "alkukuva.pcx";
+}
+
 }  // namespace
 
 void alkukuva() {
-    loadpcx("alkukuva.pcx", dblbuf);
-    loadpal("alkukuva.pcx", palette);
+    const char* picture = titlePicture();
+    loadpcx(picture, dblbuf);
+    loadpal(picture, palette);
     setpal(palette);
     presentFrame();
     nappis();

@@ -98,7 +98,8 @@ std::string glyphName(unsigned char code) {
     if (code == 0x84) return "a_umlaut";
     if (code == 0x94) return "o_umlaut";
     if (code >= 'A' && code <= 'Z') return std::string("capital_") + char(code);
-    if ((code >= 'a' && code <= 'z') || (code >= '0' && code <= '9')) return std::string(1, char(code));
+    if (code >= 'a' && code <= 'z') return std::string(1, char(code));
+    if (code >= '0' && code <= '9') return std::string("digit_") + char(code);
     return "code_" + std::to_string(code);
 }
 

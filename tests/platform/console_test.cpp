@@ -110,7 +110,8 @@ TEST_P(ConsoleColours, KeepTheForegroundAndTheBlinkBit) {
 INSTANTIATE_TEST_SUITE_P(Colours, ConsoleColours,
                          ::testing::Values(ColourCase{1228, 0x8C}, ColourCase{2, 0x02}, ColourCase{9, 0x09},
                                            ColourCase{6, 0x06}, ColourCase{0x7F, 0x0F}, ColourCase{0x80, 0x80},
-                                           ColourCase{16 + 4, 0x04}));
+                                           ColourCase{16 + 4, 0x04}),
+                         [](const auto& info) { return "Colour" + std::to_string(info.param.colour); });
 
 TEST(Console, ClearBlanksTheScreenAndHomesTheCursor) {
     TextConsole console;

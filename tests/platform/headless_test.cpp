@@ -154,10 +154,13 @@ TEST_P(HeadlessInterrupts, ComeOncePerDivisorClocks) {
     EXPECT_EQ(platform::systemClockTicks(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Divisors, HeadlessInterrupts,
-                         ::testing::Values(InterruptCase{11931, 100, 100}, InterruptCase{0, 100, 18},
-                                           InterruptCase{0, 1000, 182}, InterruptCase{5965, 10, 20},
-                                           InterruptCase{23862, 9, 4}, InterruptCase{1, 1, 11931}));
+INSTANTIATE_TEST_SUITE_P(
+    Divisors, HeadlessInterrupts,
+    ::testing::Values(InterruptCase{11931, 100, 100}, InterruptCase{0, 100, 18}, InterruptCase{0, 1000, 182},
+                      InterruptCase{5965, 10, 20}, InterruptCase{23862, 9, 4}, InterruptCase{1, 1, 11931}),
+    [](const auto& info) {
+        return "Divisor" + std::to_string(info.param.divisor) + "Over" + std::to_string(info.param.ticks) + "Ticks";
+    });
 
 TEST_F(Headless, TheSystemClockRunsFromTheStart) {
     EXPECT_EQ(platform::timerDivisor(), 0);
@@ -264,7 +267,8 @@ TEST_P(HeadlessExit, EndsTheRunWithItsStatusAndTheTimerBackToNormal) {
     EXPECT_EQ(platform::timerHandler(), platform::systemClock);
 }
 
-INSTANTIATE_TEST_SUITE_P(Statuses, HeadlessExit, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(Statuses, HeadlessExit, ::testing::Values(0, 1, 2),
+                         [](const auto& info) { return "Status" + std::to_string(info.param); });
 
 TEST_F(Headless, ResetStartsTheMachineAfresh) {
     platform::setGraphicsMode();

@@ -34,7 +34,11 @@ INSTANTIATE_TEST_SUITE_P(Windows, FourByThree,
                                            FitCase{1280, 1024, {0, 32, 1280, 960}},    // taller: bars above and below
                                            FitCase{1920, 1080, {240, 0, 1440, 1080}},  // wider: bars at the sides
                                            FitCase{1000, 700, {33, 0, 933, 700}},  // rounded down, never past the edge
-                                           FitCase{321, 240, {0, 0, 320, 240}}, FitCase{320, 241, {0, 0, 320, 240}}));
+                                           FitCase{321, 240, {0, 0, 320, 240}}, FitCase{320, 241, {0, 0, 320, 240}}),
+                         [](const auto& info) {
+                             return "Window" + std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 TEST(WholeMultiple, IsTheLargestEnlargementThatDoesNotPassTheArea) {
     const struct {

@@ -30,17 +30,20 @@ TEST_P(InterruptsDue, CountEveryPeriodOfTheInputClockSinceTheDivisorWasSet) {
     EXPECT_EQ(schedule.dueBy(start + c.elapsed), c.due);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, InterruptsDue,
-                         ::testing::Values(
-                             // The game's tick: divisor 11931, about 100.007 a second.
-                             DueCase{11931, 0, 0}, DueCase{11931, 11930, 0}, DueCase{11931, 11931, 1},
-                             DueCase{11931, kSecond, 100},
-                             // 0 means 65536: the system clock's 18.2 a second.
-                             DueCase{0, kSecond, 18}, DueCase{0, 65535, 0}, DueCase{0, 65536, 1},
-                             // Thirty days at the tick's rate lose nothing to rounding.
-                             DueCase{11931, 30 * 86400 * kSecond, 30LL * 86400 * 1193181 / 11931},
-                             // The fastest the chip goes.
-                             DueCase{1, 1, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Rates, InterruptsDue,
+    ::testing::Values(
+        // The game's tick: divisor 11931, about 100.007 a second.
+        DueCase{11931, 0, 0}, DueCase{11931, 11930, 0}, DueCase{11931, 11931, 1}, DueCase{11931, kSecond, 100},
+        // 0 means 65536: the system clock's 18.2 a second.
+        DueCase{0, kSecond, 18}, DueCase{0, 65535, 0}, DueCase{0, 65536, 1},
+        // Thirty days at the tick's rate lose nothing to rounding.
+        DueCase{11931, 30 * 86400 * kSecond, 30LL * 86400 * 1193181 / 11931},
+        // The fastest the chip goes.
+        DueCase{1, 1, 1}),
+    [](const auto& info) {
+        return "Divisor" + std::to_string(info.param.divisor) + "After" + std::to_string(info.param.elapsed) + "Clocks";
+    });
 
 TEST(TimerSchedule, NothingIsDueBeforeTheDivisorWasSet) {
     TimerSchedule schedule;

@@ -51,9 +51,10 @@ sum() { sha256sum <"$1" | cut -d' ' -f1; }
 
 # A fresh player: every picture is copied and the game starts in the folder
 # with the arguments the launcher does not know itself.
-install_data FONT3.PCX=font harmaa.pcx=grey kuoret.dat=harmaa
+install_data FONT3.PCX=font alkukuva-en.pcc=english harmaa.pcx=grey kuoret.dat=harmaa
 play --lang en >/dev/null || fail "a fresh start ends with status $?"
 expect_file "$folder/FONT3.PCX" font
+expect_file "$folder/alkukuva-en.pcc" english
 expect_file "$folder/harmaa.pcx" grey
 expect_file "$folder/kuoret.dat" harmaa
 expect_file "$GAME_LOG" "$folder

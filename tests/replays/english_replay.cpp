@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "display/font.h"
+#include "display/pcx.h"
 #include "display/screen.h"
 #include "scores/highscore.h"
 #include "support/screen_test.h"
 #include "titles/end_page.h"
+#include "titles/titles.h"
 
 namespace {
 
@@ -94,7 +96,7 @@ struct CreditLine {
 
 const std::vector<CreditLine> kEnglishCredits = {
     {-60, "         Dodiruda 1.11"},   {0, "       Programming:"},     {15, "      Dodiruda team"},
-    {45, "         Graphics:"},        {60, "      Dodiruda team"},    {105, "         Sounds:"},
+    {45, "         Graphics:"},        {60, "      Dodiruda team"},    {105, "          Sound:"},
     {120, "      Dodiruda team"},      {150, "          Design:"},     {165, "     Who needs it..."},
     {195, "     Official test team:"}, {210, "      Dodiruda team"},   {225, "      automated tests"},
     {240, "      recorded games"},     {270, "       Other testers:"}, {285, "      all the players"},
@@ -129,7 +131,7 @@ const std::vector<end_page::Piece> kEnglishPage = {
     {2, 0, "and", 1, false},
     {6, 0, "kiru.dat", 1, false},
     {2, 0, "to", 16, true},
-    {2, 13, "dodiruda@example.org . If your scores are good enough,", 11, true},
+    {2, 13, "dodiruda@example.org. If your scores are good enough,", 12, true},
     {2, 23, "you will join the true worm gurus", 15, true},
     {2, 31, "on the net lists!", 23, true},
     {2, 14, "", 0, true},
@@ -138,11 +140,18 @@ const std::vector<end_page::Piece> kEnglishPage = {
     {2, 22, "web pages and download more shells.", 11, true},
     {2, 18, "You can also draw more shells and send them", 8, true},
     {2, 17, "by e-mail. The best ones find their way to the", 3, true},
-    {2, 21, "net for the whole nation to download!", 0, true},
+    {2, 25, "net for everyone to download!", 0, true},
     {2, 0, "", 0, true},
     {2, 23, "The official Dodiruda home pages:", 0, true},
     {9, 28, "https://dodiruda.example.org/", 3, true},
 };
+
+// The pixels of one of the game's pictures.
+std::vector<std::uint8_t> pictureOf(const char* name) {
+    std::vector<std::uint8_t> pixels(kScreenBytes);
+    loadpcx(name, pixels.data());
+    return pixels;
+}
 
 // Every file of a folder, name to bytes; the captures only when asked.
 std::map<std::string, std::string> filesIn(const fs::path& folder, bool captures) {
@@ -198,14 +207,15 @@ protected:
     // Past the title and the notice of the missing score file, to the menu.
     static std::string start() { return replayKeys({"Enter"}) + "dump notice.dump\n" + replayKeys({"Enter"}); }
 
-    // From the menu through difficulty, settings, the list, the shells and
+    // The title, then from the menu through difficulty, settings, the list, the shells and
     // the palette editor, each caught at rest, then out through the credits.
     static std::string everyScreen() {
-        return "idle\n" + start() + "dump menu.dump\n" + replayKeys({"Down", "Down", "Enter"}) + "dump level.dump\n" +
-               replayKeys({"Esc", "Down", "Down", "Down", "Down", "Enter"}) + "dump settings.dump\n" +
-               replayKeys({"Enter"}) + "dump sound_off.dump\n" + replayKeys({"Esc", "Down", "Down", "Down", "Enter"}) +
-               "dump list.dump\n" + replayKeys({"Esc", "Up", "Up", "Enter"}) + "dump shells.dump\n" +
-               replayKeys({"F12"}) + "dump editor.dump\n" + replayKeys({"Esc", "Esc", "Up"}) +
+        return "idle\ndump title.dump\n" + start() + "dump menu.dump\n" + replayKeys({"Down", "Down", "Enter"}) +
+               "dump level.dump\n" + replayKeys({"Esc", "Down", "Down", "Down", "Down", "Enter"}) +
+               "dump settings.dump\n" + replayKeys({"Enter"}) + "dump sound_off.dump\n" +
+               replayKeys({"Esc", "Down", "Down", "Down", "Enter"}) + "dump list.dump\n" +
+               replayKeys({"Esc", "Up", "Up", "Enter"}) + "dump shells.dump\n" + replayKeys({"F12"}) +
+               "dump editor.dump\n" + replayKeys({"Esc", "Esc", "Up"}) +
                "key Enter\nwait 700\ndump credits0.dump\nwait 800\n" +
                "dump credits1.dump\nwait 600\ndump credits2.dump\nkey Enter\nidle\ntext page.txt\nkey Enter\nidle\n";
     }
@@ -216,18 +226,20 @@ TEST_F(EnglishReplay, EveryScreenShowsItsEnglishTextsInItsBoxes) {
     ASSERT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_NE(run.output.find("ended: status 0"), std::string::npos) << run.output;
 
+    EXPECT_EQ(differences(readDump("title.dump").frame, pictureOf(kEnglishTitlePicture)), 0) << "the English title";
+
     expectBox(readDump("notice.dump"),
               {{76, 16, 171, 73, kPanel},
                {},
                {{"The file data01.dat", 80, 20, kWorm},
-                {"was not found. It is", 80, 35, kWorm},
-                {"made again. The high", 80, 50, kWorm},
-                {"scores are reset!", 80, 65, kWorm}}},
+                {"was not found. It", 80, 35, kWorm},
+                {"will be created anew.", 80, 50, kWorm},
+                {"High scores are reset!", 80, 65, kWorm}}},
               "missing-file notice");
 
     const Dump menu = readDump("menu.dump");
     expectBox(menu, mainMenu(kEnglishMenu, kPassive), "main menu");
-    expectBox(menu, scoreBox("score:"), "score box");
+    expectBox(menu, scoreBox("Score:"), "score box");
 
     expectBox(readDump("level.dump"),
               {{105, 78, 101, 36, kPanel},
@@ -238,7 +250,7 @@ TEST_F(EnglishReplay, EveryScreenShowsItsEnglishTextsInItsBoxes) {
     const auto settings = [](const char* sound) {
         return Box{{10, 100, 200, 60, kPanel},
                    {{12, 107, 194, 19, kCursor}},
-                   {{"Sounds", 15, 110, kText},
+                   {{"Sound", 15, 110, kText},
                     {"Sliding menus", 15, 125, kText},
                     {"Back", 15, 140, kText},
                     {sound, 150, 110, kText},
@@ -262,7 +274,7 @@ TEST_F(EnglishReplay, EveryScreenShowsItsEnglishTextsInItsBoxes) {
          {{"Choose a shell", 10, 105, kText}, {"with the arrow", 10, 120, kText}, {"and page keys.", 10, 135, kText}}},
         "shell help");
     expectBox(shells, {{160, 172, 155, 23, kPanel}, {}, {{"F12 Edit palette", 165, 175, kText}}}, "shell list's foot");
-    expectBox(shells, scoreBox("score:"), "score box of the shell screen");
+    expectBox(shells, scoreBox("Score:"), "score box of the shell screen");
 
     const Dump editor = readDump("editor.dump");
     expectBox(editor,
@@ -276,14 +288,14 @@ TEST_F(EnglishReplay, EveryScreenShowsItsEnglishTextsInItsBoxes) {
                {{"Worm", 115, 30, kText},
                 {"Menu", 115, 45, kText},
                 {"Text", 115, 60, kText},
-                {"Passive text", 115, 75, kText},
+                {"Inactive text", 115, 75, kText},
                 {"Cursor", 115, 90, kText},
                 {"Back", 115, 120, kText}}},
               "palette editor");
     Box mockMenu = mainMenu(kEnglishMenu, kPassive);
     mockMenu.fills = {{8, 103, 88, 15, kCursor}};
     expectBox(editor, mockMenu, "the editor's sample menu");
-    expectBox(editor, scoreBox("score:"), "the editor's score box");
+    expectBox(editor, scoreBox("Score:"), "the editor's score box");
 
     // Each line wholly on screen in one of the frames.
     std::vector<int> scrolls;
@@ -326,9 +338,9 @@ TEST_F(EnglishReplay, NameBoxAndAlteredFileNoticeInEnglish) {
               {{76, 16, 171, 73, kPanel},
                {},
                {{"The file data01.dat", 80, 20, kWorm},
-                {"has been altered. It is", 80, 35, kWorm},
-                {"made again. The high", 80, 50, kWorm},
-                {"scores are reset!", 80, 65, kWorm}}},
+                {"has been altered. It", 80, 35, kWorm},
+                {"will be created anew.", 80, 50, kWorm},
+                {"High scores are reset!", 80, 65, kWorm}}},
               "altered-file notice");
 }
 
@@ -336,6 +348,7 @@ TEST_F(EnglishReplay, FinnishWithoutTheOptionAndWithFi) {
     const std::string script = everyScreen();
     const testing_support::ReplayResult unasked = runIn("plain", script, "");
     ASSERT_EQ(unasked.exitStatus, 0) << unasked.output;
+    EXPECT_EQ(differences(readDump("plain/title.dump").frame, pictureOf("alkukuva.pcx")), 0) << "the Finnish title";
     const Dump menu = readDump("plain/menu.dump");
     expectBox(menu, mainMenu(kFinnishMenu, kPassive), "the Finnish main menu");
     expectBox(menu, scoreBox("pisteet:"), "the Finnish score box");

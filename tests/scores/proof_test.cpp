@@ -145,7 +145,8 @@ TEST_P(RandomGames, ReplayFrameForFrame) {
     EXPECT_GT(steps, 5 * 100) << "the games were too short to show much";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, RandomGames, ::testing::Range(1, 10));
+INSTANTIATE_TEST_SUITE_P(EveryLevel, RandomGames, ::testing::Range(1, 10),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 // The worm grows to its full length, the 212th food gives the bonus and the
 // game goes on until it turns into its body.

@@ -319,7 +319,8 @@ TEST_P(ShellScreenExitTest, PlayFieldShowsTheWormAfterLeaving) {
     EXPECT_EQ(dblbuf[20 * 320 + 60], colour::kPanel);
 }
 
-INSTANTIATE_TEST_SUITE_P(Menuscroll, ShellScreenExitTest, ::testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(Menuscroll, ShellScreenExitTest, ::testing::Values(0, 1),
+                         [](const auto& info) { return std::string(info.param ? "Sliding" : "Still"); });
 
 TEST_F(ShellScreenTest, AnimationsShowOneFrameATick) {
     menuscroll = 1;

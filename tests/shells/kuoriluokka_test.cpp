@@ -97,6 +97,7 @@ TEST_F(CatalogueTest, NewCatalogueIsBlank) {
 }
 
 struct RecordCase {
+    const char* name;
     const char* bytes;
     const char* nykyinen;  // 13 characters
 };
@@ -112,10 +113,14 @@ TEST_P(ShellRecordTest, FirstLineNamesTheShellInUse) {
 
 INSTANTIATE_TEST_SUITE_P(
     Records, ShellRecordTest,
-    ::testing::Values(RecordCase{"B.pcx        \r\n", "B.pcx        "}, RecordCase{"B\r\n", "B            "},
-                      RecordCase{"B.PCX\r\n", "B.pcx        "}, RecordCase{"B.x\r\nC.pcx\r\n", "B.pcx        "},
-                      RecordCase{"abcdefghijklmnopq\r\n", "abcdefghijklm"},
-                      RecordCase{"abcdefghij.pcx\r\n", "abcdefghij.pc"}, RecordCase{"", "             "}));
+    ::testing::Values(RecordCase{"Padded", "B.pcx        \r\n", "B.pcx        "},
+                      RecordCase{"Stem", "B\r\n", "B            "},
+                      RecordCase{"CapitalExtension", "B.PCX\r\n", "B.pcx        "},
+                      RecordCase{"OtherExtensionAndASecondLine", "B.x\r\nC.pcx\r\n", "B.pcx        "},
+                      RecordCase{"LongName", "abcdefghijklmnopq\r\n", "abcdefghijklm"},
+                      RecordCase{"LongStemWithExtension", "abcdefghij.pcx\r\n", "abcdefghij.pc"},
+                      RecordCase{"Empty", "", "             "}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 using RecordFileTest = GameTest;
 
@@ -179,27 +184,38 @@ TEST_F(StartupShellTest, ShellWithoutSchemeGetsTheDefaults) {
     EXPECT_EQ(readFile("zz.pal"), "1\r\n10\r\n20\r\n30\r\n40\r\n");
 }
 
-class FallbackTest : public StartupShellTest, public ::testing::WithParamInterface<const char*> {};
+struct FallbackCase {
+    const char* name;
+    const char* record;  // kuoret.dat's bytes, or no file
+};
+
+class FallbackTest : public StartupShellTest, public ::testing::WithParamInterface<FallbackCase> {};
 
 TEST_P(FallbackTest, RecordThatNamesNoShellFallsBackToTheFirstPicture) {
+    const char* record = GetParam().record;
     std::filesystem::create_directory("sub");
     writePcx("sub/x.pcx", 90);
-    if (GetParam() != nullptr) writeFile("kuoret.dat", GetParam());
+    if (record != nullptr) writeFile("kuoret.dat", record);
     lataakuva();
     EXPECT_EQ(kuva[0], 50);
     EXPECT_TRUE(std::filesystem::exists("alkukuva.pal"));
     // The fallback is not recorded: every start takes it again.
-    if (GetParam() == nullptr) {
+    if (record == nullptr) {
         EXPECT_FALSE(std::filesystem::exists("kuoret.dat"));
     } else {
-        EXPECT_EQ(readFile("kuoret.dat"), GetParam());
+        EXPECT_EQ(readFile("kuoret.dat"), record);
     }
     EXPECT_FALSE(std::filesystem::exists("sub/x.pal"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, FallbackTest,
-                         ::testing::Values(nullptr, "", "B\r\n", "nothere.pcx\r\n", "sub/x.pcx\r\n", "../B.pcx\r\n",
-                                           "kuoret.dat\r\n"));
+                         ::testing::Values(FallbackCase{"NoRecord", nullptr}, FallbackCase{"EmptyRecord", ""},
+                                           FallbackCase{"StemOfNoPicture", "B\r\n"},
+                                           FallbackCase{"MissingPicture", "nothere.pcx\r\n"},
+                                           FallbackCase{"PictureInASubfolder", "sub/x.pcx\r\n"},
+                                           FallbackCase{"PictureAboveTheFolder", "../B.pcx\r\n"},
+                                           FallbackCase{"NotAPicture", "kuoret.dat\r\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 using NoRecordedShellTest = GameTest;
 

@@ -59,6 +59,7 @@ TEST_F(ColourSchemeTest, ReadsFiveLinesAndIgnoresTheRest) {
 }
 
 struct LineCase {
+    const char* name;
     const char* line;
     int value;
 };
@@ -72,9 +73,12 @@ TEST_P(SchemeLineTest, LineIsReadAsTheStandardConversionDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, SchemeLineTest,
-                         ::testing::Values(LineCase{"12", 12}, LineCase{"-1", -1}, LineCase{"  +7", 7},
-                                           LineCase{"12abc", 12}, LineCase{"abc", 0}, LineCase{"", 0},
-                                           LineCase{"99999999999", INT_MAX}, LineCase{"-99999999999", INT_MIN}));
+                         ::testing::Values(LineCase{"Digits", "12", 12}, LineCase{"Negative", "-1", -1},
+                                           LineCase{"BlanksAndPlus", "  +7", 7},
+                                           LineCase{"LettersAfterDigits", "12abc", 12}, LineCase{"Letters", "abc", 0},
+                                           LineCase{"Empty", "", 0}, LineCase{"TooLarge", "99999999999", INT_MAX},
+                                           LineCase{"TooSmall", "-99999999999", INT_MIN}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ColourSchemeTest, ShortFileKeepsMissingEntriesAndPrintsTheNotice) {
     // Three lines: line 4 is the empty line after the last line end, which

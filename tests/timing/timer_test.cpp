@@ -51,7 +51,8 @@ TEST_P(TimerRates, TicksPerCallAndDivisor) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, TimerRates,
                          ::testing::Values(RateCase{100, 11931, 11931}, RateCase{1000, 1193, 1193},
-                                           RateCase{18, 66287, 66287 - 65536}, RateCase{65636, 11931, 11931}));
+                                           RateCase{18, 66287, 66287 - 65536}, RateCase{65636, 11931, 11931}),
+                         [](const auto& info) { return "Rate" + std::to_string(info.param.rate); });
 
 TEST_F(Timer, ADirectCallCountsOneTickWithoutChaining) {
     InitTimer(100);

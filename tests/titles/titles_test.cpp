@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -15,6 +16,7 @@
 #include "end_page.h"
 #include "platform/headless/backend.h"
 #include "support/screen_test.h"
+#include "texts/texts.h"
 #include "timing/timer.h"
 #include "titles/titles.h"
 
@@ -118,6 +120,44 @@ TEST_F(TitlesTest, MissingTitlePictureEndsTheProgramWithStatusOne) {
     EXPECT_NE(printed.find("PCX"), std::string::npos) << printed;
     EXPECT_EQ(headless::framesPresented(), 0);
 }
+
+// Which title picture each edition shows, by what the folder holds.
+struct TitleFileCase {
+    const char* name;
+    texts::Language language;
+    const char* englishFile;  // the English picture's name in the folder, or none
+    bool showsEnglish;
+    bool folderInItsPlace = false;
+};
+
+void PrintTo(const TitleFileCase& c, std::ostream* out) { *out << c.name; }
+
+class TitleFile : public TitlesTest, public ::testing::WithParamInterface<TitleFileCase> {};
+
+TEST_P(TitleFile, EachEditionShowsItsOwnTitlePicture) {
+    const TitlePicture finnish;
+    TitlePicture english;
+    for (std::uint8_t& pixel : english.pixels) pixel = static_cast<std::uint8_t>(pixel == 255 ? 3 : pixel + 1);
+    writePcx("alkukuva.pcx", 320, 200, finnish.pixels, finnish.palette8bit);
+    if (GetParam().englishFile) writePcx(GetParam().englishFile, 320, 200, english.pixels, english.palette8bit);
+    if (GetParam().folderInItsPlace) std::filesystem::create_directory(kEnglishTitlePicture);
+    texts::setLanguage(GetParam().language);
+
+    press({key("Enter")});
+    alkukuva();
+
+    ASSERT_EQ(keyWaits.size(), 1u);
+    EXPECT_EQ(differences(keyWaits[0].frame, GetParam().showsEnglish ? english.pixels : finnish.pixels), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editions, TitleFile,
+    ::testing::Values(TitleFileCase{"FinnishBesideTheEnglish", texts::Language::Finnish, kEnglishTitlePicture, false},
+                      TitleFileCase{"English", texts::Language::English, kEnglishTitlePicture, true},
+                      TitleFileCase{"EnglishInAnotherLetterCase", texts::Language::English, "ALKUKUVA-EN.PCC", true},
+                      TitleFileCase{"EnglishWithoutItsPicture", texts::Language::English, nullptr, false},
+                      TitleFileCase{"EnglishWhereItsPictureIsAFolder", texts::Language::English, nullptr, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Runs loppuTXT with one last key for the text page, keeping what the
 // credits and the page showed.

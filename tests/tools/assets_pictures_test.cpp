@@ -12,8 +12,11 @@
 
 #include "assets_support.h"
 #include "display/pcx.h"
+#include "files/files.h"
+#include "platform/platform.h"
 #include "support/game_test.h"
 #include "support/names.h"
+#include "titles/titles.h"
 
 namespace {
 
@@ -101,6 +104,19 @@ TEST_F(GamePictures, TheDefaultSchemeReadsWellOnEveryPictureTheGameListsAsAShell
         EXPECT_GE(contrast(p.colour(kText), p.colour(kPassive)), 2.0) << "passive apart from text";
         EXPECT_GE(distance(cursor, panel), 40) << "the cursor bar on a panel";
     }
+}
+
+TEST_F(GamePictures, TheEnglishTitleDiffersOnlyInItsHintAndIsNoShell) {
+    const Picture finnish = load("alkukuva.pcx");
+    const Picture english = load(kEnglishTitlePicture);
+    EXPECT_EQ(english.palette, finnish.palette);
+    int aboveTheHint = 0, inTheHint = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) (y < 180 ? aboveTheHint : inTheHint) += english.at(x, y) != finnish.at(x, y);
+    }
+    EXPECT_EQ(aboveTheHint, 0);
+    EXPECT_GT(inTheHint, 0) << "the hint is the Finnish one";
+    for (const std::string& name : platform::pcxFiles()) EXPECT_FALSE(sameNames(name, kEnglishTitlePicture)) << name;
 }
 
 TEST_F(GamePictures, TheSchemesIndicesAreLeftToTheInterface) {

@@ -14,8 +14,8 @@ namespace assets_test {
 
 // The pictures the tool writes into a game folder, the shells first.
 inline const std::vector<std::string> kShells = {"harmaa.pcx", "yosini.pcx", "lelu.pcx", "ohut.pcx"};
-inline const std::vector<std::string> kPictures = {"harmaa.pcx", "yosini.pcx",   "lelu.pcx",
-                                                   "ohut.pcx",   "alkukuva.pcx", "FONT3.PCX"};
+inline const std::vector<std::string> kPictures = {"harmaa.pcx",   "yosini.pcx", "lelu.pcx",       "ohut.pcx",
+                                                   "alkukuva.pcx", "FONT3.PCX",  "alkukuva-en.pcc"};
 
 struct ToolRun {
     int status = -1;

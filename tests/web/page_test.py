@@ -264,6 +264,11 @@ class PageTest(unittest.TestCase):
         self.page.url = self.site.url + "?lang=en"
         self.page.open()
         folder = os.path.join(self.work, "english")
+        webpage.replay(RUNNER, PICTURES, folder, "idle\ndump title.dump\n", ["--lang", "en"])
+        finnish_title = self.headless("finnish title", "idle\ndump title.dump\n")
+        self.assertNotEqual(self.read(folder, "title.dump"), self.read(finnish_title, "title.dump"), "the two titles")
+        self.page.idle()
+        self.assertShows(folder, "title.dump", "the English title picture")
         webpage.replay(RUNNER, PICTURES, folder, webpage.keys_script(TO_MENU, [(2, "menu.dump")]), ["--lang", "en"])
         finnish = self.headless("finnish menu", webpage.keys_script(TO_MENU, [(2, "menu.dump")]))
         self.assertNotEqual(self.read(folder, "menu.dump"), self.read(finnish, "menu.dump"), "the two menus")

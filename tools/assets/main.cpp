@@ -6,7 +6,8 @@
 //   dodiruda-assets [--force] DIR
 //   dodiruda-assets [--force] --template FILE
 //
-// Into DIR go the font FONT3.PCX, the title picture alkukuva.pcx, the shells,
+// Into DIR go the font FONT3.PCX, the title picture alkukuva.pcx and the
+// English edition's alkukuva-en.pcc, the shells,
 // the shell template kuoripohja.png and, where there is none, kuoret.dat
 // naming the shell a new player starts with. A file that is there already
 // (its name in any letter case) is kept; --force writes the pictures over
@@ -28,6 +29,7 @@
 #include "shells.h"
 #include "template.h"
 #include "title.h"
+#include "titles/titles.h"
 
 namespace {
 
@@ -99,7 +101,8 @@ int writeFolder(const std::filesystem::path& dir, bool force) {
     }
     Writer out{dir};
     out.put("FONT3.PCX", pcxOf(art::drawFontPicture(*font)), force);
-    out.put("alkukuva.pcx", pcxOf(art::drawTitle(*font)), force);
+    out.put("alkukuva.pcx", pcxOf(art::drawTitle(*font, art::kFinnishHint)), force);
+    out.put(kEnglishTitlePicture, pcxOf(art::drawTitle(*font, art::kEnglishHint)), force);
     for (const art::Shell& shell : art::shells()) out.put(shell.file, pcxOf(shell.draw()), force);
     out.put(kTemplateName, pngOf(art::drawTemplate()), force);
     out.put("kuoret.dat", shellRecord(art::shells().front().file), false);

@@ -262,8 +262,7 @@ void drawPhone(Canvas& c, const Ramp& grey, const Ramp& glass) {
     }
 }
 
-void drawHint(Canvas& c, const Font& font) {
-    const char* hint = "Paina jotain n\x84pp\x84int\x84";
+void drawHint(Canvas& c, const Font& font, const char* hint) {
     const int x = (kScreenWidth - setText(font, hint).width) / 2 - 40;
     drawText(c, font, hint, x + 1, 183, kHintShadow);
     drawText(c, font, hint, x, 182, kWhite);
@@ -271,7 +270,7 @@ void drawHint(Canvas& c, const Font& font) {
 
 }  // namespace
 
-Canvas drawTitle(const Font& font) {
+Canvas drawTitle(const Font& font, const char* hint) {
     Canvas c;
     // Should the title be chosen as a shell, its menus take the classic display's colours.
     applyScheme(c, kGreenDisplay);
@@ -303,7 +302,7 @@ Canvas drawTitle(const Font& font) {
     spark(c, 262, 12, 2);
     drawPhone(c, grey, glass);
     drawWorm(c, skin, belly);
-    drawHint(c, font);
+    drawHint(c, font, hint);
     return c;
 }
 
