@@ -244,13 +244,17 @@ class NetTest(unittest.TestCase):
                 self.assertEqual(self.tab.script("return document.getElementById('ended-text').textContent"), said)
                 self.assertFalse(self.tab.script("return document.getElementById('ended').hidden"))
 
-    def test_watch_link_keeps_the_language(self):
-        for query, href, text in [("", "?watch=1", "Katso paras peli"), ("?lang=en", "?watch=1&lang=en",
-                                                                            "Watch the best game")]:
+    def test_links_and_buttons_speak_the_pages_language(self):
+        cases = [("", "?watch=1", ["Katso paras peli", "Netti", "Lähetä Netti-Highscoreen", "Hae kuoria"]),
+                 ("?lang=en", "?watch=1&lang=en", ["Watch the best game", "Net", "Send to the net list", "Get shells"])]
+        for query, href, words in cases:
             with self.subTest(query or "fi"):
                 self.tab.driver.get(self.server.page + query)
+                self.tab.script("document.getElementById('net').open = true")
                 link = self.tab.driver.find_element("id", "watch")
-                self.assertEqual((link.get_attribute("href"), link.text), (self.server.page + href, text))
+                self.assertEqual(link.get_attribute("href"), self.server.page + href)
+                self.assertEqual([self.tab.driver.find_element("css selector", selector).text
+                                  for selector in ("#watch", "#net > summary", "#net-send", "#net-shells")], words)
 
 
 if __name__ == "__main__":
