@@ -20,8 +20,9 @@ var Module = (function () {
   const address = new URLSearchParams(location.search);
   const asked = address.get('lang');
   const english = asked === 'en';
-  // ?watch=N shows the replay of table entry N in place of the game.
-  const watching = address.get('watch');
+  // ?watch=N shows the replay of table entry N in place of the game; a bare
+  // ?watch the best game's, as --watch does.
+  const watching = address.get('watch') === '' ? '1' : address.get('watch');
   const withLanguage = asked === null ? '' : '&lang=' + encodeURIComponent(asked);
   const words = english ? {
     ended: 'The game is over.',

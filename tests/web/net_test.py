@@ -207,7 +207,8 @@ class NetTest(unittest.TestCase):
         webpage.replay(RUNNER, PICTURES, folder, "idle\ndump end.dump\n", ["--watch", "1"])
         files = {name: self.tab.file(name) for name in self.tab.files()}
 
-        self.tab.driver.get(self.server.page + "?watch=1")
+        # A bare ?watch is the best game's, as a bare --watch is.
+        self.tab.driver.get(self.server.page + "?watch")
         self.tab.wait_for(lambda: self.tab.script("return !!(window.Module && Module.calledRun)"), "the watch")
         self.tab.key("Space")
         self.tab.idle()
