@@ -509,7 +509,8 @@ var Module = (function () {
           if (name === 'Enter') restart();
           return;
         }
-        keys.push(name);
+        // A phone has no Space: while watching, OK (and a tap) pauses.
+        keys.push(watching !== null && name === 'Enter' ? ' ' : name);
         countKeys();
         wakeGame();
       },

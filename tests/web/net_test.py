@@ -217,7 +217,8 @@ class NetTest(unittest.TestCase):
         self.tab.idle()
         stepped = self.tab.canvas()
         self.assertNotEqual(paused, stepped, "Right takes a step")
-        self.tab.key("Space")
+        # The pad's OK (a phone has no Space) goes on, as Space does.
+        self.tab.script("Module.dodiruda.press('Enter')")
         self.tab.idle()
         self.assertShows(self.tab, folder, "end.dump", "the watched game's end")
         self.assertNotEqual(stepped, self.tab.canvas(), "the game went on")
