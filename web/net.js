@@ -136,7 +136,8 @@
     try {
       let response;
       try {
-        response = await fetch(where + path, { ...options, signal: stop.signal, credentials: 'omit', cache: 'no-store' });
+        response = await fetch(where + path,
+          { ...options, signal: stop.signal, credentials: 'omit', cache: 'no-store' });
       } catch (error) {
         throw new Failure(stop.signal.aborted ? words.tooSlow(where) : words.unreachable(where));
       }
