@@ -36,7 +36,11 @@ add_custom_command(
   COMMENT "Making the pictures for the page")
 add_custom_target(dodiruda-web-data DEPENDS ${data_stamp})
 
-set(page_files ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_SOURCE_DIR}/web/page.js
+# The page names the net list's server the build was made for
+# (DODIRUDA_NET_URL, checked to be plain characters), which it talks to when
+# it is not served by that server itself.
+configure_file(${PROJECT_SOURCE_DIR}/web/index.html ${site}/index.html @ONLY)
+set(page_files ${PROJECT_SOURCE_DIR}/web/page.js ${PROJECT_SOURCE_DIR}/web/net.js
                ${PROJECT_SOURCE_DIR}/web/touch.js ${PROJECT_SOURCE_DIR}/web/layout.css
                ${PROJECT_SOURCE_DIR}/web/manifest.webmanifest)
 set(site_page_files)
@@ -103,7 +107,7 @@ target_link_options(dodiruda-callgraph PRIVATE "SHELL:-O0" "SHELL:--profiling-fu
 # Each file of the site also gzip'd beside it, for a server that sends the
 # copy to a browser that takes gzip (web/serve.py does): a third of the bytes.
 find_program(DODIRUDA_GZIP gzip REQUIRED)
-set(site_files ${site}/index.html ${site}/page.js ${site}/touch.js ${site}/layout.css ${site}/manifest.webmanifest
+set(site_files ${site}/index.html ${site}/page.js ${site}/net.js ${site}/touch.js ${site}/layout.css ${site}/manifest.webmanifest
                ${site}/dodiruda.js ${site}/dodiruda.wasm ${site}/dodiruda.data)
 set(compressed)
 foreach(file ${site_files})
@@ -117,7 +121,7 @@ add_custom_command(
   OUTPUT ${site}/sw.js
   COMMAND ${CMAKE_COMMAND} -DSITE=${site} -DTEMPLATE=${PROJECT_SOURCE_DIR}/web/sw.js
           -P ${PROJECT_SOURCE_DIR}/cmake/web_offline.cmake
-  DEPENDS dodiruda ${site_page_files} ${site_icons} ${PROJECT_SOURCE_DIR}/web/sw.js
+  DEPENDS dodiruda ${site}/index.html ${site_page_files} ${site_icons} ${PROJECT_SOURCE_DIR}/web/sw.js
           ${PROJECT_SOURCE_DIR}/cmake/web_offline.cmake
   COMMENT "Stamping the service worker with the site's version")
 add_custom_target(dodiruda-web-offline ALL DEPENDS ${site}/sw.js)

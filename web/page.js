@@ -17,8 +17,13 @@ var Module = (function () {
 
   // The game and the page speak Finnish, or English with ?lang=en; the game
   // itself says what it makes of another name.
-  const asked = new URLSearchParams(location.search).get('lang');
+  const address = new URLSearchParams(location.search);
+  const asked = address.get('lang');
   const english = asked === 'en';
+  // ?watch=N shows the replay of table entry N in place of the game; a bare
+  // ?watch the best game's, as --watch does.
+  const watching = address.get('watch') === '' ? '1' : address.get('watch');
+  const withLanguage = asked === null ? '' : '&lang=' + encodeURIComponent(asked);
   const words = english ? {
     ended: 'The game is over.',
     endedBadly: (status) => 'The game ended with an error (' + status + ').',
@@ -36,6 +41,8 @@ var Module = (function () {
     notAShell: (name) => name + ' is not a PCX picture that makes a shell.',
     noName: (name) => name + ': the folder has no room for a new name.',
     shellAdded: (name) => 'Shell ' + name + ' added: it is listed under Shells.',
+    watch: 'Watch the best game',
+    noReplay: (entry) => 'Table entry ' + entry + ' has no replay to watch.',
   } : {
     ended: 'Peli päättyi.',
     endedBadly: (status) => 'Peli päättyi virheeseen (' + status + ').',
@@ -53,6 +60,8 @@ var Module = (function () {
     notAShell: (name) => name + ' ei ole kuoreksi käyvä PCX-kuva.',
     noName: (name) => name + ': kansiossa ei ole tilaa uudelle nimelle.',
     shellAdded: (name) => 'Kuori ' + name + ' lisätty: se näkyy Kuoret-valikossa.',
+    watch: 'Katso paras peli',
+    noReplay: (entry) => 'Listan kohdalla ' + entry + ' ei ole katsottavaa peliä.',
   };
   if (english) {
     document.documentElement.lang = 'en';
@@ -67,8 +76,12 @@ var Module = (function () {
   document.getElementById('sharp').title = words.sharpHint;
   const languageLink = document.getElementById('language');
   languageLink.textContent = words.otherLanguage;
-  languageLink.href = words.otherLanguageHref;
+  languageLink.href = words.otherLanguageHref + (watching === null ? '' : '&watch=' + encodeURIComponent(watching));
   languageLink.lang = english ? 'fi' : 'en';
+  const watchLink = document.getElementById('watch');
+  watchLink.textContent = words.watch;
+  watchLink.href = '?watch=1' + withLanguage;
+  let noReplay = false;
 
   // The game's pixels in its fixed heap, as the canvas draws them.
   let picture = null;
@@ -118,7 +131,8 @@ var Module = (function () {
   // return; the clock stands still once the menu waits for a key.
   let leavingGame = false;
   function leaveGame() {
-    if (keyUse !== 'steering' || !running || sleepsUntilKey) return false;
+    // A watched game stands still while hidden, as every step waits on the clock.
+    if (keyUse !== 'steering' || !running || sleepsUntilKey || watching !== null) return false;
     leavingGame = true;
     keys.push('Escape');
     countKeys();
@@ -346,9 +360,13 @@ var Module = (function () {
     printScreenDown = false;
   });
 
+  // After a watch, the game itself starts.
   function restart() {
     say('');
-    Module.dodiruda.whenSaved().then(() => location.reload());
+    Module.dodiruda.whenSaved().then(() => {
+      if (watching === null) location.reload();
+      else location.search = asked === null ? '' : '?lang=' + encodeURIComponent(asked);
+    });
   }
 
   // Far above any shell: a larger file is refused by its size, unread.
@@ -414,7 +432,7 @@ var Module = (function () {
 
   return {
     canvas: canvas,
-    arguments: asked === null ? [] : ['--lang', asked],
+    arguments: (asked === null ? [] : ['--lang', asked]).concat(watching === null ? [] : ['--watch', watching]),
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     dodiruda: {
@@ -469,9 +487,13 @@ var Module = (function () {
         this.keyUse('menus');
         speaker.play(0);
         document.getElementById('ended-text').textContent =
-          status === 0 ? words.ended : words.endedBadly(status);
+          noReplay ? words.noReplay(watching) : status === 0 ? words.ended : words.endedBadly(status);
         ended.hidden = false;
         document.getElementById('restart').focus();
+      },
+      // The entry asked for by ?watch has no replay: the end says so.
+      noReplay() {
+        noReplay = true;
       },
       say: say,
       words: words,
@@ -487,7 +509,8 @@ var Module = (function () {
           if (name === 'Enter') restart();
           return;
         }
-        keys.push(name);
+        // A phone has no Space: while watching, OK (and a tap) pauses.
+        keys.push(watching !== null && name === 'Enter' ? ' ' : name);
         countKeys();
         wakeGame();
       },

@@ -369,7 +369,40 @@ Module.preRun = [].concat(Module.preRun || [], function () {
     return null;
   }
 
+  // The name of a plain file of the folder that is name in any letter case,
+  // as the game finds its files; null when there is none.
+  function foundInFolder(name) {
+    const wanted = name.toLowerCase();
+    for (const there of FS.readdir(folder)) {
+      if (there.toLowerCase() !== wanted) continue;
+      try {
+        if (FS.isFile(FS.lookupPath(path(there)).node.mode)) return there;
+      } catch (error) {
+        continue;
+      }
+    }
+    return null;
+  }
+
   page.fileWritten = fileWritten;
+  page.folderName = foundInFolder;
+  // A file of the folder as the game finds it, or null.
+  page.folderFile = function (name) {
+    const found = foundInFolder(name);
+    return found === null ? null : inFolder(found);
+  };
+  // Files from outside, each a [name, bytes]: added and stored as the
+  // game's writes are, and only when none is in the folder in any letter
+  // case; else nothing is added and the name found is returned.
+  page.addNewFiles = function (files) {
+    for (const file of files) {
+      const found = foundInFolder(file[0]);
+      if (found !== null) return found;
+    }
+    for (const file of files) FS.writeFile(path(file[0]), file[1]);
+    fileWritten();
+    return null;
+  };
   // The page is leaving or hidden: what is not stored yet is in the journal;
   // the other tabs get it now, and storing it begins.
   page.leaving = function () {

@@ -26,7 +26,11 @@ CORE_SLEEP = re.compile(r"^platform::machine::\(anonymous namespace\)::Core::sle
 # called other than directly. The clock's sleep, which the core calls; and a
 # game's tape (game/tape.h), whose reads the game loop makes, which sleeps
 # itself and so is instrumented whatever its tape does.
-KNOWN_INDIRECT = re.compile(r"^web::PageClock::sleep\(|::(resumeKey|readKey|keyWaiting|stepStarts|second)\(\)$")
+KNOWN_INDIRECT = re.compile(r"^web::PageClock::sleep\(|::(resumeKey|readKey|keyWaiting|stepStarts|second)\(\)$|"
+                            r"::beforeStep\(\)$")
+# Virtual calls the call graph cannot show, as (callee, caller): a replay's
+# playback calls its viewer's pause between steps, which waits for keys.
+VIRTUAL_CALLS = [(re.compile(r"::beforeStep\(\)$"), "replay::Playback::stepStarts()")]
 
 
 def unescape(name):
@@ -45,6 +49,10 @@ def call_graph(wasm):
         node = re.match(r'\s*"(.*)" \[style="([^"]*)"', line)
         if node and "rounded" in node.group(2):
             indirect.add(unescape(node.group(1)))
+        if node:
+            for callee, caller in VIRTUAL_CALLS:
+                if callee.search(unescape(node.group(1))):
+                    callers.setdefault(unescape(node.group(1)), set()).add(caller)
     return callers, indirect
 
 

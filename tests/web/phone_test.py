@@ -402,6 +402,11 @@ class PhoneTest(unittest.TestCase):
                     self.assertGreaterEqual(right - left, width - 1, "the screen as wide as the page")
                 else:
                     self.assertGreaterEqual(layout["pad"][0], right - 0.5, "the pad beside the screen")
+                left, top, right, bottom = phone.page.script("""document.getElementById('net').open = true;
+                    const box = document.getElementById('net-box').getBoundingClientRect();
+                    return [box.left, box.top, box.right, box.bottom];""")
+                self.assertTrue(left >= 0 and top >= 0 and right <= width + 0.5 and bottom <= height + 0.5,
+                                f"the open net box at {left}, {top}, {right}, {bottom} outside {width} x {height}")
 
     def test_keys_toggle_shows_the_pad_on_a_screen_without_touch(self):
         browser = webpage.Browser()

@@ -5,7 +5,8 @@
 // browser's storage into /dodiruda and the pictures made at build time into
 // /pictures; a picture the folder lacks is added, none of the player's files
 // is replaced. The page's address chooses the language (--lang, as the
-// window's).
+// window's); ?watch=N plays the replay of table entry N instead of the
+// game, as --watch does.
 #include <emscripten.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <system_error>
 
 #include "mainloop/main.h"
+#include "mainloop/watch.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
 #include "platform/web/backend.h"
@@ -26,7 +28,9 @@ namespace {
 constexpr const char* kFolder = "/dodiruda";
 constexpr const char* kPictures = "/pictures";
 
-void addMissingPictures() {
+// Watching writes no file: the pictures a watch needs are put into the
+// folder in the page's memory only, not stored.
+void addMissingPictures(bool store) {
     std::error_code error;
     bool added = false;
     for (std::filesystem::directory_iterator it(kPictures, error), end; !error && it != end; it.increment(error)) {
@@ -36,7 +40,14 @@ void addMissingPictures() {
         std::error_code copyError;
         if (std::filesystem::copy_file(it->path(), target, copyError)) added = true;
     }
-    if (added) web::fileWritten();
+    if (added && store) web::fileWritten();
+}
+
+// The table entry of --watch N, 1 to 10; 0 for anything else.
+int watchEntry(std::string_view value) {
+    if (value == "10") return 10;
+    if (value.size() == 1 && value[0] >= '1' && value[0] <= '9') return value[0] - '0';
+    return 0;
 }
 
 }  // namespace
@@ -44,10 +55,17 @@ void addMissingPictures() {
 int main(int argc, char** argv) {
     // A language the game does not know is named on the console; the game
     // then speaks its own, as the page does.
+    bool watching = false;
+    int entry = 0;
     for (int i = 1; i + 1 < argc; ++i) {
-        if (std::string_view(argv[i]) == "--lang") texts::chooseLanguage("dodiruda", argv[++i]);
+        const std::string_view option = argv[i];
+        if (option == "--lang") texts::chooseLanguage("dodiruda", argv[++i]);
+        if (option == "--watch") {
+            watching = true;
+            entry = watchEntry(argv[++i]);
+        }
     }
-    addMissingPictures();
+    addMissingPictures(!watching);
     if (::chdir(kFolder) != 0) {
         std::perror("dodiruda: the game folder");
         web::endRun(1);
@@ -59,6 +77,11 @@ int main(int argc, char** argv) {
     // The folder lives in the page's memory; the page stores every file the
     // game writes, and a switched setting at once, as a tab can be closed
     // without a word. The page's touch controls follow what the keys are for.
+    // An entry without a replay is said on the page, before a frame is drawn.
+    if (watching && (entry == 0 || !canWatch(entry))) {
+        web::noReplay();
+        web::endRun(1);
+    }
     platform::machine::start({.clock = &clock,
                               .video = &canvas,
                               .sound = &speaker,
@@ -68,7 +91,7 @@ int main(int argc, char** argv) {
                               .keyUse = web::keyUse,
                               .consoleFont = web::pageConsoleFont(),
                               .keepsSettingsAtOnce = true});
-    platform::exitProgram(dodirudaMain());
+    platform::exitProgram(watching ? dodirudaWatch(entry) : dodirudaMain());
 }
 
 // Another tab has stored its own score file, which the page has put into the

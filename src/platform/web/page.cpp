@@ -42,6 +42,8 @@ EM_JS(void, dodiruda_page_file_written, (), { Module.dodiruda.fileWritten(); });
 
 EM_JS(void, dodiruda_page_ended, (int status), { Module.dodiruda.ended(status); });
 
+EM_JS(void, dodiruda_page_no_replay, (), { Module.dodiruda.noReplay(); });
+
 EM_JS(void, dodiruda_page_key_use, (int use), { Module.dodiruda.keyUse(['menus', 'steering', 'typing'][use]); });
 // clang-format on
 
@@ -71,6 +73,8 @@ void show(const std::uint8_t* rgba, int width, int height, int x, int y, int w, 
 void tone(int hz) { dodiruda_page_tone(hz); }
 
 void fileWritten() { dodiruda_page_file_written(); }
+
+void noReplay() { dodiruda_page_no_replay(); }
 
 void runEnded(int status) { dodiruda_page_ended(status); }
 

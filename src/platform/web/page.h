@@ -44,6 +44,9 @@ void fileWritten();
 // What the game reads the keys for now: the page's touch controls follow it.
 void keyUse(platform::KeyUse use);
 
+// The table entry the page asked to watch has no replay: the page says so.
+void noReplay();
+
 // The run is over: the page says so and offers to start again.
 void runEnded(int status);
 

@@ -1,0 +1,265 @@
+# SPDX-FileCopyrightText: 2026 The Dodiruda developers
+# SPDX-License-Identifier: MIT
+
+"""The page and the net list in a real browser, against a running
+dodiruda-net on SQLite that serves the page at /play/: a game played on the
+page sent and listed as verified, shells fetched from the gallery into the
+folder and never over a file of the player's, a stopped server, and the
+game watched again with ?watch=N beside the headless machine's watch.
+
+    net_test.py SITE PICTURES REPLAY_RUNNER
+
+The server is DODIRUDA_NET_SERVER, or build-test/src/net/dodiruda-net of
+the repository."""
+import http.client
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+import webpage
+from files_test import TO_GAME, TO_MENU, TO_SHELLS, Tab, low_table
+
+SITE, PICTURES, RUNNER = (os.path.abspath(path) for path in sys.argv[1:4]) if len(sys.argv) >= 4 else (None,) * 3
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+SERVER = os.environ.get("DODIRUDA_NET_SERVER") or os.path.join(ROOT, "build-test", "src", "net", "dodiruda-net")
+NAME = "Netti"
+
+
+class Server:
+    """dodiruda-net on a free port of 127.0.0.1, its list in a new SQLite
+    file, the site at /play/."""
+
+    def __init__(self, work):
+        self.process = subprocess.Popen(
+            [SERVER, "serve", "--listen", "127.0.0.1:0", "--db", "sqlite:" + os.path.join(work, "net.db"),
+             "--site", SITE], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, cwd=work)
+        line = self.process.stdout.readline()
+        if "listening on" not in line:
+            self.process.kill()
+            raise RuntimeError("the server did not start: " + line + self.process.stderr.read())
+        self.port = int(line.rsplit(":", 1)[1].strip(" /\n"))
+        self.page = f"http://127.0.0.1:{self.port}/play/"
+
+    def request(self, method, path, body=None, headers=None):
+        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=30)
+        try:
+            connection.request(method, path, body=body, headers=headers or {})
+            response = connection.getresponse()
+            return response.status, response.read()
+        finally:
+            connection.close()
+
+    def send_shell(self, name, data):
+        boundary = "dodirudaNetTestBoundary"
+        body = (f"--{boundary}\r\nContent-Disposition: form-data; name=\"shell\"; filename=\"{name}\"\r\n"
+                "Content-Type: application/octet-stream\r\n\r\n").encode() + data + f"\r\n--{boundary}--\r\n".encode()
+        status, answer = self.request("POST", "/api/shells", body,
+                                      {"Content-Type": "multipart/form-data; boundary=" + boundary})
+        if status not in (200, 201):
+            raise AssertionError(f"the server took no shell {name}: {status} {answer!r}")
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(timeout=20)
+        self.process.stdout.close()
+        self.process.stderr.close()
+
+
+def picture(name):
+    with open(os.path.join(PICTURES, name), "rb") as file:
+        return file.read()
+
+
+class NetTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp(prefix="dodiruda-net-test-")
+        cls.server = Server(cls.work)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def setUp(self):
+        self.browser = webpage.Browser()
+        self.addCleanup(self.browser.close)
+        self.tab = Tab(self.browser, self.server.page, self.browser.driver.current_window_handle)
+        self.tab.open()
+        self.tab.idle()
+
+    def play_a_result(self, tab):
+        """A game of no points entered as NAME over a table of lower ones:
+        the folder then holds its replay as table entry 1."""
+        tab.put("data01.dat", low_table())
+        tab.open()
+        tab.idle()
+        tab.keys_at_rest(*TO_MENU, *TO_GAME, *NAME, "Enter")
+        tab.wait_for(lambda: tab.file("data01.rpl") is not None, "the replay in the folder")
+        tab.saved()
+
+    def net(self, tab, button):
+        """Clicks a button of the net box and waits for what the page makes of the answer."""
+        tab.script("document.getElementById('net').open = true")
+        tab.driver.find_element("css selector", button).click()
+        tab.wait_for(lambda: tab.script("""const out = document.getElementById('net-out').textContent;
+            return out !== '' && !out.endsWith('…') && !document.getElementById('net-send').disabled"""),
+                     "the net box's answer")
+        return tab.script("""return [...document.querySelectorAll('#net-out > div, #net-out li')]
+            .map((line) => line.textContent).join('\\n')""")
+
+    def assertShows(self, tab, folder, dump, what):
+        width, height, pixels = tab.canvas()
+        self.assertEqual((width, height), (320, 200), what)
+        with open(os.path.join(folder, dump), "rb") as file:
+            expected = webpage.dump_rgba(file.read())
+        differing = [i // 4 for i in range(0, len(pixels), 4) if pixels[i:i + 4] != expected[i:i + 4]]
+        self.assertEqual(differing[:1], [], f"{what}: {len(differing)} pixels differ from the headless machine's")
+
+    def assertNoConsoleError(self, tab):
+        errors = [entry["message"] for entry in self.browser.console() if entry["level"] == "SEVERE"]
+        self.assertEqual(errors, [], "the page's console")
+
+    def headless_folder(self, name, tab):
+        """The site's pictures and every file of the page's folder."""
+        folder = os.path.join(self.work, name)
+        shutil.copytree(PICTURES, folder)
+        for file in tab.files():
+            with open(os.path.join(folder, file), "wb") as out:
+                out.write(tab.file(file))
+        return folder
+
+    def test_game_played_on_the_page_is_sent_and_listed_as_verified(self):
+        self.play_a_result(self.tab)
+        shown = self.net(self.tab, "#net-send")
+        self.assertIn("Lähetetty palvelimeen " + self.server.page.rstrip("/").removesuffix("/play"), shown)
+        self.assertIn(f"{NAME}  0 (taso ", shown)
+        line = next(line for line in shown.splitlines() if line.startswith(NAME + " "))
+        self.assertRegex(line, r"varmistettu, sija 1 netin listalla$")
+        # The table's other entries carry no replay, and the list says why.
+        self.assertIn("Vorkki0", shown)
+        self.assertIn("ei varmistettu", shown)
+
+        status, body = self.server.request("GET", "/api/results?verified=1")
+        self.assertEqual(status, 200)
+        listed = [row for row in json.loads(body)["results"] if row["name"] == NAME]
+        self.assertEqual([(row["score"], row["verified"]) for row in listed], [(0, True)])
+        self.assertNoConsoleError(self.tab)
+
+    def test_shell_from_the_gallery_lands_in_the_folder_never_over_the_players(self):
+        shell = picture("lelu.pcx")
+        self.server.send_shell("Verkko.pcx", shell)
+        # Another picture under the name of a shell the folder has.
+        self.server.send_shell("LELU.pcx", picture("harmaa.pcx"))
+
+        listing = self.net(self.tab, "#net-shells")
+        self.assertIn("Verkko", listing)
+        self.tab.driver.find_element("css selector", ".net-shell[data-name='Verkko']").click()
+        self.tab.wait_for(lambda: "Kuori Verkko.pcx lisätty" in self.tab.script(
+            "return document.getElementById('net-out').textContent"), "the shell added")
+        self.assertEqual(self.tab.file("Verkko.pcx"), shell, "the shell byte for byte")
+        self.tab.saved()
+
+        self.net(self.tab, "#net-shells")
+        self.tab.driver.find_element("css selector", ".net-shell[data-name='LELU']").click()
+        self.tab.wait_for(lambda: "Kansiossa on jo lelu.pcx; se jätetään ennalleen." in self.tab.script(
+            "return document.getElementById('net-out').textContent"), "the refusal")
+        self.assertEqual(self.tab.file("lelu.pcx"), shell, "the player's own lelu.pcx")
+        self.assertNotIn("LELU.pcx", self.tab.files())
+
+        # A new tab loads the fetched shell from the store and lists it under Kuoret.
+        fresh = Tab(self.browser, self.server.page)
+        fresh.open()
+        self.assertEqual(fresh.file("Verkko.pcx"), shell, "the stored shell")
+        folder = self.headless_folder("shells", fresh)
+        keys = TO_MENU + TO_SHELLS
+        webpage.replay(RUNNER, PICTURES, folder, webpage.keys_script(keys, [(len(keys), "shells.dump")]))
+        fresh.idle()
+        fresh.keys_at_rest(*keys)
+        self.assertShows(fresh, folder, "shells.dump", "Kuoret with the fetched shell")
+        self.assertNoConsoleError(self.tab)
+
+    def test_stopped_server_is_said_in_one_sentence(self):
+        own = Server(tempfile.mkdtemp(dir=self.work))
+        self.addCleanup(own.stop)
+        tab = Tab(self.browser, own.page)
+        tab.open()
+        tab.idle()
+        tab.put("data01.dat", low_table())
+        own.stop()
+        for button in ("#net-send", "#net-shells"):
+            with self.subTest(button):
+                self.assertEqual(self.net(tab, button), f"Palvelimeen http://127.0.0.1:{own.port} ei saatu yhteyttä.")
+
+    def test_nothing_is_sent_without_a_click_and_no_table_is_said(self):
+        self.assertEqual(self.tab.script("return document.getElementById('net-out').textContent"), "")
+        self.assertEqual(self.net(self.tab, "#net-send"), "Kansiossa ei ole lähetettävää data01.dat-tiedostoa.")
+
+    def test_watching_shows_the_game_as_the_headless_machine_watches_it(self):
+        self.play_a_result(self.tab)
+        folder = self.headless_folder("watch", self.tab)
+        webpage.replay(RUNNER, PICTURES, folder, "idle\ndump end.dump\n", ["--watch", "1"])
+        files = {name: self.tab.file(name) for name in self.tab.files()}
+
+        # A bare ?watch is the best game's, as a bare --watch is.
+        self.tab.driver.get(self.server.page + "?watch")
+        self.tab.wait_for(lambda: self.tab.script("return !!(window.Module && Module.calledRun)"), "the watch")
+        self.tab.key("Space")
+        self.tab.idle()
+        paused = self.tab.canvas()
+        self.tab.key("Right")
+        self.tab.idle()
+        stepped = self.tab.canvas()
+        self.assertNotEqual(paused, stepped, "Right takes a step")
+        # The pad's OK (a phone has no Space) goes on, as Space does.
+        self.tab.script("Module.dodiruda.press('Enter')")
+        self.tab.idle()
+        self.assertShows(self.tab, folder, "end.dump", "the watched game's end")
+        self.assertNotEqual(stepped, self.tab.canvas(), "the game went on")
+        self.tab.key("Esc")
+        self.tab.wait_for(lambda: not self.tab.activity()["running"], "the watch to end")
+        self.assertEqual(self.tab.script("return document.getElementById('ended-text').textContent"), "Peli päättyi.")
+
+        # Watching wrote nothing: no journal, and a new load has the same folder.
+        self.assertEqual(self.tab.script(
+            "return Object.keys(localStorage).filter((key) => key.startsWith('dodiruda journal'))"), [])
+        self.tab.open()
+        self.assertEqual({name: self.tab.file(name) for name in self.tab.files()}, files)
+        self.assertNoConsoleError(self.tab)
+
+    def test_entry_without_a_replay_is_said_on_the_page(self):
+        self.play_a_result(self.tab)
+        cases = [("?watch=3", "Listan kohdalla 3 ei ole katsottavaa peliä."),
+                 ("?watch=11", "Listan kohdalla 11 ei ole katsottavaa peliä."),
+                 ("?watch=2&lang=en", "Table entry 2 has no replay to watch.")]
+        for query, said in cases:
+            with self.subTest(query):
+                self.tab.driver.get(self.server.page + query)
+                self.tab.wait_for(lambda: self.tab.script("return !!(window.Module && !Module.dodiruda.isRunning())"),
+                                  "the page to end the run")
+                self.assertEqual(self.tab.script("return document.getElementById('ended-text').textContent"), said)
+                self.assertFalse(self.tab.script("return document.getElementById('ended').hidden"))
+
+    def test_links_and_buttons_speak_the_pages_language(self):
+        cases = [("", "?watch=1", ["Katso paras peli", "Netti", "Lähetä Netti-Highscoreen", "Hae kuoria"]),
+                 ("?lang=en", "?watch=1&lang=en", ["Watch the best game", "Net", "Send to the net list", "Get shells"])]
+        for query, href, words in cases:
+            with self.subTest(query or "fi"):
+                self.tab.driver.get(self.server.page + query)
+                self.tab.script("document.getElementById('net').open = true")
+                link = self.tab.driver.find_element("id", "watch")
+                self.assertEqual(link.get_attribute("href"), self.server.page + href)
+                self.assertEqual([self.tab.driver.find_element("css selector", selector).text
+                                  for selector in ("#watch", "#net > summary", "#net-send", "#net-shells")], words)
+
+
+if __name__ == "__main__":
+    if SITE is None:
+        sys.exit(__doc__)
+    unittest.main(argv=sys.argv[:1] + sys.argv[4:], verbosity=2)
