@@ -160,7 +160,8 @@ int writeFolder(const std::string& directory) {
     }
     std::filesystem::current_path("/");
     std::filesystem::remove_all(folderName);
-    if (!written) std::fprintf(stderr, "judge_bench: the game's files could not be written into %s\n", directory.c_str());
+    if (!written)
+        std::fprintf(stderr, "judge_bench: the game's files could not be written into %s\n", directory.c_str());
     return written ? 0 : 1;
 }
 

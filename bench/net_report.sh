@@ -30,7 +30,7 @@ source "$root/tests/net/cluster.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/dodiruda-net-bench.XXXXXX")
 trap 'cluster_stop; rm -rf "$work"' EXIT
 if [ -z "${DODIRUDA_NET_LONG_GAME:-}" ]; then
-    DODIRUDA_NET_LONG_GAME=$work/ten-minutes
+    DODIRUDA_NET_LONG_GAME=$work/judge_bench
     mkdir "$DODIRUDA_NET_LONG_GAME"
     "$build/bench/judge_bench" folder "$DODIRUDA_NET_LONG_GAME"
     chmod -R a+rX "$DODIRUDA_NET_LONG_GAME"
