@@ -23,6 +23,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -465,6 +466,14 @@ class AgainstHostilePeers(unittest.TestCase):
         )
         for answer, said in cases:
             self.against(answer, self.COMMANDS, said)
+
+    def test_a_peer_that_trickles_its_answer_is_given_up(self):
+        def trickle(path):
+            yield b"HTTP/1.1 200 OK\r\n"
+            while True:
+                time.sleep(1)
+                yield b"X-Trickle: 1\r\n"
+        self.against(trickle, [["--shells"]], "its answer did not come within a minute")
 
     def test_a_gallery_that_lies_saves_nothing(self):
         picture = b"\x0a" * 200
