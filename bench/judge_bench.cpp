@@ -5,7 +5,9 @@
 // (a child started on the sent files, its table, replay and worm) beside the
 // verifier alone in this process, which is what the child adds to. Also a
 // shell's judgement. The net server's goal for a verified send of a
-// ten-minute game is 100 ms, the judgement included.
+// ten-minute game is 100 ms, the judgement included. "folder DIR" writes
+// that game's data01.dat, kiru.dat and data01.rpl into DIR, for the net
+// report's send of a long game.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -143,12 +145,33 @@ void JudgeShell(benchmark::State& state) {
 }
 BENCHMARK(JudgeShell)->Unit(benchmark::kMillisecond);
 
+// The long game's files, written into a folder that exists.
+int writeFolder(const std::string& directory) {
+    const std::filesystem::path into = std::filesystem::absolute(directory);
+    char folderName[] = "/tmp/judge-bench-XXXXXX";
+    if (::mkdtemp(folderName) == nullptr || ::chdir(folderName) != 0) return 1;
+    const Folder& made = folder();
+    bool written = true;
+    for (const auto& [name, bytes] :
+         {std::pair{"data01.dat", &made.table}, {"kiru.dat", &made.bestWorm}, {"data01.rpl", &made.replays}}) {
+        std::ofstream file(into / name, std::ios::binary | std::ios::trunc);
+        file.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+        written = written && file.good();
+    }
+    std::filesystem::current_path("/");
+    std::filesystem::remove_all(folderName);
+    if (!written)
+        std::fprintf(stderr, "judge_bench: the game's files could not be written into %s\n", directory.c_str());
+    return written ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "judge") {
         return net::judgeChildMain(std::vector<std::string>(argv + 2, argv + argc));
     }
+    if (argc == 3 && std::string(argv[1]) == "folder") return writeFolder(argv[2]);
     // The game's files of the benchmark are made in a folder of its own.
     char folderName[] = "/tmp/judge-bench-XXXXXX";
     if (::mkdtemp(folderName) == nullptr || ::chdir(folderName) != 0) return 1;

@@ -11,7 +11,8 @@
 #   bench/net_report.sh [OUTPUT]    (default bench/README.md; only its net section is replaced)
 #
 # DODIRUDA_NET_LONG_GAME names a game folder whose data01.dat, kiru.dat and
-# data01.rpl hold a ten-minute game, for the figure of a long game's send.
+# data01.rpl hold a ten-minute game, for the figure of a long game's send;
+# without it, bench/judge_bench plays one (level 9, steered round the field).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(dirname "$here")
@@ -19,14 +20,21 @@ out=${1:-$here/README.md}
 build=$root/build-bench-net
 
 packages=(cmake make g++ pkg-config zlib1g-dev libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev
-          libssl-dev postgresql python3)
+          libssl-dev libbenchmark-dev postgresql python3)
 "$root/tools/need-packages.sh" "The net report" "${packages[@]}"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DDODIRUDA_SDL=OFF -DDODIRUDA_TESTS=OFF >/dev/null
-cmake --build "$build" -j"${DODIRUDA_JOBS:-4}" --target dodiruda-net >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DDODIRUDA_SDL=OFF -DDODIRUDA_TESTS=OFF \
+    -DDODIRUDA_BENCH=ON >/dev/null
+cmake --build "$build" -j"${DODIRUDA_JOBS:-4}" --target dodiruda-net judge_bench >/dev/null
 
 source "$root/tests/net/cluster.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/dodiruda-net-bench.XXXXXX")
 trap 'cluster_stop; rm -rf "$work"' EXIT
+if [ -z "${DODIRUDA_NET_LONG_GAME:-}" ]; then
+    DODIRUDA_NET_LONG_GAME=$work/judge_bench
+    mkdir "$DODIRUDA_NET_LONG_GAME"
+    "$build/bench/judge_bench" folder "$DODIRUDA_NET_LONG_GAME"
+    chmod -R a+rX "$DODIRUDA_NET_LONG_GAME"
+fi
 cluster_start "$work"
 one=$(cluster_database load)
 two=$(cluster_database one)

@@ -9,10 +9,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
+#include <thread>
 
 #include "files/files.h"
 
@@ -28,6 +32,7 @@ constexpr std::size_t kMaxShell = 128 * 1024;
 constexpr std::size_t kMaxColours = 16 * 1024;
 constexpr int kConnectSeconds = 10;
 constexpr int kTransferSeconds = 30;
+constexpr std::chrono::seconds kExchangeMost{60};
 
 struct Fetched {
     int status = 0;
@@ -65,6 +70,43 @@ std::string sentence(httplib::Error error) {
     }
 }
 
+// A peer that trickles its answer a byte at a time never lets a read's
+// timeout run out, so the whole exchange has a deadline of its own: a
+// thread that sleeps until the exchange is over or the deadline comes, and
+// then stops the client.
+class Deadline {
+public:
+    Deadline(httplib::Client& client, std::chrono::seconds most)
+        : watch_([this, &client, most] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!over_.wait_for(lock, most, [this] { return done_; })) {
+                  passed_ = true;
+                  client.stop();
+              }
+          }) {}
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+    ~Deadline() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        over_.notify_one();
+        watch_.join();
+    }
+    bool passed() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return passed_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable over_;
+    bool done_ = false;
+    bool passed_ = false;
+    std::thread watch_;
+};
+
 // One request, its answer read up to limit bytes: a server that sends more
 // is cut off rather than filling the player's memory.
 Fetched exchange(const ServerAddress& server, httplib::Request request, std::size_t limit) {
@@ -85,8 +127,15 @@ Fetched exchange(const ServerAddress& server, httplib::Request request, std::siz
     };
     httplib::Response response;
     httplib::Error error = httplib::Error::Success;
+    Deadline deadline(client, kExchangeMost);
     if (!client.send(request, response, error)) {
-        fetched.failure = tooLarge ? "its answer is larger than any the game expects" : sentence(error);
+        fetched.failure = tooLarge            ? "its answer is larger than any the game expects"
+                          : deadline.passed() ? "its answer did not come within a minute"
+                                              : sentence(error);
+        return fetched;
+    }
+    if (deadline.passed()) {
+        fetched.failure = "its answer did not come within a minute";
         return fetched;
     }
     fetched.status = response.status;

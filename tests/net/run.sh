@@ -9,7 +9,11 @@
 # as root). Fails, never skips, when the cluster cannot be made. Every
 # process and folder is removed on every way out.
 #
-#   tests/net/run.sh BUILD     (BUILD holds src/net/dodiruda-net and tests/test_net_store)
+# The game's own client (the game, its launcher and the replay runner of
+# BUILD) is sent a played game and fetches shells on SQLite and PostgreSQL.
+#
+#   tests/net/run.sh BUILD     (BUILD holds src/net/dodiruda-net, tests/test_net_store,
+#                               dodiruda, dodiruda-play and tools/dodiruda-{replay,assets})
 set -euo pipefail
 build=$(cd "${1:?usage: tests/net/run.sh BUILD}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -28,16 +32,21 @@ echo "net: the store on SQLite"
 "${as_user[@]}" env -C "$work" "$store_test" --gtest_brief=1
 echo "net: the server on SQLite"
 "${as_user[@]}" /usr/bin/python3 "$here/server_test.py" "$server" "sqlite:$work/suite.db" "$work"
+echo "net: the game's client against the server on SQLite"
+"${as_user[@]}" /usr/bin/python3 "$here/game_test.py" "$server" "sqlite:$work/game.db" "$work" "$build"
 
 echo "net: making a PostgreSQL cluster"
 cluster_start "$work"
 store_db=$(cluster_database store)
 suite_db=$(cluster_database suite)
 shared_db=$(cluster_database shared)
+game_db=$(cluster_database game)
 echo "net: the store on PostgreSQL"
 "${as_user[@]}" env -C "$work" DODIRUDA_TEST_POSTGRES="$store_db" "$store_test" --gtest_brief=1
 echo "net: the server on PostgreSQL"
 "${as_user[@]}" /usr/bin/python3 "$here/server_test.py" "$server" "$suite_db" "$work"
+echo "net: the game's client against the server on PostgreSQL"
+"${as_user[@]}" /usr/bin/python3 "$here/game_test.py" "$server" "$game_db" "$work" "$build"
 echo "net: two servers on one PostgreSQL"
 "${as_user[@]}" /usr/bin/python3 "$here/server_test.py" "$server" "$shared_db" "$work" --two
 echo "net: the server while PostgreSQL restarts"
