@@ -492,5 +492,10 @@ class AgainstHostilePeers(unittest.TestCase):
             self.against(gallery(shells, files), [["--get-shell", "kuori"]], said)
 
 
+# The hostile peers speak to the client alone, whatever the server keeps its
+# list in: they run with the first database only.
+if not DATABASE.startswith("sqlite:"):
+    del AgainstHostilePeers
+
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=1)
