@@ -455,7 +455,7 @@ def write_section(path, page, level9, snake):
         f"| wasm, bytes | ≤ 70% of {WASM_BEFORE_BYTES}: {int(WASM_BEFORE_BYTES * 0.7)} | {sizes['wasm']} "
         "| — | — | — | — |",
         f"| site as files, bytes (without the gzip'd copies) | ≤ 1048576 | {sizes['files']} | — | — | — | — |",
-        f"| site compressed, bytes | ≤ 204800 | {sizes['compressed']} | — | — | — | — |",
+        f"| site compressed, bytes | ≤ 200000 | {sizes['compressed']} | — | — | — | — |",
         f"| start to the title's first frame, ms (median of {STARTS} loads) | ≤ 150 | {page['start_ms']:.0f} "
         "| — | — | — | — |",
         f"| the same, first visit over a throttled link (1.6 Mbit/s, 150 ms), ms | ≤ 2000 "

@@ -106,12 +106,15 @@ target_link_options(dodiruda-callgraph PRIVATE "SHELL:-O0" "SHELL:--profiling-fu
 
 # Each file of the site also gzip'd beside it, for a server that sends the
 # copy to a browser that takes gzip (web/serve.py does): a third of the bytes.
-find_program(DODIRUDA_GZIP gzip REQUIRED)
+# Zopfli writes the same gzip format about 5% smaller than gzip -9, and the
+# same bytes on every build.
+find_program(DODIRUDA_ZOPFLI zopfli REQUIRED)
 set(site_files ${site}/index.html ${site}/page.js ${site}/net.js ${site}/touch.js ${site}/layout.css ${site}/manifest.webmanifest
                ${site}/dodiruda.js ${site}/dodiruda.wasm ${site}/dodiruda.data)
 set(compressed)
 foreach(file ${site_files})
-  add_custom_command(OUTPUT ${file}.gz COMMAND ${DODIRUDA_GZIP} -9 -n -k -f ${file} DEPENDS ${file} dodiruda dodiruda-web-page)
+  add_custom_command(OUTPUT ${file}.gz COMMAND ${DODIRUDA_ZOPFLI} --gzip --i15 ${file}
+                     DEPENDS ${file} dodiruda dodiruda-web-page)
   list(APPEND compressed ${file}.gz)
 endforeach()
 add_custom_target(dodiruda-web-compressed ALL DEPENDS ${compressed})
