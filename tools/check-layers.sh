@@ -29,7 +29,7 @@ timing                    game     3
 textfile                  game     3
 cli                       game     3
 game                      game     4
-netclient                 game     4
+netclient                 game     7
 menus                     game     5
 titles                    game     5
 scores                    game     6

@@ -13,6 +13,7 @@ set(DODIRUDA_JUDGE_MEMORY_MIB 256 CACHE STRING "Memory cap of a judging child, i
 add_library(dodiruda_net_judge STATIC
   ${CMAKE_CURRENT_LIST_DIR}/judge.cpp
   ${CMAKE_CURRENT_LIST_DIR}/judge_child.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/judge_replays.cpp
   ${CMAKE_CURRENT_LIST_DIR}/judge_shell.cpp)
 target_include_directories(dodiruda_net_judge PUBLIC ${CMAKE_SOURCE_DIR}/src)

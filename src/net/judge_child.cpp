@@ -28,6 +28,7 @@
 #include "net/judge_files.h"
 #include "net/judge_replays.h"
 #include "net/judge_shell.h"
+#include "net/text.h"
 #include "platform/common/png.h"
 #include "platform/headless/backend.h"
 #include "platform/platform.h"
@@ -49,18 +50,6 @@ constexpr const char* kEmptyFolder = "oletus";
 // kiru.dat as tallennakiru writes it: x and y of every segment and of the
 // empty one that ends the longest worm, a number a line.
 constexpr int kBestWormLines = 2 * kiruluokka::kWithEnd;
-
-std::string hex(std::string_view bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        out += kDigits[b >> 4];
-        out += kDigits[b & 15];
-    }
-    return out;
-}
 
 std::optional<std::string> readWhole(const char* name) {
     std::ifstream file(name, std::ios::binary);

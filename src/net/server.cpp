@@ -21,6 +21,7 @@
 #include "net/pages.h"
 #include "net/ratelimit.h"
 #include "net/text.h"
+#include "scores/sha256.h"
 
 namespace net {
 namespace {

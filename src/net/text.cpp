@@ -3,8 +3,6 @@
 
 #include "net/text.h"
 
-#include <openssl/evp.h>
-
 #include <array>
 #include <cstdio>
 #include <ctime>
@@ -52,15 +50,6 @@ std::string hex(std::string_view bytes) {
         out += kDigits[b & 15];
     }
     return out;
-}
-
-std::string sha256Hex(std::string_view bytes) {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned int size = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &size, EVP_sha256(), nullptr) != 1) {
-        throw std::runtime_error("SHA-256 failed");
-    }
-    return hex(std::string_view(reinterpret_cast<const char*>(digest.data()), size));
 }
 
 std::string isoTime(std::chrono::system_clock::time_point when) {

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 // The small conversions the server's answers need: names from the game's
-// code page 437 bytes to UTF-8, hex, SHA-256, times, HTML escaping.
+// code page 437 bytes to UTF-8, hex, times, HTML escaping. (SHA-256 is the
+// game's own, scores/sha256.h, which names a replay's game.)
 #pragma once
 
 #include <chrono>
@@ -16,7 +17,6 @@ namespace net {
 // below 32 as the code page's symbols.
 std::string displayName(std::string_view cp437);
 std::string hex(std::string_view bytes);
-std::string sha256Hex(std::string_view bytes);
 // ISO 8601 in UTC, to the microsecond so that sends of one second keep their order.
 std::string isoTime(std::chrono::system_clock::time_point when);
 std::string htmlEscape(std::string_view text);

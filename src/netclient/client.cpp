@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <httplib.h>
-#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +18,7 @@
 #include <thread>
 
 #include "files/files.h"
+#include "scores/sha256.h"
 
 namespace net {
 namespace {
@@ -39,23 +39,6 @@ struct Fetched {
     std::string body;
     std::string failure;  // why there is no answer; empty when there is one
 };
-
-std::string hex(const unsigned char* bytes, std::size_t size) {
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (std::size_t i = 0; i < size; ++i) {
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 15];
-    }
-    return text;
-}
-
-std::string sha256(std::string_view bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr);
-    return hex(digest, size);
-}
 
 std::string sentence(httplib::Error error) {
     switch (error) {
@@ -404,7 +387,7 @@ int getShell(std::string_view name, std::string_view server, std::FILE* out, std
     const std::string colours = stored + ".pal";
     const Fetched shell = get(address, "/shells/" + stored + ".pcx", kMaxShell);
     if (!answered(shell, server, err)) return 1;
-    if (sha256(shell.body) != stringField(*listed, "sha256")) {
+    if (sha256Hex(shell.body) != stringField(*listed, "sha256")) {
         std::fprintf(err, "dodiruda: %s did not arrive as the gallery lists it; nothing was saved\n", picture.c_str());
         return 1;
     }
