@@ -2,9 +2,8 @@
 # SPDX-License-Identifier: MIT
 
 """The functions of the page's game that can sleep: those from which a chain
-of direct calls reaches the page's sleep (the import dodiruda_page_sleep) or
-the machine core's sleep, which reaches the backend's clock through its
-virtual call. Only these are instrumented to put their stack aside
+of calls reaches the page's sleep (the import dodiruda_page_sleep), direct
+calls or the virtual calls VIRTUAL_CALLS names. Only these are instrumented to put their stack aside
 (ASYNCIFY_ONLY, src/platform/web/asyncify-only.txt).
 
     asyncify_list.py check WASM LIST   fails naming each sleeping function LIST lacks
@@ -13,24 +12,30 @@ virtual call. Only these are instrumented to put their stack aside
 WASM is the game linked with its names and without Asyncify (build-web's
 callgraph/dodiruda.wasm), whose calls wasm-opt --print-call-graph lists.
 ASYNCIFY_ADVISE names what Asyncify would instrument, but it cannot follow
-the one virtual call, so a list made from it alone would miss every caller
+the virtual calls, so a list made from it alone would miss every caller
 of the core's sleep."""
 import re
 import subprocess
 import sys
 
 SLEEP_IMPORT = "dodiruda_page_sleep"
-# Calls the clock's sleep through its virtual method.
+# The core's sleep, which reaches the page only through the clock's virtual
+# call: a link without it was made without the functions' names.
 CORE_SLEEP = re.compile(r"^platform::machine::\(anonymous namespace\)::Core::sleep\(")
-# What the virtual calls reach: the only functions of the set that may be
-# called other than directly. The clock's sleep, which the core calls; and a
-# game's tape (game/tape.h), whose reads the game loop makes, which sleeps
-# itself and so is instrumented whatever its tape does.
-KNOWN_INDIRECT = re.compile(r"^web::PageClock::sleep\(|::(resumeKey|readKey|keyWaiting|stepStarts|second)\(\)$|"
-                            r"::beforeStep\(\)$")
-# Virtual calls the call graph cannot show, as (callee, caller): a replay's
-# playback calls its viewer's pause between steps, which waits for keys.
-VIRTUAL_CALLS = [(re.compile(r"::beforeStep\(\)$"), "replay::Playback::stepStarts()")]
+# The virtual calls the call graph cannot show, as (what is called, who calls
+# it): the core calls the backend clock's sleep; the game loop reads its tape
+# (game/tape.h); a replay's playback calls its viewer's pause between steps.
+# What they reach are the only functions of the set that may be called other
+# than directly.
+VIRTUAL_CALLS = [(re.compile(callee), re.compile(caller)) for callee, caller in (
+    (r"^web::PageClock::sleep\(", CORE_SLEEP.pattern),
+    (r"::resumeKey\(\)$", r"^\(anonymous namespace\)::resumeKey\(GameState&\)$"),
+    (r"::keyWaiting\(\)$", r"^\(anonymous namespace\)::keyWaiting\(GameState&\)$"),
+    (r"::readKey\(\)$", r"^\(anonymous namespace\)::readKey\(GameState&\)$"),
+    (r"::stepStarts\(\)$", r"^peli\(GameState&\)$"),
+    (r"::second\(\)$", r"^ruoanpaikka\(GameState&\)$"),
+    (r"::beforeStep\(\)$", r"^replay::Playback::stepStarts\(\)$"),
+)]
 
 
 def unescape(name):
@@ -40,28 +45,28 @@ def unescape(name):
 def call_graph(wasm):
     dot = subprocess.run(["wasm-opt", "--print-call-graph", wasm, "-o", "/dev/null"], capture_output=True,
                          text=True, check=True).stdout
-    callers, indirect = {}, set()
+    callers, indirect, names = {}, set(), set()
     for line in dot.splitlines():
         edge = re.match(r'\s*"(.*)" -> "(.*)"', line)
         if edge:
             callers.setdefault(unescape(edge.group(2)), set()).add(unescape(edge.group(1)))
             continue
         node = re.match(r'\s*"(.*)" \[style="([^"]*)"', line)
-        if node and "rounded" in node.group(2):
-            indirect.add(unescape(node.group(1)))
         if node:
-            for callee, caller in VIRTUAL_CALLS:
-                if callee.search(unescape(node.group(1))):
-                    callers.setdefault(unescape(node.group(1)), set()).add(caller)
+            names.add(unescape(node.group(1)))
+            if "rounded" in node.group(2):
+                indirect.add(unescape(node.group(1)))
+    for callee, caller in VIRTUAL_CALLS:
+        calling = {name for name in names if caller.search(name)}
+        for name in names:
+            if callee.search(name):
+                callers.setdefault(name, set()).update(calling)
     return callers, indirect
 
 
 def sleeping(wasm):
     callers, indirect = call_graph(wasm)
-    seeds = {SLEEP_IMPORT} | {name for name in callers if CORE_SLEEP.match(name)}
-    if len(seeds) < 2:
-        sys.exit(f"asyncify_list: {wasm} has no calls of {SLEEP_IMPORT} or no core sleep: linked with its names?")
-    found, todo = set(), list(seeds)
+    found, todo = set(), [SLEEP_IMPORT]
     while todo:
         name = todo.pop()
         if name in found:
@@ -69,12 +74,15 @@ def sleeping(wasm):
         found.add(name)
         todo.extend(callers.get(name, ()))
     found.discard(SLEEP_IMPORT)
+    if not any(CORE_SLEEP.match(name) for name in found):
+        sys.exit(f"asyncify_list: {wasm} has no calls of {SLEEP_IMPORT} or no core sleep: linked with its names?")
     # A function of the set that is called through a pointer is a sleeping
-    # path the call graph does not show.
-    hidden = sorted(name for name in found & indirect if not KNOWN_INDIRECT.search(name))
+    # path the call graph does not show, unless it is one of the known ones.
+    hidden = sorted(name for name in found & indirect
+                    if not any(callee.search(name) for callee, _ in VIRTUAL_CALLS))
     if hidden:
         sys.exit("asyncify_list: these sleeping functions are also called through pointers, which only the "
-                 "calls of the core's sleep and of a game's tape are known to do:\n  " + "\n  ".join(hidden))
+                 "virtual calls of VIRTUAL_CALLS are known to do:\n  " + "\n  ".join(hidden))
     return found
 
 
