@@ -9,7 +9,6 @@ headless machine writes for the same keys.
 import os
 import shutil
 import sys
-import tempfile
 import time
 import unittest
 
@@ -95,16 +94,8 @@ class Tab(webpage.Page):
         self.driver.switch_to.window(self.driver.window_handles[0])
 
 
-class FilesTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.site = webpage.Site(SITE)
-        cls.work = tempfile.mkdtemp(prefix="dodiruda-files-test-")
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.site.close()
-        shutil.rmtree(cls.work, ignore_errors=True)
+class FilesTest(webpage.ServedSite):
+    SITE_FOLDER = SITE
 
     def setUp(self):
         self.browser = webpage.Browser()

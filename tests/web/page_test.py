@@ -27,16 +27,8 @@ TO_SETTINGS = ["Down", "Down", "Down", "Down", "Enter"]
 TO_LOPETA = ["Down"] * 6 + ["Enter"]
 
 
-class PageTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.site = webpage.Site(SITE)
-        cls.work = tempfile.mkdtemp(prefix="dodiruda-page-test-")
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.site.close()
-        shutil.rmtree(cls.work, ignore_errors=True)
+class PageTest(webpage.ServedSite):
+    SITE_FOLDER = SITE
 
     def setUp(self):
         self.browser = webpage.Browser()

@@ -14,7 +14,6 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
@@ -215,16 +214,8 @@ def record_presses(phone):
         Module.dodiruda.press = (name) => { pressed.push(name); press(name); };""")
 
 
-class PhoneTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.site = webpage.Site(SITE)
-        cls.work = tempfile.mkdtemp(prefix="dodiruda-phone-test-")
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.site.close()
-        shutil.rmtree(cls.work, ignore_errors=True)
+class PhoneTest(webpage.ServedSite):
+    SITE_FOLDER = SITE
 
     def phone(self, url=None, width=360, height=740):
         phone = Phone(url or self.site.url, width, height)

@@ -14,6 +14,7 @@ import tempfile
 import struct
 import threading
 import time
+import unittest
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web"))
@@ -55,6 +56,23 @@ class Site:
     def close(self):
         self.server.shutdown()
         self.server.server_close()
+
+
+class ServedSite(unittest.TestCase):
+    """Tests of the site in folder SITE_FOLDER (set by the test program),
+    served for the whole class, with a scratch folder of the class's own."""
+
+    SITE_FOLDER = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.site = Site(cls.SITE_FOLDER)
+        cls.work = tempfile.mkdtemp(prefix="dodiruda-web-test-")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.site.close()
+        shutil.rmtree(cls.work, ignore_errors=True)
 
 
 class Browser:
