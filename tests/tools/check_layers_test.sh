@@ -67,7 +67,9 @@ case_of ProgramIntoAProgram fail tools/assets/main.cpp '#include "../replay/main
 case_of IntoTheTests fail src/menus/valikko.cpp '#include "../../tests/support/names.h"' 'from tests/support/names.h, outside src/'
 case_of ToolIntoTheTests fail tools/replay/script.cpp '#include "../../tests/support/names.h"' 'tools/replay/script.cpp:1:'
 case_of IntoABuildFolder fail src/game/peli.cpp '#include "../../build/config.h"' 'from build/config.h, outside src/'
-case_of OutOfTheTree fail src/game/peli.cpp '#include "../../../../../../../../../etc/hostname"' 'outside src/, tools/ and assets/'
+# A file beside the tree, made here: the machine's own files differ.
+touch "$work/outside.h"
+case_of OutOfTheTree fail src/game/peli.cpp '#include "../../../outside.h"' 'from ../outside.h, outside src/, tools/ and assets/'
 case_of AssetsFromAProgram pass tools/replay/font.cpp '#include "../../assets/font.txt"' 'every include points down'
 
 # The script's table and HACKING.md's picture of the layers list the same
