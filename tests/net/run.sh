@@ -22,7 +22,10 @@ store_test=$build/tests/test_net_store
 source "$here/cluster.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/dodiruda-net-test.XXXXXX")
-trap 'cluster_stop; rm -rf "$work"' EXIT
+# The game's client on SQLite runs beside the rest, as one of its peers waits
+# out the client's one-minute deadline.
+beside=
+trap '[ -z "$beside" ] || { kill "$beside"; wait "$beside"; } 2>/dev/null; cluster_stop; rm -rf "$work"' EXIT
 # The servers run as the cluster's user, so it owns the folder from the start,
 # and their judges make their folders in it (the caller's TMPDIR may be
 # closed to that user).
@@ -30,10 +33,12 @@ trap 'cluster_stop; rm -rf "$work"' EXIT
 
 echo "net: the store on SQLite"
 "${as_user[@]}" env -C "$work" "$store_test" --gtest_brief=1
+echo "net: the game's client against the server on SQLite, beside what follows"
+"${as_user[@]}" /usr/bin/python3 "$here/game_test.py" "$server" "sqlite:$work/game.db" "$work" "$build" \
+    >"$work/game-sqlite.log" 2>&1 &
+beside=$!
 echo "net: the server on SQLite"
 "${as_user[@]}" /usr/bin/python3 "$here/server_test.py" "$server" "sqlite:$work/suite.db" "$work"
-echo "net: the game's client against the server on SQLite"
-"${as_user[@]}" /usr/bin/python3 "$here/game_test.py" "$server" "sqlite:$work/game.db" "$work" "$build"
 
 echo "net: making a PostgreSQL cluster"
 cluster_start "$work"
@@ -52,3 +57,9 @@ echo "net: two servers on one PostgreSQL"
 echo "net: the server while PostgreSQL restarts"
 "${as_user[@]}" /usr/bin/python3 "$here/restart_test.py" "$server" "$suite_db" "$work" \
     "$pgbin/pg_ctl -D $work/pg -l $work/pg.log -m fast -w restart"
+echo "net: the game's client against the server on SQLite, as it ended"
+status=0
+wait "$beside" || status=$?
+beside=
+cat "$work/game-sqlite.log"
+exit "$status"

@@ -236,6 +236,24 @@ class Results(unittest.TestCase):
                 self.assertEqual(answer.status, 404)
                 self.assertIn("error", answer.json())
 
+    def test_hide_takes_a_result_out_of_view(self):
+        name = unique_name("Piilo")
+        row = send_table(fixtures.score_file(fixtures.table_with((name, 7000, 7)))).json()["results"][0]
+        done = hide("result", str(row["id"]))
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(request("GET", "/api/results/%d" % row["id"]).status, 404)
+        # A server keeps its first pages for a second, or until it stores something itself.
+        time.sleep(1.2)
+        listed = request("GET", "/api/results?verified=0&limit=100").json()["results"]
+        self.assertNotIn(row["id"], [r["id"] for r in listed])
+        self.assertNotIn(name.decode(), request("GET", "/").body.decode())
+        self.assertEqual(hide("result", "999999999").returncode, 1)
+        self.assertEqual(hide("result", "x").returncode, 2)
+
+
+class Hostile(unittest.TestCase):
+    """What the HTTP front and the judges refuse, whatever the store keeps."""
+
     def test_a_body_declared_too_large_is_refused_unread(self):
         server = servers[0]
         with socket.create_connection(("127.0.0.1", server.port), timeout=30) as s:
@@ -303,20 +321,6 @@ class Results(unittest.TestCase):
                 self.assertIn(answer.status, (200, 201, 409, 413, 422), answer.body)
         for s in servers:
             self.assertEqual(request("GET", "/api/results", server=s).status, 200)
-
-    def test_hide_takes_a_result_out_of_view(self):
-        name = unique_name("Piilo")
-        row = send_table(fixtures.score_file(fixtures.table_with((name, 7000, 7)))).json()["results"][0]
-        done = hide("result", str(row["id"]))
-        self.assertEqual(done.returncode, 0, done.stderr)
-        self.assertEqual(request("GET", "/api/results/%d" % row["id"]).status, 404)
-        # A server keeps its first pages for a second, or until it stores something itself.
-        time.sleep(1.2)
-        listed = request("GET", "/api/results?verified=0&limit=100").json()["results"]
-        self.assertNotIn(row["id"], [r["id"] for r in listed])
-        self.assertNotIn(name.decode(), request("GET", "/").body.decode())
-        self.assertEqual(hide("result", "999999999").returncode, 1)
-        self.assertEqual(hide("result", "x").returncode, 2)
 
 
 class Rate(unittest.TestCase):
@@ -498,6 +502,11 @@ class TwoProcesses(unittest.TestCase):
 
 if not TWO:
     del TwoProcesses
+# The front and the judges are the same code on every store, and each file
+# they let through is stored as Results shows on every database: they run
+# with the first database only.
+if not DATABASE.startswith("sqlite:"):
+    del Hostile
 
 if __name__ == "__main__":
     result = unittest.main(argv=[sys.argv[0], "-v"], exit=False).result
