@@ -148,8 +148,12 @@ var Module = (function () {
       hiddenSince = performance.now();
       clearTimeout(wakeTimer);
       speaker.pause();
-      // A phone may end a hidden page without a word.
-      if (Module.calledRun) Module.dodiruda.leaving();
+      // A phone may end a hidden page without a word, even with the name
+      // box open.
+      if (Module.calledRun) {
+        if (keyUse === 'typing') Module.dodiruda.takeProvisional();
+        Module.dodiruda.leaving();
+      }
     } else {
       hiddenFor += performance.now() - hiddenSince;
       hiddenSince = null;
@@ -419,6 +423,8 @@ var Module = (function () {
   // the page keeps them before it goes.
   window.addEventListener('pagehide', () => {
     if (!Module.calledRun) return;
+    // The quit enters a waiting result itself.
+    Module.dodiruda.dropProvisional();
     if (running) {
       try {
         Module._dodiruda_page_closing();
@@ -515,6 +521,8 @@ var Module = (function () {
         wakeGame();
       },
       keyUse(use) {
+        // The name box has closed, and its result is being entered.
+        if (keyUse === 'typing' && use !== 'typing') this.dropProvisional();
         keyUse = use;
         window.dispatchEvent(new CustomEvent('dodiruda-keyuse', { detail: use }));
       },

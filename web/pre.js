@@ -12,7 +12,9 @@
 // file another tab stored meanwhile is put into the folder and the game
 // enters its own results into it before it is stored. Until it is stored, a
 // write waits in localStorage, which a closed tab or a reload cannot lose,
-// and the next load stores it.
+// and the next load stores it. So does, while the page is hidden, what a
+// quit would write then: a phone may end a hidden page without a word, and a
+// result whose name is still being typed is then kept as quitting keeps it.
 Module.preRun = [].concat(Module.preRun || [], function () {
   const folder = '/dodiruda';
   const scoreFile = 'data01.dat';
@@ -20,6 +22,8 @@ Module.preRun = [].concat(Module.preRun || [], function () {
   const storeName = 'FILE_DATA';
   const journalPrefix = 'dodiruda journal ';
   const journalKey = journalPrefix + Date.now().toString(36) + Math.random().toString(36).slice(2);
+  // Where a quit's files are written while the page goes on (the game names it too).
+  const provisionalFolder = '/dodiruda-provisional';
   // A plain file, as IDBFS stored the game's files.
   const fileMode = 0o100666;
   FS.mkdir(folder);
@@ -32,6 +36,14 @@ Module.preRun = [].concat(Module.preRun || [], function () {
   const seen = new Map();
   // What the game wrote and is not stored yet, by name.
   const unstored = new Map();
+  // What a quit would write that the folder does not hold yet, by name: kept
+  // in the journal while a result waits for its name in a hidden page, and
+  // stored by a later load only once this page is gone.
+  let provisional = new Map();
+  // Whether such a result waits, and whether the game is writing a quit's
+  // files beside the folder (writes that are not the folder's).
+  let waitingAside = false;
+  let writingAside = false;
   let database = null;
   let told = false;
 
@@ -209,16 +221,66 @@ Module.preRun = [].concat(Module.preRun || [], function () {
     }
     // A closing tab's write is not stored yet: this tab has not seen it in the store.
     if (message.stored) seen.set(message.name, message.bytes);
+    if (waitingAside) takeProvisional();
+  }
+
+  function removeProvisionalFolder() {
+    if (!FS.analyzePath(provisionalFolder).exists) return;
+    for (const name of FS.readdir(provisionalFolder)) {
+      if (name !== '.' && name !== '..') FS.unlink(provisionalFolder + '/' + name);
+    }
+    FS.rmdir(provisionalFolder);
+  }
+
+  // What a quit would write now, written by the game into a copy of the
+  // folder: the files that differ from the folder's go into the journal.
+  // Taken again whenever the folder or what the store holds changes.
+  function takeProvisional() {
+    const taken = new Map();
+    writingAside = true;
+    try {
+      removeProvisionalFolder();
+      FS.mkdir(provisionalFolder);
+      for (const name of FS.readdir(folder)) {
+        const bytes = fileName(name) && FS.isFile(FS.stat(path(name)).mode) ? inFolder(name) : null;
+        if (bytes !== null) FS.writeFile(provisionalFolder + '/' + name, bytes);
+      }
+      if (Module._dodiruda_write_provisional() === 1) {
+        for (const name of FS.readdir(provisionalFolder)) {
+          if (!fileName(name)) continue;
+          const bytes = FS.readFile(provisionalFolder + '/' + name);
+          if (!same(bytes, inFolder(name))) taken.set(name, bytes);
+        }
+      }
+    } catch (error) {
+      console.warn('dodiruda: what a quit would keep was not written aside: ' + error);
+    } finally {
+      writingAside = false;
+      try {
+        removeProvisionalFolder();
+      } catch (error) {
+        console.warn('dodiruda: ' + provisionalFolder + ': ' + error);
+      }
+    }
+    provisional = taken;
+    writeJournal();
   }
 
   function writeJournal() {
     try {
-      if (unstored.size === 0) {
+      if (unstored.size === 0 && provisional.size === 0) {
         localStorage.removeItem(journalKey);
         return;
       }
       const entries = [];
-      unstored.forEach((bytes, name) => entries.push({ name: name, bytes: toText(bytes), base: digest(seen.get(name)) }));
+      unstored.forEach((bytes, name) => {
+        if (!provisional.has(name)) entries.push({ name: name, bytes: toText(bytes), base: digest(seen.get(name)) });
+      });
+      // A quit's files hold what the folder held when they were written, the
+      // unstored writes too.
+      provisional.forEach((bytes, name) => entries.push({
+        name: name, bytes: toText(bytes), base: digest(seen.get(name)), provisional: true,
+      }));
       localStorage.setItem(journalKey, JSON.stringify(entries));
     } catch (error) {
       console.warn('dodiruda: the journal was not written: ' + error);
@@ -227,8 +289,10 @@ Module.preRun = [].concat(Module.preRun || [], function () {
 
   // The writes earlier pages left in their journals: each is stored where
   // the store still holds what that page had seen. Where another tab has
-  // stored the file since, the other's stands: it was told of the write.
-  function storeJournals(files) {
+  // stored the file since, the other's stands: it was told of the write. A
+  // quit's files wait while their page lives (it holds the lock named after
+  // its journal): that page may yet enter the result itself.
+  function storeJournals(files, living) {
     const keys = [];
     for (let i = 0; i < localStorage.length; ++i) {
       const key = localStorage.key(i);
@@ -236,6 +300,7 @@ Module.preRun = [].concat(Module.preRun || [], function () {
     }
     let done = Promise.resolve();
     for (const key of keys) {
+      const lives = living.has(key);
       let entries = [];
       try {
         entries = JSON.parse(localStorage.getItem(key)) || [];
@@ -244,6 +309,7 @@ Module.preRun = [].concat(Module.preRun || [], function () {
       }
       for (const entry of Array.isArray(entries) ? entries : []) {
         if (!entry || !fileName(entry.name) || typeof entry.bytes !== 'string') continue;
+        if (entry.provisional === true && lives) continue;
         done = done.then(() => {
           const bytes = fromText(entry.bytes);
           const stored = files.has(entry.name) ? files.get(entry.name) : null;
@@ -254,14 +320,24 @@ Module.preRun = [].concat(Module.preRun || [], function () {
           });
         });
       }
-      done = done.then(() => localStorage.removeItem(key));
+      if (!lives) done = done.then(() => localStorage.removeItem(key));
     }
     return done;
   }
 
+  // The journals whose pages live: each holds the lock of its journal's name
+  // for as long as it lives.
+  function livingJournals() {
+    if (!navigator.locks) return Promise.resolve(new Set());
+    navigator.locks.request(journalKey, () => new Promise(() => {})).catch(() => {});
+    return navigator.locks.query().then((state) => new Set((state.held || []).map((lock) => lock.name)),
+      () => new Set());
+  }
+
   // The game waits for its folder.
   addRunDependency('game folder');
-  exclusively(() => readStore().then((files) => storeJournals(files).then(() => files)))
+  exclusively(() => Promise.all([readStore(), livingJournals()])
+    .then(([files, living]) => storeJournals(files, living).then(() => files)))
     .then((files) => {
       files.forEach((bytes, name) => {
         putInFolder(name, bytes);
@@ -315,7 +391,8 @@ Module.preRun = [].concat(Module.preRun || [], function () {
       for (const name of [...unstored.keys()]) done = done.then(() => storeOne(name));
       return done;
     }).then(() => {
-      writeJournal();
+      if (waitingAside) takeProvisional();
+      else writeJournal();
       storing = null;
       if (again) {
         again = false;
@@ -334,6 +411,7 @@ Module.preRun = [].concat(Module.preRun || [], function () {
   // The game has written a file: what changed is kept in the journal at once
   // and stored.
   function fileWritten() {
+    if (writingAside) return;
     for (const name of FS.readdir(folder)) {
       if (!fileName(name)) continue;
       let node;
@@ -409,6 +487,19 @@ Module.preRun = [].concat(Module.preRun || [], function () {
     writeJournal();
     unstored.forEach((bytes, name) => post({ name: name, bytes: bytes, stored: false }));
     if (unstored.size > 0) storeWritten();
+  };
+  // The page is hidden with a result waiting for its name: what a quit would
+  // keep goes into the journal, and is kept up to date, until the result is
+  // entered (dropProvisional).
+  page.takeProvisional = function () {
+    waitingAside = true;
+    takeProvisional();
+  };
+  page.dropProvisional = function () {
+    if (!waitingAside) return;
+    waitingAside = false;
+    provisional = new Map();
+    writeJournal();
   };
   // Resolves once every file written so far is stored, or storing failed.
   page.whenSaved = function () {

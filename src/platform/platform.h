@@ -108,6 +108,13 @@ using QuitHook = std::function<void()>;
 void setQuitHook(QuitHook hook);
 const QuitHook& quitHook();
 
+// Where the run may be ended without a word (a hidden page the browser may
+// discard): writes what quitting now would keep into the current folder,
+// which the backend has pointed elsewhere, and leaves the run as it was.
+// Set for a while, as the quit hook is, by whoever owns what is written.
+void setProvisionalHook(QuitHook hook);
+const QuitHook& provisionalHook();
+
 // Where the folder is a copy of a store that other runs of the game write
 // too (the page's tabs, each with the folder in its memory): what the game
 // does when the store's newer score file has been put into the folder under

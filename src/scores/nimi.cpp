@@ -60,20 +60,31 @@ void enter(const Result& result) {
     saveScores(result.table);
 }
 
+// What entering the result now would write, written into the current
+// folder; the table and the name box stay as they are.
+void enterProvisionally(const Result& result) {
+    highScore copy = result.table;
+    enter(Result{result.place, copy, result.nimi, result.game});
+}
+
 // While the name box is open the keys type the name, and a quit enters its
 // result.
 struct NameBoxOpen {
-    explicit NameBoxOpen(const Result& result) : outer(platform::quitHook()) {
+    explicit NameBoxOpen(const Result& result)
+        : outerQuit(platform::quitHook()), outerProvisional(platform::provisionalHook()) {
         platform::setQuitHook([&result] { enter(result); });
+        platform::setProvisionalHook([&result] { enterProvisionally(result); });
         platform::useKeysFor(platform::KeyUse::Typing);
     }
     ~NameBoxOpen() {
         platform::useKeysFor(platform::KeyUse::Menus);
-        platform::setQuitHook(outer);
+        platform::setProvisionalHook(outerProvisional);
+        platform::setQuitHook(outerQuit);
     }
     NameBoxOpen(const NameBoxOpen&) = delete;
     NameBoxOpen& operator=(const NameBoxOpen&) = delete;
-    platform::QuitHook outer;
+    platform::QuitHook outerQuit;
+    platform::QuitHook outerProvisional;
 };
 
 }  // namespace

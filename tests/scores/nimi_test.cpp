@@ -349,6 +349,49 @@ TEST_P(QuitInTheNameBox, EntersTheNameTypedSoFarAndSaves) {
 INSTANTIATE_TEST_SUITE_P(Quits, QuitInTheNameBox, ::testing::ValuesIn(kQuits),
                          [](const auto& info) { return std::string(info.param.what); });
 
+// A hidden page that may be ended unseen: with the box open, what a quit
+// would keep is written into the folder the run stands in at that moment,
+// and the box goes on as it was; its own Enter later enters the result once.
+TEST_F(NameEntryTest, WhatAQuitWouldKeepIsWrittenAsideAndTheBoxGoesOn) {
+    menuscroll = 0;
+    writeFile("kiru.dat", "earlier");
+    tallenna(*table);
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::create_directory("aside");
+    for (const char* name : {"data01.dat", "kiru.dat"}) std::filesystem::copy_file(name, here / "aside" / name);
+    // The game that has just ended, whose replay goes with its result.
+    table->newGame.emplace();
+    table->newGame->score = 99;
+    table->newGame->level = 9;
+    bool written = false;
+    atKeyWait = [&](std::size_t n) {
+        if (n != 2 || written) return;
+        written = true;
+        ASSERT_TRUE(platform::provisionalHook());
+        std::filesystem::current_path("aside");
+        platform::provisionalHook()();
+        std::filesystem::current_path(here);
+    };
+    ASSERT_EQ(finish(99, typed("Abc\r")), 1);
+    EXPECT_TRUE(written);
+    EXPECT_FALSE(platform::provisionalHook()) << "the hook goes with the box";
+
+    const highScore saved = savedTable();
+    expectSameTable(saved, *table);
+    EXPECT_EQ(std::string(saved.nimet[0], 8), "Abc     ");
+    EXPECT_EQ(saved.tulokset[1], before->tulokset[0]) << "the result entered once";
+    ASSERT_EQ(table->replays.size(), 1u);
+    EXPECT_EQ(std::string(table->replays[0].name.data(), 8), "Abc     ") << "the replay goes with the result";
+    std::filesystem::current_path("aside");
+    const highScore aside = savedTable();
+    const std::string asideWorm = readFile("kiru.dat");
+    std::filesystem::current_path(here);
+    EXPECT_EQ(std::string(aside.nimet[0], 8), "Ab      ");
+    EXPECT_EQ(aside.tulokset[0], 99);
+    EXPECT_EQ(aside.tulokset[1], before->tulokset[0]);
+    EXPECT_EQ(asideWorm, readFile("kiru.dat")) << "the first place's worm";
+}
+
 // After the box the hook it replaced is back: a quit saves the table as it
 // stands, the result in it once.
 TEST_F(NameEntryTest, AQuitAfterTheBoxSavesTheTableOnce) {

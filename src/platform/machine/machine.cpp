@@ -58,6 +58,7 @@ public:
     int speakerHz = 0;
 
     QuitHook quitHook;
+    QuitHook provisionalHook;
     StoreHooks storeHooks;
     bool stopping = false;
 
@@ -342,6 +343,8 @@ void exitProgram(int status) {
 
 void setQuitHook(QuitHook hook) { core().quitHook = std::move(hook); }
 
+void setProvisionalHook(QuitHook hook) { core().provisionalHook = std::move(hook); }
+
 void setStoreHooks(StoreHooks hooks) { core().storeHooks = std::move(hooks); }
 
 bool folderIsAStoreCopy() { return core().backend.fileWritten != nullptr; }
@@ -358,5 +361,7 @@ void storeHoldsWrites() {
     if (hook) hook();
 }
 const QuitHook& quitHook() { return core().quitHook; }
+
+const QuitHook& provisionalHook() { return core().provisionalHook; }
 
 }  // namespace platform

@@ -27,6 +27,9 @@ namespace {
 
 constexpr const char* kFolder = "/dodiruda";
 constexpr const char* kPictures = "/pictures";
+// The page's copy of the folder that a quit's files are written to while a
+// hidden page goes on (web/pre.js makes it).
+constexpr const char* kProvisionalFolder = "/dodiruda-provisional";
 
 // Watching writes no file: the pictures a watch needs are put into the
 // folder in the page's memory only, not stored.
@@ -101,3 +104,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE int dodiruda_merge_scores() { return platform::w
 
 // The store holds the score file as this run last wrote it.
 extern "C" EMSCRIPTEN_KEEPALIVE void dodiruda_scores_stored() { platform::storeHoldsWrites(); }
+
+// The page is hidden, and a phone may end it unseen: what a quit would keep
+// now is written into the page's copy of the folder, kProvisionalFolder, and
+// the run goes on as it was. 1 when something was written there.
+extern "C" EMSCRIPTEN_KEEPALIVE int dodiruda_write_provisional() {
+    const platform::QuitHook hook = platform::provisionalHook();
+    if (!hook || ::chdir(kProvisionalFolder) != 0) return 0;
+    hook();
+    if (::chdir(kFolder) != 0) {
+        std::perror("dodiruda: the game folder");
+        web::endRun(1);
+    }
+    return 1;
+}
