@@ -13,6 +13,7 @@ import time
 import unittest
 
 import webpage
+from selenium.common.exceptions import WebDriverException
 
 SITE, PICTURES, RUNNER = (os.path.abspath(path) for path in sys.argv[1:4]) if len(sys.argv) >= 4 else (None,) * 3
 
@@ -183,6 +184,47 @@ class FilesTest(webpage.ServedSite):
                 else:
                     tab.close()
                 tab = after
+
+    def test_result_waiting_in_a_hidden_page_ended_unseen_is_kept_once(self):
+        # A phone may end a hidden page without pagehide: here its renderer
+        # crashes. Hidden with the name box open, the page keeps what a quit
+        # would; shown again and entered, only what it entered is kept.
+        typed = self.headless("typed aside", webpage.keys_script(TO_MENU + TO_GAME + ["O", "N"]) + "quit\n",
+                              low_table())
+        entered = self.headless("entered aside", webpage.keys_script(TO_MENU + TO_GAME + ["O", "N", "E", "Enter"]) +
+                                "quit\n", low_table())
+        tab = self.first
+        for shown_again in (False, True):
+            with self.subTest(shown_again=shown_again):
+                self.with_low_table(tab)
+                self.to_name_box(tab)
+                tab.keys_at_rest("O", "N")
+                tab.hide()
+                # A load meanwhile leaves alone what the living page may yet
+                # enter. That tab then keeps the store busy, so that only the
+                # journal can keep what the page enters before it ends.
+                other = self.fresh()
+                other.idle()
+                self.assertEqual(other.file("data01.dat"), low_table(), "the table another tab loads")
+                other.script("return new Promise((granted) => navigator.locks.request('dodiruda folder', () => {"
+                             "  granted(true); return new Promise(() => {}); }))")
+                if shown_again:
+                    tab.use()
+                    tab.show()
+                    tab.keys_at_rest("E", "Enter")
+                keeper = Tab(self.browser, self.site.url)
+                tab.use()
+                with self.assertRaises(WebDriverException):
+                    self.browser.driver.execute_cdp_cmd("Page.crash", {})
+                tab.close()
+                other.close()
+                keeper.use()
+                keeper.open()
+                keeper.idle()
+                expected = entered if shown_again else typed
+                for name in ("data01.dat", "kiru.dat", "data01.rpl"):
+                    self.assertEqual(keeper.file(name), self.stored(expected, name), name)
+                tab = keeper
 
     def test_setting_is_kept_when_the_page_goes_at_once(self):
         changed = self.headless("changed", webpage.keys_script(TO_MENU + TO_SETTINGS + ["Enter"]) + "quit\n",
