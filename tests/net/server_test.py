@@ -127,6 +127,16 @@ def send_table(table, kiru=None, replays=None, **kw):
     return send(parts, **kw)
 
 
+def read_to_end(connection):
+    """All a socket's peer sends until it closes."""
+    answer = b""
+    while True:
+        got = connection.recv(4096)
+        if not got:
+            return answer
+        answer += got
+
+
 def unique_name(prefix):
     return (prefix + "%03d" % (next(addresses) % 1000)).encode()[:8]
 
@@ -260,12 +270,7 @@ class Hostile(unittest.TestCase):
             s.sendall(b"POST /api/results HTTP/1.1\r\nHost: x\r\nX-Forwarded-For: %s\r\n"
                       b"Content-Type: multipart/form-data; boundary=x\r\nContent-Length: 1000000000\r\n\r\n"
                       % fresh_address().encode())
-            answer = b""
-            while True:
-                got = s.recv(4096)
-                if not got:
-                    break
-                answer += got
+            answer = read_to_end(s)
         self.assertTrue(answer.startswith(b"HTTP/1.1 413 "), answer)
         self.assertIn(b'"error"', answer)
 
@@ -293,12 +298,7 @@ class Hostile(unittest.TestCase):
         with socket.create_connection(("127.0.0.1", server.port), timeout=60) as s:
             s.sendall(b"POST /api/results HTTP/1.1\r\nHost: x\r\nContent-Length: 500\r\n")
             started = time.monotonic()
-            answer = b""
-            while True:
-                got = s.recv(4096)
-                if not got:
-                    break
-                answer += got
+            answer = read_to_end(s)
             self.assertLess(time.monotonic() - started, 50)
             self.assertTrue(answer == b"" or answer.startswith(b"HTTP/1.1 400 "), answer)
         self.assertEqual(request("GET", "/api/results", server=server).status, 200)
