@@ -98,6 +98,17 @@ Module.preRun = [].concat(Module.preRun || [], function () {
       name !== '.' && name !== '..';
   }
 
+  // The node of the folder's plain file of that name, or null.
+  function plainFile(name) {
+    if (!fileName(name)) return null;
+    try {
+      const node = FS.lookupPath(path(name)).node;
+      return FS.isFile(node.mode) ? node : null;
+    } catch (error) {
+      return null;
+    }
+  }
+
   function remember(name) {
     const node = FS.lookupPath(path(name)).node;
     known.set(name, { node: node, timestamp: node.timestamp });
@@ -242,7 +253,7 @@ Module.preRun = [].concat(Module.preRun || [], function () {
       removeProvisionalFolder();
       FS.mkdir(provisionalFolder);
       for (const name of FS.readdir(folder)) {
-        const bytes = fileName(name) && FS.isFile(FS.stat(path(name)).mode) ? inFolder(name) : null;
+        const bytes = plainFile(name) === null ? null : inFolder(name);
         if (bytes !== null) FS.writeFile(provisionalFolder + '/' + name, bytes);
       }
       if (Module._dodiruda_write_provisional() === 1) {
@@ -413,14 +424,8 @@ Module.preRun = [].concat(Module.preRun || [], function () {
   function fileWritten() {
     if (writingAside) return;
     for (const name of FS.readdir(folder)) {
-      if (!fileName(name)) continue;
-      let node;
-      try {
-        node = FS.lookupPath(path(name)).node;
-      } catch (error) {
-        continue;
-      }
-      if (!FS.isFile(node.mode)) continue;
+      const node = plainFile(name);
+      if (node === null) continue;
       const was = known.get(name);
       if (was && was.node === node && was.timestamp === node.timestamp) continue;
       const bytes = inFolder(name);
@@ -452,12 +457,7 @@ Module.preRun = [].concat(Module.preRun || [], function () {
   function foundInFolder(name) {
     const wanted = name.toLowerCase();
     for (const there of FS.readdir(folder)) {
-      if (there.toLowerCase() !== wanted) continue;
-      try {
-        if (FS.isFile(FS.lookupPath(path(there)).node.mode)) return there;
-      } catch (error) {
-        continue;
-      }
+      if (there.toLowerCase() === wanted && plainFile(there) !== null) return there;
     }
     return null;
   }
