@@ -128,6 +128,17 @@ class FilesTest(webpage.ServedSite):
         tab.open()
         return tab
 
+    def left_and_loaded_again(self, tab, leave, closes):
+        """A new tab loaded from what the browser keeps once leave() has
+        reloaded, navigated or closed the tab; the tab left is closed. While
+        a closing tab goes, a blank one keeps the browser open."""
+        keeper = Tab(self.browser, self.site.url) if closes else None
+        leave()
+        time.sleep(0.5)
+        after = self.fresh()
+        (tab if keeper is None else keeper).close()
+        return after
+
     def with_low_table(self, tab):
         tab.put("data01.dat", low_table())
         tab.open()
@@ -170,19 +181,10 @@ class FilesTest(webpage.ServedSite):
                 tab.keys_at_rest("O", "N")
                 if enter:
                     tab.keys_at_rest("E")
-                keeper = None
-                if leave is close:
-                    keeper = Tab(self.browser, self.site.url)
-                leave(tab, enter)
-                time.sleep(0.5)
-                after = self.fresh()
+                after = self.left_and_loaded_again(tab, lambda: leave(tab, enter), closes=leave is close)
                 expected = entered if enter else typed
                 for name in ("data01.dat", "kiru.dat"):
                     self.assertEqual(after.file(name), self.stored(expected, name), name)
-                if keeper is not None:
-                    keeper.close()
-                else:
-                    tab.close()
                 tab = after
 
     def test_result_waiting_in_a_hidden_page_ended_unseen_is_kept_once(self):
@@ -235,19 +237,11 @@ class FilesTest(webpage.ServedSite):
             with self.subTest(leave=leave):
                 self.with_low_table(tab)
                 tab.keys_at_rest(*TO_MENU, *TO_SETTINGS, "Enter")
-                keeper = Tab(self.browser, self.site.url) if leave == "close" else None
-                if leave == "reload":
-                    tab.script("location.reload()")
-                else:
-                    tab.close()
-                time.sleep(0.5)
-                after = self.fresh()
+                after = self.left_and_loaded_again(
+                    tab, lambda: tab.script("location.reload()") if leave == "reload" else tab.close(),
+                    closes=leave == "close")
                 self.assertEqual(after.file("data01.dat"), self.stored(changed, "data01.dat"),
                                  "the score file with sound effects off")
-                if keeper is not None:
-                    keeper.close()
-                else:
-                    tab.close()
                 tab = after
 
     def test_files_one_tab_wrote_stay_when_the_other_leaves_kuoret(self):
