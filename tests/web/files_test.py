@@ -12,8 +12,12 @@ import sys
 import time
 import unittest
 
-import webpage
 from selenium.common.exceptions import WebDriverException
+
+import webpage
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "net"))
+import fixtures  # noqa: E402
 
 SITE, PICTURES, RUNNER = (os.path.abspath(path) for path in sys.argv[1:4]) if len(sys.argv) >= 4 else (None,) * 3
 
@@ -25,21 +29,8 @@ TO_SHELLS = ["Down"] * 5 + ["Enter"]
 
 def low_table():
     """A data01.dat whose ten entries all lie below a game of no points, each
-    its own: "Vorkki0" to "Vorkki9", -1 to -10 points at level 1. Only the
-    110 value lines are read; the others are left 0."""
-    values = {}
-    for slot in range(110):
-        if slot < 80:
-            value = ord(f"Vorkki{slot // 8} "[slot % 8])
-        elif slot < 90:
-            value = -(slot - 80 + 1)
-        elif slot < 100:
-            value = 1
-        else:
-            value = -(slot - 100 + 1)
-        values[(slot * 53 + 17) % 119 + 1] = value
-    lines = [str(values.get(line, 0)) for line in range(1, 120)] + ["1", "1"]
-    return ("\r\n".join(lines) + "\r\n").encode()
+    its own: "Vorkki0" to "Vorkki9", -1 to -10 points at level 1."""
+    return fixtures.score_file([(b"Vorkki%d" % i, -(i + 1), 1, -(i + 1)) for i in range(10)])
 
 
 class Tab(webpage.Page):
