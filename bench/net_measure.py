@@ -6,7 +6,7 @@
 PostgreSQL, the list's first page under that load, two processes beside one,
 and the send of a long game. Writes a Markdown section to --out.
 
-    net_measure.py --server BIN --work DIR --postgres-one URL --postgres-two URL ... --out FILE"""
+    net_measure.py --server BIN --work DIR --postgres URL URL URL --out FILE"""
 
 import argparse
 import http.client

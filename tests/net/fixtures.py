@@ -45,7 +45,7 @@ def table_with(*results):
     return entries + default_table()[:10 - len(entries)]
 
 
-def best_worm(segments=None, length=None):
+def best_worm(segments):
     """kiru.dat: x and y of each segment, CR LF lines."""
     return b"".join(b"%d\r\n%d\r\n" % (x, y) for x, y in segments)
 
