@@ -14,51 +14,23 @@ import json
 import multiprocessing
 import os
 import statistics
-import subprocess
 import sys
 import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "net"))
 import fixtures  # noqa: E402
+import netserver  # noqa: E402
+from netserver import Server  # noqa: E402
 
 CLIENTS = 50
 SENDS = 1000
 
 
-class Server:
-    def __init__(self, binary, database, work):
-        self.process = subprocess.Popen([binary, "serve", "--listen", "127.0.0.1:0", "--db", database],
-                                        stdout=subprocess.PIPE, text=True, cwd=work)
-        line = self.process.stdout.readline()
-        if "listening on" not in line:
-            raise RuntimeError("the server did not start")
-        self.port = int(line.rsplit(":", 1)[1].strip(" /\n"))
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait(timeout=30)
-        self.process.stdout.close()
-
-
-def form(parts):
-    boundary = "dodirudaBenchBoundary"
-    body = b""
-    for field, data in parts:
-        body += (b"--%s\r\nContent-Disposition: form-data; name=\"%s\"; filename=\"%s\"\r\n\r\n"
-                 % (boundary.encode(), field.encode(), field.encode())) + data + b"\r\n"
-    return body + b"--%s--\r\n" % boundary.encode(), "multipart/form-data; boundary=" + boundary
-
-
 def post(port, parts, source):
-    body, kind = form(parts)
-    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=60, source_address=(source, 0))
-    try:
-        connection.request("POST", "/api/results", body, {"Content-Type": kind})
-        response = connection.getresponse()
-        return response.status, response.read()
-    finally:
-        connection.close()
+    body, kind = netserver.form([(field, field, data) for field, data in parts])
+    answer = netserver.request(port, "POST", "/api/results", body, {"Content-Type": kind}, timeout=60, source=source)
+    return answer.status, answer.body
 
 
 def table(n):
@@ -114,11 +86,7 @@ def many_sends(ports, offset):
 
 
 def total(port):
-    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=60)
-    connection.request("GET", "/api/results?verified=0&limit=1")
-    answer = json.loads(connection.getresponse().read())
-    connection.close()
-    return answer["total"]
+    return netserver.request(port, "GET", "/api/results?verified=0&limit=1", timeout=60).json()["total"]
 
 
 FIRST_PAGE = "/api/results?verified=0&limit=50&offset=0"

@@ -13,7 +13,6 @@ on the headless machine in a folder dodiruda-assets made, as the golden
 replays play it, and the folder is sent by the game's client."""
 
 import hashlib
-import http.client
 import json
 import os
 import pathlib
@@ -27,7 +26,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import server_test  # noqa: E402
+import netserver  # noqa: E402
 
 SERVER, DATABASE, WORK, BUILD = sys.argv[1:5]
 HERE = pathlib.Path(__file__).resolve().parent
@@ -44,7 +43,7 @@ server = None
 
 def setUpModule():
     global server
-    server = server_test.Running(database=DATABASE)
+    server = netserver.Server(SERVER, DATABASE, WORK)
 
 
 def tearDownModule():
@@ -56,13 +55,8 @@ def url():
 
 
 def request(method, path, body=None, headers=None):
-    connection = http.client.HTTPConnection("127.0.0.1", server.port, timeout=60)
-    try:
-        connection.request(method, path, body=body, headers=headers or {})
-        response = connection.getresponse()
-        return response.status, response.getheader("Content-Type") or "", response.read()
-    finally:
-        connection.close()
+    answer = netserver.request(server.port, method, path, body, headers, timeout=60)
+    return answer.status, answer.headers.get("Content-Type") or "", answer.body
 
 
 def listed(verified):
@@ -114,16 +108,6 @@ def with_one_key_changed(replay):
     digest = hashlib.sha256(level + b"\r\n" + b"".join(line + b"\r\n" for line in lines[start + 1:end])).hexdigest()
     lines[end] = b" ".join(lines[end].split(b" ")[:3] + [digest.encode()])
     return b"\r\n".join(lines)
-
-
-def multipart(parts):
-    boundary = "dodiruda-game-test"
-    body = b""
-    for field, filename, data in parts:
-        body += b"--%s\r\nContent-Disposition: form-data; name=\"%s\"; filename=\"%s\"\r\n\r\n" % (
-            boundary.encode(), field.encode(), filename.encode()) + data + b"\r\n"
-    body += b"--%s--\r\n" % boundary.encode()
-    return body, {"Content-Type": "multipart/form-data; boundary=" + boundary}
 
 
 class PlayedGameSent(unittest.TestCase):
@@ -279,9 +263,9 @@ class ShellFetched(unittest.TestCase):
         for name, parts in (("Kuori1", [("shell", "Kuori1.pcx", cls.picture), ("colours", "Kuori1.pal", cls.colours)]),
                             ("pelkka", [("shell", "pelkka.pcx", cls.plain)]),
                             ("harmaa", [("shell", "harmaa.pcx", cls.picture)])):
-            body, headers = multipart(parts)
-            headers["X-Forwarded-For"] = "127.0.0.1"
-            status, _, answer = request("POST", "/api/shells", body, headers)
+            body, kind = netserver.form(parts)
+            status, _, answer = request("POST", "/api/shells", body,
+                                        {"Content-Type": kind, "X-Forwarded-For": "127.0.0.1"})
             assert status in (200, 201), (name, status, answer)
 
     @classmethod

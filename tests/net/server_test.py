@@ -11,18 +11,20 @@ or the other in turn."""
 
 import http.client
 import itertools
-import json
 import os
 import pathlib
 import socket
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import fixtures  # noqa: E402
+import netserver  # noqa: E402
+from netserver import Answer, form  # noqa: E402
 
 SERVER, DATABASE, WORK = sys.argv[1:4]
 TWO = "--two" in sys.argv[4:]
@@ -30,31 +32,11 @@ HERE = pathlib.Path(__file__).resolve().parent
 CORPUS = HERE.parent / "fuzz" / "corpus"
 
 
-class Running:
-    """A server process on a free port of 127.0.0.1."""
+class Running(netserver.Server):
+    """The server under test, on DATABASE unless another is given."""
 
     def __init__(self, *options, database=DATABASE):
-        self.process = subprocess.Popen([SERVER, "serve", "--listen", "127.0.0.1:0", "--db", database, *options],
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, cwd=WORK)
-        line = self.process.stdout.readline()
-        if "listening on" not in line:
-            self.process.kill()
-            raise RuntimeError("the server did not start: " + line + self.process.stderr.read())
-        self.port = int(line.rsplit(":", 1)[1].strip(" /\n"))
-
-    def stop(self):
-        self.process.terminate()
-        try:
-            self.process.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-            raise
-        stderr = self.process.stderr.read()
-        self.process.stdout.close()
-        self.process.stderr.close()
-        if self.process.returncode != 0 or "ERROR" in stderr:
-            raise RuntimeError("the server ended badly (%s): %s" % (self.process.returncode, stderr))
+        super().__init__(SERVER, database, WORK, *options)
 
 
 servers = []
@@ -79,37 +61,9 @@ def fresh_address():
     return "192.0.2.%d, 10.%d.%d.%d" % (n % 250, n // 65536 % 256, n // 256 % 256, n % 256)
 
 
-class Answer:
-    def __init__(self, response):
-        self.status = response.status
-        self.headers = response.headers
-        self.body = response.read()
-
-    def json(self):
-        assert self.headers["Content-Type"] == "application/json", self.headers["Content-Type"]
-        return json.loads(self.body)
-
-
 def request(method, path, body=None, headers=None, server=None):
     server = server or servers[next(turn) % len(servers)]
-    connection = http.client.HTTPConnection("127.0.0.1", server.port, timeout=30)
-    try:
-        connection.request(method, path, body=body, headers=headers or {})
-        return Answer(connection.getresponse())
-    finally:
-        connection.close()
-
-
-def form(parts):
-    """multipart/form-data of (field, filename, bytes) parts."""
-    boundary = "dodirudaTestBoundary7MA4YWxkTrZu0gW"
-    body = b""
-    for field, filename, data in parts:
-        body += (b"--%s\r\nContent-Disposition: form-data; name=\"%s\"; filename=\"%s\"\r\n"
-                 b"Content-Type: application/octet-stream\r\n\r\n" % (boundary.encode(), field.encode(),
-                                                                      filename.encode())) + data + b"\r\n"
-    body += b"--%s--\r\n" % boundary.encode()
-    return body, "multipart/form-data; boundary=" + boundary
+    return netserver.request(server.port, method, path, body, headers)
 
 
 def send(parts, address=None, path="/api/results", server=None):

@@ -11,18 +11,18 @@ game watched again with ?watch=N beside the headless machine's watch.
 
 The server is DODIRUDA_NET_SERVER, or build-test/src/net/dodiruda-net of
 the repository."""
-import http.client
 import json
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 import webpage
 from files_test import TO_GAME, TO_MENU, TO_SHELLS, Tab, low_table
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "net"))
+import netserver  # noqa: E402
 
 SITE, PICTURES, RUNNER = (os.path.abspath(path) for path in sys.argv[1:4]) if len(sys.argv) >= 4 else (None,) * 3
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -30,45 +30,23 @@ SERVER = os.environ.get("DODIRUDA_NET_SERVER") or os.path.join(ROOT, "build-test
 NAME = "Netti"
 
 
-class Server:
+class Server(netserver.Server):
     """dodiruda-net on a free port of 127.0.0.1, its list in a new SQLite
     file, the site at /play/."""
 
     def __init__(self, work):
-        self.process = subprocess.Popen(
-            [SERVER, "serve", "--listen", "127.0.0.1:0", "--db", "sqlite:" + os.path.join(work, "net.db"),
-             "--site", SITE], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, cwd=work)
-        line = self.process.stdout.readline()
-        if "listening on" not in line:
-            self.process.kill()
-            raise RuntimeError("the server did not start: " + line + self.process.stderr.read())
-        self.port = int(line.rsplit(":", 1)[1].strip(" /\n"))
+        super().__init__(SERVER, "sqlite:" + os.path.join(work, "net.db"), work, "--site", SITE)
         self.page = f"http://127.0.0.1:{self.port}/play/"
 
     def request(self, method, path, body=None, headers=None):
-        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=30)
-        try:
-            connection.request(method, path, body=body, headers=headers or {})
-            response = connection.getresponse()
-            return response.status, response.read()
-        finally:
-            connection.close()
+        answer = netserver.request(self.port, method, path, body, headers)
+        return answer.status, answer.body
 
     def send_shell(self, name, data):
-        boundary = "dodirudaNetTestBoundary"
-        body = (f"--{boundary}\r\nContent-Disposition: form-data; name=\"shell\"; filename=\"{name}\"\r\n"
-                "Content-Type: application/octet-stream\r\n\r\n").encode() + data + f"\r\n--{boundary}--\r\n".encode()
-        status, answer = self.request("POST", "/api/shells", body,
-                                      {"Content-Type": "multipart/form-data; boundary=" + boundary})
+        body, kind = netserver.form([("shell", name, data)])
+        status, answer = self.request("POST", "/api/shells", body, {"Content-Type": kind})
         if status not in (200, 201):
             raise AssertionError(f"the server took no shell {name}: {status} {answer!r}")
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            self.process.wait(timeout=20)
-        self.process.stdout.close()
-        self.process.stderr.close()
 
 
 def picture(name):
