@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,16 +45,13 @@ bool parseListen(std::string_view text, net::ServerOptions& options) {
 
 int run(const cli::Program& program, const cli::Arguments& arguments) {
     const std::vector<std::string_view>& words = arguments.operands;
-    const std::string database(arguments.value("--db").value_or(kDefaultDatabase));
-    net::Pool pool(net::databaseOpener(database), net::kConnections);
-    net::Store store(pool);
-    {
-        net::Pool::Lease db = pool.take();
-        net::migrate(*db);
-    }
+    // The words are checked before the database is opened, so that a
+    // mistyped command makes no database.
+    net::ServerOptions options;
+    std::optional<long long> hiddenResult;
+    std::optional<std::string> hiddenShell;
     if (words[0] == "serve") {
         if (words.size() != 1) return cli::usageError(program, "serve takes no more words");
-        net::ServerOptions options;
         if (const auto listen = arguments.value("--listen"); listen && !parseListen(*listen, options)) {
             return cli::usageError(program, "--listen takes ADDR:PORT");
         }
@@ -61,28 +59,40 @@ int run(const cli::Program& program, const cli::Arguments& arguments) {
         options.allowOrigin = std::string(arguments.value("--allow-origin").value_or(""));
         options.trustProxy = arguments.has("--trust-proxy");
         options.self = ownExecutable();
-        return net::serve(store, options);
-    }
-    if (words[0] == "hide" && words.size() == 3 && words[1] == "result") {
+    } else if (words[0] == "hide" && words.size() == 3 && words[1] == "result") {
         const std::string id(words[2]);
         if (id.empty() || id.size() > 18 || id.find_first_not_of("0123456789") != std::string::npos) {
             return cli::usageError(program, "a result's ID is a number");
         }
-        if (!store.hideResult(std::stoll(id))) {
-            std::fprintf(stderr, "dodiruda-net: there is no result %s\n", id.c_str());
+        hiddenResult = std::stoll(id);
+    } else if (words[0] == "hide" && words.size() == 3 && words[1] == "shell") {
+        hiddenShell = std::string(words[2]);
+    } else {
+        return cli::usageError(program, "the command is serve, hide result ID or hide shell NAME");
+    }
+
+    const std::string database(arguments.value("--db").value_or(kDefaultDatabase));
+    net::Pool pool(net::databaseOpener(database), net::kConnections);
+    net::Store store(pool);
+    {
+        net::Pool::Lease db = pool.take();
+        net::migrate(*db);
+    }
+    if (hiddenResult) {
+        if (!store.hideResult(*hiddenResult)) {
+            std::fprintf(stderr, "dodiruda-net: there is no result %lld\n", *hiddenResult);
             return 1;
         }
         return 0;
     }
-    if (words[0] == "hide" && words.size() == 3 && words[1] == "shell") {
-        const std::string name(words[2]);
-        if (!store.hideShell(name)) {
-            std::fprintf(stderr, "dodiruda-net: there is no shell %s\n", name.c_str());
+    if (hiddenShell) {
+        if (!store.hideShell(*hiddenShell)) {
+            std::fprintf(stderr, "dodiruda-net: there is no shell %s\n", hiddenShell->c_str());
             return 1;
         }
         return 0;
     }
-    return cli::usageError(program, "the command is serve, hide result ID or hide shell NAME");
+    return net::serve(store, options);
 }
 
 }  // namespace

@@ -410,11 +410,15 @@ class Programs(unittest.TestCase):
     def test_help_version_and_wrong_command_lines(self):
         for args, status, out in [(["--help"], 0, "Usage: dodiruda-net serve"), (["--version"], 0, "dodiruda-net "),
                                   (["fly"], 2, ""), (["serve", "--listen", "nowhere"], 2, ""),
+                                  (["serve", "again"], 2, ""), (["hide", "result", "x"], 2, ""),
                                   (["hide", "result"], 2, ""), (["--unknown"], 2, "")]:
             with self.subTest(args=args):
-                done = subprocess.run([SERVER, *args], capture_output=True, text=True, cwd=WORK)
+                # Where the default database would be made.
+                folder = tempfile.mkdtemp(dir=WORK)
+                done = subprocess.run([SERVER, *args], capture_output=True, text=True, cwd=folder)
                 self.assertEqual(done.returncode, status, done.stderr)
                 self.assertIn(out, done.stdout)
+                self.assertEqual(os.listdir(folder), [], "nothing made")
 
 
 class TwoProcesses(unittest.TestCase):
