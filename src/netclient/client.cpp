@@ -257,16 +257,14 @@ bool createNewFile(const std::string& name, std::string_view bytes, std::FILE* e
         written = wrote > 0;
         if (written) rest.remove_prefix(static_cast<std::size_t>(wrote));
     }
-    const int writeError = errno;
     written = written && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+    // The error of the call that failed, before close and unlink set their own.
+    int error = errno;
     ::close(fd);
     const bool linked = written && ::link(temporary.c_str(), name.c_str()) == 0;
-    const int linkError = errno;
+    if (written) error = errno;
     ::unlink(temporary.c_str());
-    if (!linked) {
-        std::fprintf(err, "dodiruda: %s was not saved: %s\n", name.c_str(),
-                     std::strerror(written ? linkError : writeError));
-    }
+    if (!linked) std::fprintf(err, "dodiruda: %s was not saved: %s\n", name.c_str(), std::strerror(error));
     return linked;
 }
 
