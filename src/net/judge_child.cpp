@@ -10,7 +10,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -44,9 +43,6 @@ namespace {
 
 using nlohmann::json;
 
-// An empty folder beside the sent files, where the game finds no score file
-// and makes its default table.
-constexpr const char* kEmptyFolder = "oletus";
 // kiru.dat as tallennakiru writes it: x and y of every segment and of the
 // empty one that ends the longest worm, a number a line.
 constexpr int kBestWormLines = 2 * kiruluokka::kWithEnd;
@@ -123,7 +119,7 @@ bool bestWormAsWritten(const std::string& bytes) {
     return at == bytes.size();
 }
 
-bool sameEntry(const highScore& a, int i, const highScore& b, int j) {
+bool sameEntry(const ScoreTable& a, int i, const ScoreTable& b, int j) {
     return std::memcmp(a.nimet[i], b.nimet[j], 8) == 0 && a.tulokset[i] == b.tulokset[j] &&
            a.vaikeudet[i] == b.vaikeudet[j] && a.ruoat[i] == b.ruoat[j];
 }
@@ -137,13 +133,8 @@ json refusal(const char* status, const char* error) {
 }
 
 json judgeResultsHere(Keys& keys) {
-    std::optional<highScore> defaults;
-    std::error_code made;
-    std::filesystem::create_directory(kEmptyFolder, made);
-    if (made || ::chdir(kEmptyFolder) != 0) return refusal("failed", "No room to judge the results.");
-    defaults.emplace();
-    if (::chdir("..") != 0) return refusal("failed", "No room to judge the results.");
-
+    ScoreTable defaults;
+    defaultTable(defaults);
     std::optional<highScore> table;
     keys.asked = false;
     try {
@@ -175,7 +166,7 @@ json judgeResultsHere(Keys& keys) {
     json entries = json::array();
     for (int i = 0; i < 10; ++i) {
         bool fromDefaults = false;
-        for (int j = 0; j < 10; ++j) fromDefaults = fromDefaults || sameEntry(*table, i, *defaults, j);
+        for (int j = 0; j < 10; ++j) fromDefaults = fromDefaults || sameEntry(*table, i, defaults, j);
         if (fromDefaults) continue;
         const std::string name(table->nimet[i], 8);
         const CheckedReplay* replay = replays.ofEntry[i] >= 0 ? &replays.replays[replays.ofEntry[i]] : nullptr;

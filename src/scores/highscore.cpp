@@ -91,15 +91,6 @@ std::int32_t multiply32(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
 }
 
-void defaultTable(ScoreTable& table) {
-    for (int i = 0; i < 10; ++i) {
-        std::snprintf(table.nimet[i], sizeof table.nimet[i], "Vorkki%d ", i);
-        table.tulokset[i] = 90 - 9 * i;
-        table.vaikeudet[i] = 9;
-        table.ruoat[i] = 10 - i;
-    }
-}
-
 void showNotice(std::string_view toinenRivi) {
     laatikko(76, 16, 171, 73, paletti[kPanelColour]);
     text(texts::get(texts::IlmoitusTiedosto), 80, 20, paletti[kWormColour]);
@@ -118,6 +109,15 @@ void resetWithNotice(highScore& table, std::string_view toinenRivi) {
 }
 
 }  // namespace
+
+void defaultTable(ScoreTable& table) {
+    for (int i = 0; i < 10; ++i) {
+        std::snprintf(table.nimet[i], sizeof table.nimet[i], "Vorkki%d ", i);
+        table.tulokset[i] = 90 - 9 * i;
+        table.vaikeudet[i] = 9;
+        table.ruoat[i] = 10 - i;
+    }
+}
 
 bool isStoredResult(std::int32_t tulos, std::int32_t vaikeus, std::int32_t ruoat) {
     if (multiply32(vaikeus, ruoat) == tulos) return true;
@@ -349,8 +349,7 @@ bool saveScores(highScore& table) {
         // then those another game has written meanwhile.
         std::vector<replay::Replay> candidates = table.replays;
         for (replay::Replay& kept : replay::readFolder()) candidates.push_back(std::move(kept));
-        replay::writeFolder(merged.table, candidates);
-        table.replays = replay::keepMatching(merged.table, candidates);
+        table.replays = replay::writeFolder(merged.table, candidates);
         if (platform::folderIsAStoreCopy()) {
             table.unstored.insert(table.unstored.end(), table.journal.begin(), table.journal.end());
         }

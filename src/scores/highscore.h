@@ -75,6 +75,9 @@ void lataaasetukset(highScore& table);
 // that shows no table (watching a replay).
 void restoreSavedSettings();
 
+// The table a folder without data01.dat starts with.
+void defaultTable(ScoreTable& table);
+
 // The place a score takes by the qualifying rule: the first entry with a
 // lower score, or -1 when it beats none (so of two equal scores the one
 // entered later stands lower).
