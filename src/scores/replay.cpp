@@ -388,7 +388,9 @@ std::array<int, 10> matchEntries(const Entries& entries, const std::vector<Repla
         for (std::size_t r = 0; r < replays.size(); ++r) {
             const Entry& e = entries[entry];
             if (taken[r] || !belongsTo(replays[r], e.name.data(), e.score, e.level)) continue;
-            taken[r] = true;
+            for (std::size_t copy = r; copy < replays.size(); ++copy) {
+                if (replays[copy] == replays[r]) taken[copy] = true;
+            }
             match[entry] = static_cast<int>(r);
             break;
         }
@@ -441,10 +443,10 @@ std::vector<Replay> readFolder() {
     return replays;
 }
 
-void writeFolder(const ScoreTable& table, const std::vector<Replay>& candidates) {
-    const std::vector<Replay> kept = keepMatching(table, candidates);
-    if (kept.empty() && !isPlainFile(kFileName)) return;
-    replaceFile(kFileName, encodeFile(kept));
+std::vector<Replay> writeFolder(const ScoreTable& table, const std::vector<Replay>& candidates) {
+    std::vector<Replay> kept = keepMatching(table, candidates);
+    if (!kept.empty() || isPlainFile(kFileName)) replaceFile(kFileName, encodeFile(kept));
+    return kept;
 }
 
 }  // namespace replay

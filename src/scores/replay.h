@@ -87,7 +87,8 @@ Entries entriesOf(const ScoreTable& table);
 // the game's check (isStoredResult).
 std::optional<Entries> readTable(std::string_view bytes, std::string& error);
 // For each entry in table order, the index of the first replay not taken yet
-// that belongs to it, or -1.
+// that belongs to it, or -1. A game is taken once, however many copies of it
+// there are: two equal entries are two games.
 std::array<int, 10> matchEntries(const Entries& entries, const std::vector<Replay>& replays);
 // The bytes of a file of the folder, up to limit bytes; nothing when it is
 // missing, no plain file or larger.
@@ -106,7 +107,8 @@ std::string gameSha256(const Replay& replay);
 // malformed left out), none without one.
 std::vector<Replay> readFolder();
 // Writes data01.rpl through the safe writer with the replays of the table
-// that candidates holds; nothing when there is none and no file to replace.
-void writeFolder(const ScoreTable& table, const std::vector<Replay>& candidates);
+// that candidates holds (keepMatching), and returns them; writes nothing when
+// there is none and no file to replace.
+std::vector<Replay> writeFolder(const ScoreTable& table, const std::vector<Replay>& candidates);
 
 }  // namespace replay

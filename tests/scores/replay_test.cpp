@@ -233,6 +233,24 @@ TEST_F(KeptReplays, InTableOrder) {
     EXPECT_TRUE(kept[3] == of(7));
 }
 
+// The game's own replays and the folder's, which a second save reads back,
+// are copies of one game: it backs one of two equal entries, not both.
+TEST_F(KeptReplays, OneGameForOneOfTwoEqualEntries) {
+    std::memcpy(table().nimet[4], table().nimet[3], 8);
+    table().tulokset[4] = table().tulokset[3];
+    table().vaikeudet[4] = table().vaikeudet[3];
+    table().ruoat[4] = table().ruoat[3];
+    table().replays = {of(3)};
+    for (const char* save : {"first", "second"}) {
+        saveScores(table());
+        EXPECT_EQ(readFile("data01.rpl"), replay::encodeFile({of(3)})) << save << " save";
+        EXPECT_EQ(table().replays.size(), 1u) << save << " save";
+    }
+    replay::Replay other = of(3);
+    other.steps = 78;
+    EXPECT_EQ(replay::keepMatching(table(), {of(3), of(3), other}).size(), 2u) << "two games for the two";
+}
+
 // A replay that would take the file past its size is left out; the result stays.
 TEST_F(KeptReplays, WithinTheFileBounds) {
     std::vector<replay::Replay> candidates;
