@@ -17,7 +17,6 @@ namespace {
 // The picture whatever the letter case of its file's name, as the shells
 // are found.
 OpenFile openPicture(const char* name) {
-    if (isPlainFile(name)) return openPlainFile(name);
     const std::optional<std::string> found = findFile(name);
     return found ? openPlainFile(found->c_str()) : OpenFile();
 }

@@ -37,12 +37,13 @@ bool sameNames(std::string_view a, std::string_view b) {
 }
 
 std::optional<std::string> findFile(std::string_view name) {
+    // The file of exactly the name is found without reading the folder.
+    if (std::string exact(name); isPlainFile(exact.c_str())) return exact;
     std::optional<std::string> found;
     std::error_code error;
     for (std::filesystem::directory_iterator it(".", error), end; !error && it != end; it.increment(error)) {
         const std::string candidate = it->path().filename().string();
         if (!sameNames(candidate, name) || !isPlainFile(candidate.c_str())) continue;
-        if (candidate == name) return candidate;
         if (!found || candidate < *found) found = candidate;
     }
     return found;

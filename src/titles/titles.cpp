@@ -155,8 +155,7 @@ void endPage() {
 
 // A folder filled before the English picture was shipped has only the Finnish one.
 const char* titlePicture() {
-    if (texts::language() == texts::Language::English &&
-        (isPlainFile(kEnglishTitlePicture) || findFile(kEnglishTitlePicture))) {
+    if (texts::language() == texts::Language::English && findFile(kEnglishTitlePicture)) {
         return kEnglishTitlePicture;
     }
     return "alkukuva.pcx";
