@@ -26,6 +26,14 @@ OpenFile openPlainFile(const char* name) {
     return OpenFile(std::fopen(name, "rb"));
 }
 
+std::optional<std::string> readPlainFile(const char* name, std::size_t limit) {
+    const OpenFile file = openPlainFile(name);
+    if (!file) return std::nullopt;
+    std::string bytes(limit + 1, '\0');
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
+    return bytes;
+}
+
 bool opensForReading(const char* name) { return openPlainFile(name) != nullptr; }
 
 bool sameNames(std::string_view a, std::string_view b) {

@@ -25,6 +25,11 @@ bool isPlainFile(const char* name);
 // not open.
 OpenFile openPlainFile(const char* name);
 
+// The bytes of a plain file, at most limit of them and one more where the
+// file is larger, so that the caller tells one too large; nothing where no
+// plain file opens.
+std::optional<std::string> readPlainFile(const char* name, std::size_t limit);
+
 // Whether a reader that must cope with a missing file finds it.
 bool opensForReading(const char* name);
 

@@ -53,7 +53,7 @@ private:
 
 std::optional<replay::Replay> replayOf(int entry) {
     std::string error;
-    const std::optional<std::string> table = replay::readSmallFile("data01.dat", 64 * 1024);
+    const std::optional<std::string> table = replay::readSmallFile("data01.dat", replay::kMaxTableBytes);
     if (!table) return std::nullopt;
     const std::optional<replay::Entries> entries = replay::readTable(*table, error);
     if (!entries) return std::nullopt;

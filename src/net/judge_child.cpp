@@ -10,9 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -27,6 +25,7 @@
 #include "net/judge_files.h"
 #include "net/judge_replays.h"
 #include "net/judge_shell.h"
+#include "net/server.h"
 #include "net/text.h"
 #include "platform/common/png.h"
 #include "platform/headless/backend.h"
@@ -46,12 +45,6 @@ using nlohmann::json;
 // kiru.dat as tallennakiru writes it: x and y of every segment and of the
 // empty one that ends the longest worm, a number a line.
 constexpr int kBestWormLines = 2 * kiruluokka::kWithEnd;
-
-std::optional<std::string> readWhole(const char* name) {
-    std::ifstream file(name, std::ios::binary);
-    if (!file) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
 
 // Each time the game waits for a key it gets Enter, as a player would give
 // to close a notice; that it asked is noted.
@@ -146,12 +139,12 @@ json judgeResultsHere(Keys& keys) {
     // changed by hand; it then holds the default table.
     if (keys.asked) return refusal("table", "data01.dat fails the game's tamper check.");
 
-    const std::optional<std::string> kiru = readWhole(kBestWormName);
+    const std::optional<std::string> kiru = readPlainFile(kBestWormName, kTableMost);
     if (kiru && !bestWormAsWritten(*kiru)) return refusal("kiru", "kiru.dat is not a worm as the game writes it.");
 
     CheckedReplays replays;
     replays.ofEntry.fill(-1);
-    if (const std::optional<std::string> rpl = readWhole(kReplaysName)) {
+    if (const std::optional<std::string> rpl = readPlainFile(kReplaysName, kReplaysMost)) {
         std::optional<CheckedReplays> checked;
         try {
             checked = checkReplays(*rpl, *table);
@@ -211,7 +204,7 @@ json shellRefusal(const std::string& error) { return {{"ok", false}, {"error", e
 // The shell as it stands behind a game: the picture through its own palette,
 // with the play field's frame in its colour scheme's worm colour.
 json judgeShellHere() {
-    const std::optional<std::string> pcx = readWhole(kShellName);
+    const std::optional<std::string> pcx = readPlainFile(kShellName, kShellMost);
     if (!pcx) return shellRefusal("No shell was sent.");
     if (const std::optional<std::string> fault = shellFault(*pcx)) return shellRefusal(*fault);
     try {

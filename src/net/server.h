@@ -10,6 +10,7 @@
 #include <string>
 
 #include "net/store.h"
+#include "scores/replay.h"
 
 namespace httplib {
 class Server;
@@ -19,8 +20,8 @@ namespace net {
 
 // The limits every client is held to.
 constexpr std::size_t kRequestMost = 256 * 1024;
-constexpr std::size_t kTableMost = 64 * 1024;
-constexpr std::size_t kReplaysMost = 128 * 1024;
+constexpr std::size_t kTableMost = replay::kMaxTableBytes;
+constexpr std::size_t kReplaysMost = replay::kMaxFileBytes;
 constexpr std::size_t kShellMost = 128 * 1024;
 constexpr int kSendsPerMinute = 20;
 // The threads that answer requests, and the database connections they share:

@@ -165,20 +165,10 @@ bool parsedAddress(std::string_view url, ServerAddress& address, std::FILE* err)
 // kMaxSentFile bytes; nothing when there is no such plain file.
 std::optional<std::string> folderFile(std::string_view name, bool& tooLarge) {
     const std::optional<std::string> found = findFile(name);
-    if (!found) return std::nullopt;
-    OpenFile file = openPlainFile(found->c_str());
-    if (!file) return std::nullopt;
-    std::string bytes;
-    char buffer[8192];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        bytes.append(buffer, got);
-        if (bytes.size() > kMaxSentFile) {
-            tooLarge = true;
-            return std::nullopt;
-        }
-    }
-    return bytes;
+    std::optional<std::string> bytes = found ? readPlainFile(found->c_str(), kMaxSentFile) : std::nullopt;
+    if (!bytes || bytes->size() <= kMaxSentFile) return bytes;
+    tooLarge = true;
+    return std::nullopt;
 }
 
 std::string multipartBody(const std::vector<std::pair<std::string, std::string>>& files, const std::string& boundary) {

@@ -343,7 +343,6 @@ Entries entriesOf(const ScoreTable& table) {
 }
 
 std::optional<Entries> readTable(std::string_view bytes, std::string& error) {
-    constexpr std::size_t kMaxTableBytes = 64 * 1024;
     if (bytes.size() > kMaxTableBytes) {
         error = "the table is larger than a score file may be";
         return std::nullopt;
@@ -421,15 +420,8 @@ std::string gameSha256(const Replay& replay) {
 }
 
 std::optional<std::string> readSmallFile(const char* name, std::size_t limit) {
-    const OpenFile file = openPlainFile(name);
-    if (!file) return std::nullopt;
-    std::string bytes;
-    char buffer[8192];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        bytes.append(buffer, got);
-        if (bytes.size() > limit) return std::nullopt;
-    }
+    std::optional<std::string> bytes = readPlainFile(name, limit);
+    if (bytes && bytes->size() > limit) return std::nullopt;
     return bytes;
 }
 

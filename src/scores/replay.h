@@ -82,6 +82,8 @@ struct Entry {
 };
 using Entries = std::array<Entry, 10>;
 Entries entriesOf(const ScoreTable& table);
+// The largest data01.dat the quiet reader of a table takes.
+constexpr std::size_t kMaxTableBytes = 64 * 1024;
 // The table of the bytes of a data01.dat, read quietly: nothing, with the
 // reason, when a line is missing, the file is too large or an entry fails
 // the game's check (isStoredResult).

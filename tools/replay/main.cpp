@@ -115,28 +115,17 @@ void writeSpeakerLog(const std::string& path) {
     if (!out) std::fprintf(stderr, "dodiruda-replay: could not write %s\n", path.c_str());
 }
 
-// The bytes of a file named on the command line, up to one byte more than
-// limit, so that the reader sees a file too large. Only a plain file: a FIFO
-// would wait for a writer for ever.
-std::optional<std::string> readNamedFile(std::string_view path, std::size_t limit) {
-    const OpenFile file = openPlainFile(std::string(path).c_str());
-    if (!file) return std::nullopt;
-    std::string bytes(limit + 1, '\0');
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
-    return bytes;
-}
-
 // --verify: one line per replay, status 0 only when every one proves.
 int verify(const cli::Arguments& arguments) {
     const std::string_view path = arguments.operands.front();
-    const std::optional<std::string> replays = readNamedFile(path, replay::kMaxFileBytes);
+    const std::optional<std::string> replays = readPlainFile(std::string(path).c_str(), replay::kMaxFileBytes);
     if (!replays) {
         std::fprintf(stderr, "dodiruda-replay: cannot read %.*s\n", static_cast<int>(path.size()), path.data());
         return 1;
     }
     std::optional<std::string> table;
     if (const auto tablePath = arguments.value("--table")) {
-        table = readNamedFile(*tablePath, 64 * 1024);
+        table = readPlainFile(std::string(*tablePath).c_str(), replay::kMaxTableBytes);
         if (!table) {
             std::fprintf(stderr, "dodiruda-replay: cannot read %.*s\n", static_cast<int>(tablePath->size()),
                          tablePath->data());
