@@ -209,7 +209,9 @@ Module.preRun = [].concat(Module.preRun || [], function () {
     return Promise.resolve().then(work);
   }
 
-  let channel = null;
+  // Made before the journals are stored, so that the tabs hear of what they
+  // store; heard from once the folder is loaded.
+  const channel = typeof BroadcastChannel === 'undefined' ? null : new BroadcastChannel('dodiruda folder');
   function post(message) {
     if (channel === null) return;
     try {
@@ -356,10 +358,7 @@ Module.preRun = [].concat(Module.preRun || [], function () {
       });
     }, (error) => tell(page.words.notKept(error)))
     .finally(() => {
-      if (typeof BroadcastChannel !== 'undefined') {
-        channel = new BroadcastChannel('dodiruda folder');
-        channel.onmessage = (event) => fromOtherTab(event.data);
-      }
+      if (channel !== null) channel.onmessage = (event) => fromOtherTab(event.data);
       removeRunDependency('game folder');
     });
 
@@ -374,8 +373,8 @@ Module.preRun = [].concat(Module.preRun || [], function () {
         const own = bytes;
         putInFolder(name, stored);
         seen.set(name, stored);
+        // The game's write of the merged file has told fileWritten.
         if (Module._dodiruda_merge_scores() === 1) {
-          fileWritten();
           bytes = unstored.get(name);
         } else {
           putInFolder(name, own);

@@ -200,7 +200,8 @@ class FilesTest(webpage.ServedSite):
                 other.idle()
                 self.assertEqual(other.file("data01.dat"), low_table(), "the table another tab loads")
                 other.script("return new Promise((granted) => navigator.locks.request('dodiruda folder', () => {"
-                             "  granted(true); return new Promise(() => {}); }))")
+                             "  granted(true); return new Promise((release) => { window.releaseStore = release; });"
+                             "}))")
                 if shown_again:
                     tab.use()
                     tab.show()
@@ -210,13 +211,17 @@ class FilesTest(webpage.ServedSite):
                 with self.assertRaises(WebDriverException):
                     self.browser.driver.execute_cdp_cmd("Page.crash", {})
                 tab.close()
-                other.close()
+                other.script("window.releaseStore()")
                 keeper.use()
                 keeper.open()
                 keeper.idle()
                 expected = entered if shown_again else typed
                 for name in ("data01.dat", "kiru.dat", "data01.rpl"):
                     self.assertEqual(keeper.file(name), self.stored(expected, name), name)
+                # The tab still open hears of what the load stored.
+                other.wait_for(lambda: other.file("data01.dat") == self.stored(expected, "data01.dat"),
+                               "the other tab told of the stored table")
+                other.close()
                 tab = keeper
 
     def test_setting_is_kept_when_the_page_goes_at_once(self):
