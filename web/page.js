@@ -524,6 +524,8 @@ var Module = (function () {
         // The name box has closed, and its result is being entered.
         if (keyUse === 'typing' && use !== 'typing') this.dropProvisional();
         keyUse = use;
+        // A game hidden as it ends opens the name box in the hidden page.
+        if (use === 'typing' && document.hidden) this.takeProvisional();
         window.dispatchEvent(new CustomEvent('dodiruda-keyuse', { detail: use }));
       },
       activity() {
