@@ -121,7 +121,7 @@
   field.addEventListener('keydown', (event) => {
     if (event.key === 'Enter' || event.key === 'Backspace' || event.key === 'Escape' || event.key === 'Tab') {
       event.preventDefault();
-      game.press(event.key === 'Escape' ? 'Esc' : event.key);
+      game.press(event.key);
     }
   });
   function openKeyboard() {
