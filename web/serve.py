@@ -20,6 +20,9 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         # A gzip'd copy beside the file goes to a browser that takes gzip,
         # unless the file has changed since the copy was made.
         path = self.translate_path(self.path)
+        # The folder's own address is its index page.
+        if os.path.isdir(path) and self.path.split("?", 1)[0].endswith("/"):
+            path = os.path.join(path, "index.html")
         if fresh_copy(path, path + ".gz") and takes_gzip(self.headers.get("Accept-Encoding")):
             try:
                 file = open(path + ".gz", "rb")
@@ -52,19 +55,18 @@ def fresh_copy(path, copy):
 
 
 def takes_gzip(accepted):
-    """Whether an Accept-Encoding header takes gzip: named, or by *, with no q=0."""
+    """Whether an Accept-Encoding header takes gzip: by its own name, else by
+    *, with a quality above 0."""
+    qualities = {}
     for part in (accepted or "").split(","):
         name, _, parameters = part.strip().partition(";")
-        if name.strip().lower() not in ("gzip", "*"):
-            continue
         quality = parameters.strip().lower().replace(" ", "")
-        if quality.startswith("q="):
-            try:
-                return float(quality[2:]) > 0
-            except ValueError:
-                return False
-        return True
-    return False
+        try:
+            value = float(quality[2:]) if quality.startswith("q=") else 1.0
+        except ValueError:
+            value = 0.0
+        qualities.setdefault(name.strip().lower(), value)
+    return qualities.get("gzip", qualities.get("*", 0.0)) > 0
 
 
 def server(folder, port):
