@@ -193,10 +193,10 @@ private:
     PGconn* conn_;
 };
 
-}  // namespace
-
 std::unique_ptr<Database> openSqlite(const std::string& path) { return std::make_unique<Sqlite>(path); }
 std::unique_ptr<Database> openPostgres(const std::string& url) { return std::make_unique<Postgres>(url); }
+
+}  // namespace
 
 std::function<std::unique_ptr<Database>()> databaseOpener(const std::string& spec) {
     if (spec.starts_with("postgresql://") || spec.starts_with("postgres://")) {

@@ -56,9 +56,6 @@ public:
     virtual bool postgres() const = 0;
 };
 
-std::unique_ptr<Database> openSqlite(const std::string& path);
-std::unique_ptr<Database> openPostgres(const std::string& url);
-
 // "sqlite:PATH", a bare PATH, or "postgresql://..." (also "postgres://").
 std::function<std::unique_ptr<Database>()> databaseOpener(const std::string& spec);
 

@@ -17,6 +17,7 @@
 #include "net/judge.h"
 #include "net/server.h"
 #include "net/store.h"
+#include "net/text.h"
 
 namespace {
 
@@ -60,11 +61,8 @@ int run(const cli::Program& program, const cli::Arguments& arguments) {
         options.trustProxy = arguments.has("--trust-proxy");
         options.self = ownExecutable();
     } else if (words[0] == "hide" && words.size() == 3 && words[1] == "result") {
-        const std::string id(words[2]);
-        if (id.empty() || id.size() > 18 || id.find_first_not_of("0123456789") != std::string::npos) {
-            return cli::usageError(program, "a result's ID is a number");
-        }
-        hiddenResult = std::stoll(id);
+        hiddenResult = net::wholeNumber(words[2]);
+        if (!hiddenResult) return cli::usageError(program, "a result's ID is a number");
     } else if (words[0] == "hide" && words.size() == 3 && words[1] == "shell") {
         hiddenShell = std::string(words[2]);
     } else {

@@ -71,18 +71,6 @@ const httplib::MultipartFormData* part(const httplib::Request& req, const char* 
     return found == req.files.end() ? nullptr : &found->second;
 }
 
-std::optional<long long> wholeNumber(const std::string& text) {
-    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) {
-        return std::nullopt;
-    }
-    return std::stoll(text);
-}
-
-std::string lowered(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // The list's first pages, the ones read most, as last answered: for a
 // moment, or until this process stores something. Another process's new
 // result shows at the latest when the moment is over.
@@ -271,7 +259,7 @@ private:
     }
 
     static std::int64_t idOf(const httplib::Request& req) {
-        const std::optional<long long> id = wholeNumber(req.matches[1]);
+        const std::optional<long long> id = wholeNumber(req.matches[1].str());
         return id ? *id : -1;
     }
 
@@ -341,7 +329,7 @@ private:
     }
 
     void shellFile(const httplib::Request& req, httplib::Response& res) {
-        const std::string ext = lowered(req.matches[2]);
+        const std::string ext = lowered(req.matches[2].str());
         const ShellFile which = ext == "pcx"   ? ShellFile::Picture
                                 : ext == "pal" ? ShellFile::Colours
                                 : ext == "png" ? ShellFile::Preview

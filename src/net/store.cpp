@@ -77,11 +77,6 @@ std::optional<StoredResult> resultWhere(Database& db, const std::string& where, 
 
 Value optionalBlob(const std::string& bytes) { return bytes.empty() ? Value::null() : Value::blob(bytes); }
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
-    return s;
-}
-
 StoredShell shellFrom(const Row& row) {
     StoredShell s;
     s.name = row[0].value_or("");
@@ -131,9 +126,14 @@ void migrate(Database& db, int upTo) {
     }
 }
 
+namespace {
+
+// What identifies a result that no replay proves: its name bytes, score and level.
 std::string entryKey(const std::string& nameBytes, int score, int level) {
     return hex(nameBytes) + ":" + std::to_string(score) + ":" + std::to_string(level);
 }
+
+}  // namespace
 
 StoredResult Store::keep(const JudgedEntry& entry, const std::string& sent) {
     const std::string key = entryKey(entry.nameBytes, entry.score, entry.level);
@@ -223,11 +223,11 @@ Store::ShellKept Store::keepShell(const std::string& name, const std::string& pc
                                   const std::string& sha256, const std::string& sent) {
     return inTransaction(pool_, [&](Database& db) {
         const std::vector<Row> rows = db.query("SELECT sha256 FROM shells WHERE name_key = ?",
-                                               {Value::text(lower(name))});
+                                               {Value::text(lowered(name))});
         if (!rows.empty()) return rows.front()[0] == sha256 ? ShellKept::Same : ShellKept::NameTaken;
         db.query(
             "INSERT INTO shells (name_key, name, sha256, pcx, colours, preview, sent) VALUES (?, ?, ?, ?, ?, ?, ?)",
-            {Value::text(lower(name)), Value::text(name), Value::text(sha256), Value::blob(pcx),
+            {Value::text(lowered(name)), Value::text(name), Value::text(sha256), Value::blob(pcx),
              colours ? Value::blob(*colours) : Value::null(), Value::blob(preview), Value::text(sent)});
         return ShellKept::Added;
     });
@@ -237,7 +237,7 @@ std::optional<StoredShell> Store::shell(const std::string& name) {
     Pool::Lease db = pool_.take();
     const std::vector<Row> rows = db->query(std::string("SELECT ") + kShellColumns +
                                                 " FROM shells WHERE name_key = ? AND hidden = 0",
-                                            {Value::text(lower(name))});
+                                            {Value::text(lowered(name))});
     if (rows.empty()) return std::nullopt;
     return shellFrom(rows.front());
 }
@@ -255,8 +255,9 @@ std::vector<StoredShell> Store::shells() {
 std::optional<std::string> Store::shellFile(const std::string& name, ShellFile which) {
     const char* column = which == ShellFile::Picture ? "pcx" : which == ShellFile::Colours ? "colours" : "preview";
     Pool::Lease db = pool_.take();
-    const std::vector<Row> rows = db->query(
-        std::string("SELECT ") + column + " FROM shells WHERE name_key = ? AND hidden = 0", {Value::text(lower(name))});
+    const std::vector<Row> rows = db->query(std::string("SELECT ") + column +
+                                                " FROM shells WHERE name_key = ? AND hidden = 0",
+                                            {Value::text(lowered(name))});
     return rows.empty() ? std::nullopt : rows.front()[0];
 }
 
@@ -269,7 +270,7 @@ bool Store::hideResult(std::int64_t id) {
 bool Store::hideShell(const std::string& name) {
     return inTransaction(pool_, [&](Database& db) {
         return !db.query("UPDATE shells SET hidden = 1 WHERE name_key = ? RETURNING name_key",
-                         {Value::text(lower(name))})
+                         {Value::text(lowered(name))})
                     .empty();
     });
 }

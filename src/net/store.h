@@ -83,7 +83,4 @@ private:
     Pool& pool_;
 };
 
-// What identifies a result that no replay proves: its name bytes, score and level.
-std::string entryKey(const std::string& nameBytes, int score, int level);
-
 }  // namespace net

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,9 @@ std::string hex(std::string_view bytes);
 // ISO 8601 in UTC, to the microsecond so that sends of one second keep their order.
 std::string isoTime(std::chrono::system_clock::time_point when);
 std::string htmlEscape(std::string_view text);
+// The ASCII letters made small; other bytes as they are.
+std::string lowered(std::string text);
+// A count or an ID as a client writes it: digits only, at most 18 of them.
+std::optional<long long> wholeNumber(std::string_view text);
 
 }  // namespace net
