@@ -282,11 +282,8 @@ class FilesTest(webpage.ServedSite):
         self.assertEqual(after.file("suljettu.pcx"), other.file("suljettu.pcx"))
 
     def assertShows(self, tab, folder, dump):
-        with open(os.path.join(folder, dump), "rb") as file:
-            expected = webpage.dump_rgba(file.read())
-        width, height, pixels = tab.canvas()
-        self.assertEqual((width, height), (320, 200))
-        self.assertTrue(pixels == expected, "the other tab's Kuoret lists the new shell")
+        webpage.assert_canvas_shows(self, tab, webpage.dump_rgba(self.stored(folder, dump)),
+                                    "the other tab's Kuoret lists the new shell")
 
     def test_results_entered_in_two_tabs_are_both_kept(self):
         # Needs the game to enter its own results into the score file another

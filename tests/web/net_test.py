@@ -93,16 +93,8 @@ class NetTest(unittest.TestCase):
             .map((line) => line.textContent).join('\\n')""")
 
     def assertShows(self, tab, folder, dump, what):
-        width, height, pixels = tab.canvas()
-        self.assertEqual((width, height), (320, 200), what)
         with open(os.path.join(folder, dump), "rb") as file:
-            expected = webpage.dump_rgba(file.read())
-        differing = [i // 4 for i in range(0, len(pixels), 4) if pixels[i:i + 4] != expected[i:i + 4]]
-        self.assertEqual(differing[:1], [], f"{what}: {len(differing)} pixels differ from the headless machine's")
-
-    def assertNoConsoleError(self, tab):
-        errors = [entry["message"] for entry in self.browser.console() if entry["level"] == "SEVERE"]
-        self.assertEqual(errors, [], "the page's console")
+            webpage.assert_canvas_shows(self, tab, webpage.dump_rgba(file.read()), what)
 
     def headless_folder(self, name, tab):
         """The site's pictures and every file of the page's folder."""
@@ -128,7 +120,7 @@ class NetTest(unittest.TestCase):
         self.assertEqual(status, 200)
         listed = [row for row in json.loads(body)["results"] if row["name"] == NAME]
         self.assertEqual([(row["score"], row["verified"]) for row in listed], [(0, True)])
-        self.assertNoConsoleError(self.tab)
+        webpage.assert_no_console_error(self, self.browser)
 
     def test_shell_from_the_gallery_lands_in_the_folder_never_over_the_players(self):
         shell = picture("lelu.pcx")
@@ -161,7 +153,7 @@ class NetTest(unittest.TestCase):
         fresh.idle()
         fresh.keys_at_rest(*keys)
         self.assertShows(fresh, folder, "shells.dump", "Kuoret with the fetched shell")
-        self.assertNoConsoleError(self.tab)
+        webpage.assert_no_console_error(self, self.browser)
 
     def test_stopped_server_is_said_in_one_sentence(self):
         own = Server(tempfile.mkdtemp(dir=self.work))
@@ -209,7 +201,7 @@ class NetTest(unittest.TestCase):
             "return Object.keys(localStorage).filter((key) => key.startsWith('dodiruda journal'))"), [])
         self.tab.open()
         self.assertEqual({name: self.tab.file(name) for name in self.tab.files()}, files)
-        self.assertNoConsoleError(self.tab)
+        webpage.assert_no_console_error(self, self.browser)
 
     def test_entry_without_a_replay_is_said_on_the_page(self):
         self.play_a_result(self.tab)

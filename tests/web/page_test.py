@@ -47,23 +47,11 @@ class PageTest(webpage.ServedSite):
             return file.read()
 
     def assertShows(self, folder, dump, what):
-        width, height, pixels = self.page.canvas()
-        self.assertEqual((width, height), (320, 200), what)
-        expected = webpage.dump_rgba(self.read(folder, dump))
-        if pixels != expected:
-            differing = [i // 4 for i in range(0, len(pixels), 4) if pixels[i:i + 4] != expected[i:i + 4]]
-            first = differing[0]
-            self.fail(f"{what}: {len(differing)} pixels differ from the headless machine's, the first at "
-                      f"x {first % 320}, y {first // 320}: {tuple(pixels[first * 4:first * 4 + 3])} instead of "
-                      f"{tuple(expected[first * 4:first * 4 + 3])}")
-
-    def assertNoConsoleError(self):
-        errors = [entry["message"] for entry in self.browser.console() if entry["level"] == "SEVERE"]
-        self.assertEqual(errors, [], "the page's console")
+        webpage.assert_canvas_shows(self, self.page, webpage.dump_rgba(self.read(folder, dump)), what)
 
     def test_page_loads_to_the_title_without_a_console_error(self):
         self.page.idle()
-        self.assertNoConsoleError()
+        webpage.assert_no_console_error(self, self.browser)
         self.assertTrue(self.page.script("return document.activeElement.id === 'screen'"),
                         "the canvas takes the keys from the start")
 
@@ -89,7 +77,7 @@ class PageTest(webpage.ServedSite):
         time.sleep(0.3)
         self.assertNotEqual(self.page.canvas()[2], first, "the worm moves")
         self.assertFalse(self.page.activity()["waitingForKey"], "a game runs without waiting for keys")
-        self.assertNoConsoleError()
+        webpage.assert_no_console_error(self, self.browser)
 
     def test_setting_saved_through_lopeta_stays_after_a_reload(self):
         self.page.keys_at_rest(*TO_MENU, *TO_SETTINGS, "Enter", "Esc", *TO_LOPETA[:-1])
@@ -127,7 +115,7 @@ class PageTest(webpage.ServedSite):
         self.page.wait_for(lambda: self.page.script("return !!(window.Module && Module.calledRun)"), "a new start")
         self.page.keys_at_rest("Enter", *TO_SETTINGS)
         self.assertShows(folder, "kept.dump", "the settings panel after the reload")
-        self.assertNoConsoleError()
+        webpage.assert_no_console_error(self, self.browser)
 
     def test_players_pictures_are_kept_over_the_ones_made_at_build_time(self):
         self.page.idle()
@@ -190,7 +178,7 @@ class PageTest(webpage.ServedSite):
         time.sleep(0.2)
         self.assertFalse(self.page.activity()["waitingForKey"], "the game goes on")
         self.assertNotEqual(self.page.canvas()[2], shown, "the worm moves again")
-        self.assertNoConsoleError()
+        webpage.assert_no_console_error(self, self.browser)
 
     def test_page_hidden_outside_a_game_stands_still_at_once(self):
         self.page.keys_at_rest(*TO_MENU)
@@ -276,7 +264,7 @@ class PageTest(webpage.ServedSite):
         # Leaving the page at the menu writes no score file, so the notice comes again.
         self.page.keys_at_rest(*TO_MENU)
         self.assertShows(finnish, "menu.dump", "the Finnish main menu, from the language link")
-        self.assertNoConsoleError()
+        webpage.assert_no_console_error(self, self.browser)
 
     def test_chosen_shell_is_added_to_the_folder_and_listed_under_kuoret(self):
         shell = os.path.join(self.work, "Oma kuori.PCX")

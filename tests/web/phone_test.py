@@ -230,13 +230,7 @@ class PhoneTest(webpage.ServedSite):
             return webpage.dump_rgba(file.read())
 
     def assertShows(self, phone, expected, what, box=(0, 0, 320, 200)):
-        width, height, pixels = phone.page.canvas()
-        self.assertEqual((width, height), (320, 200), what)
-        left, top, right, bottom = box
-        at = [(y * 320 + x) * 4 for y in range(top, bottom) for x in range(left, right)]
-        differing = [i // 4 for i in at if pixels[i:i + 4] != expected[i:i + 4]]
-        self.assertEqual([(i % 320, i // 320) for i in differing[:1]], [],
-                         f"{what}: {len(differing)} pixels differ from the headless machine's, the first at x, y")
+        webpage.assert_canvas_shows(self, phone.page, expected, what, box)
 
     def assertShowsTheList(self, phone, name):
         """The list the game shows after the name box, as the headless
@@ -252,10 +246,6 @@ class PhoneTest(webpage.ServedSite):
         self.assertNotEqual([expected[(y * 320 + left) * 4:(y * 320 + right) * 4] for y in range(top, bottom)],
                             [defaults[(y * 320 + left) * 4:(y * 320 + right) * 4] for y in range(top, bottom)],
                             "the list differs from the default one")
-
-    def assertNoConsoleError(self, phone):
-        errors = [entry["message"] for entry in phone.browser.console() if entry["level"] == "SEVERE"]
-        self.assertEqual(errors, [], "the page's console")
 
     def play_to_the_name_box(self, phone):
         """From the title: level 5, a game steered to two pieces of food (10
@@ -323,7 +313,7 @@ class PhoneTest(webpage.ServedSite):
         phone.press_at_rest("F12", "Right", "Esc", "Enter")
         phone.press_at_rest("Down", "Down", "Down", "Down", "Enter", "Enter", "Esc")
         self.assertTrue(phone.page.activity()["running"])
-        self.assertNoConsoleError(phone)
+        webpage.assert_no_console_error(self, phone.browser)
 
     def test_a_game_by_swipes_and_taps_alone(self):
         phone = self.phone()
@@ -343,7 +333,7 @@ class PhoneTest(webpage.ServedSite):
         phone.page.wait_for(lambda: phone.key_use() == "menus", "the worm to reach the wall", timeout=60)
         phone.page.idle()
         self.assertTrue(phone.page.activity()["running"])
-        self.assertNoConsoleError(phone)
+        webpage.assert_no_console_error(self, phone.browser)
 
     def test_held_pad_key_repeats_after_half_a_second(self):
         phone = self.phone()
@@ -479,7 +469,7 @@ class PhoneTest(webpage.ServedSite):
         phone.page.reload()
         self.assertTrue(phone.page.script("return !!window.rebuilt"), "the next visit runs the new build")
         phone.page.idle()
-        self.assertNoConsoleError(phone)
+        webpage.assert_no_console_error(self, phone.browser)
 
 
 if __name__ == "__main__":

@@ -188,6 +188,27 @@ class Page:
         self.driver.execute_cdp_cmd("Emulation.setFocusEmulationEnabled", {"enabled": True})
 
 
+def assert_canvas_shows(test, page, expected, what, box=(0, 0, 320, 200)):
+    """The page's canvas is 320 x 200 and holds the RGBA pixels expected
+    within box (left, top, right, bottom); else the first pixel that differs
+    is named."""
+    width, height, pixels = page.canvas()
+    test.assertEqual((width, height), (320, 200), what)
+    left, top, right, bottom = box
+    differing = [(x, y) for y in range(top, bottom) for x in range(left, right)
+                 if pixels[(y * 320 + x) * 4:(y * 320 + x) * 4 + 4] != expected[(y * 320 + x) * 4:(y * 320 + x) * 4 + 4]]
+    if differing:
+        x, y = differing[0]
+        at = (y * 320 + x) * 4
+        test.fail(f"{what}: {len(differing)} pixels differ from the headless machine's, the first at x {x}, y {y}: "
+                  f"{tuple(pixels[at:at + 3])} instead of {tuple(expected[at:at + 3])}")
+
+
+def assert_no_console_error(test, browser):
+    errors = [entry["message"] for entry in browser.console() if entry["level"] == "SEVERE"]
+    test.assertEqual(errors, [], "the page's console")
+
+
 def expand(component):
     return (component << 2) | (component >> 4)
 
