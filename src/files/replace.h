@@ -22,6 +22,9 @@
 // and false is returned.
 bool replaceFile(const std::string& name, std::string_view bytes);
 
+// Writes all of bytes to fd, going on after a signal; false on an error.
+bool writeAll(int fd, std::string_view bytes);
+
 // Whether the player may write the file at path, as the writer decides it:
 // as the system would let the player write it, so root may write anything.
 bool mayWrite(const std::string& path);

@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "files/replace.h"
 #include "net/judge.h"
 #include "net/judge_files.h"
 
@@ -76,14 +77,8 @@ public:
         const std::string file = path_ + "/" + name;
         const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) return false;
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (wrote < 0 && errno == EINTR) continue;
-            if (wrote <= 0) break;
-            done += static_cast<std::size_t>(wrote);
-        }
-        return ::close(fd) == 0 && done == bytes.size();
+        const bool written = writeAll(fd, bytes);
+        return ::close(fd) == 0 && written;
     }
 
 private:

@@ -19,6 +19,7 @@
 #include "display/pcx.h"
 #include "display/screen.h"
 #include "files/files.h"
+#include "files/replace.h"
 #include "game/state.h"
 #include "game/worm.h"
 #include "net/judge.h"
@@ -222,17 +223,6 @@ json judgeShellHere() {
     piirrakuva(0, 0, 0, 0, kScreenWidth, kScreenHeight);
     presentFrame();
     return {{"ok", true}, {"error", ""}, {"preview", hex(screenPng())}};
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return false;
-        done += static_cast<std::size_t>(wrote);
-    }
-    return true;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "files/files.h"
+#include "files/replace.h"
 #include "scores/sha256.h"
 
 namespace net {
@@ -239,15 +240,7 @@ bool createNewFile(const std::string& name, std::string_view bytes, std::FILE* e
         std::fprintf(err, "dodiruda: %s was not saved: %s\n", name.c_str(), std::strerror(errno));
         return false;
     }
-    bool written = true;
-    std::string_view rest = bytes;
-    while (written && !rest.empty()) {
-        const ssize_t wrote = ::write(fd, rest.data(), rest.size());
-        if (wrote < 0 && errno == EINTR) continue;
-        written = wrote > 0;
-        if (written) rest.remove_prefix(static_cast<std::size_t>(wrote));
-    }
-    written = written && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+    const bool written = writeAll(fd, bytes) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
     // The error of the call that failed, before close and unlink set their own.
     int error = errno;
     ::close(fd);
