@@ -17,7 +17,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "scores/highscore.h"
 #include "settings/settings.h"
 #include "support/game_test.h"
+#include "support/play_replay.h"
 #include "support/screen_test.h"
 
 namespace {
@@ -32,13 +32,6 @@ namespace {
 using namespace testing_support;
 
 // --- what the games do, as script lines -------------------------------------
-
-// Keys pressed one at a time, each once the game waits for it.
-std::string pressed(std::initializer_list<const char*> keys) {
-    std::string script;
-    for (const char* k : keys) script += std::string("key ") + k + "\nidle\n";
-    return script;
-}
 
 // A name typed one key at a time, as the name box reads them.
 std::string typed(const std::string& name) {
@@ -52,7 +45,7 @@ const std::string kStart = "idle\nkey Enter\nidle\n";
 // A new game at level 9 that runs right into the wall: 0 points, the worm's
 // head on the last row. Then the name, and the list back to the menu.
 std::string zeroGame(const std::string& name) {
-    return "key Down\nidle\nkey Enter\nwait 160\nidle\n" + typed(name) + "key Enter\nidle\nkey Enter\nidle\n";
+    return kNewGameToItsEnd + typed(name) + "key Enter\nidle\nkey Enter\nidle\n";
 }
 // A new game that turns up to row 7, eats the food there (9 points) and runs
 // left into the wall, the head on row 7.
@@ -61,16 +54,14 @@ std::string nineGame(const std::string& name) {
            "key Enter\nidle\nkey Enter\nidle\n";
 }
 // The settings screen from a fresh menu: sounds, or sliding, turned off.
-const std::string kSoundsOff = pressed({"Down", "Down", "Down", "Down", "Enter", "Enter", "Esc"});
-const std::string kSlidingOff = pressed({"Down", "Down", "Down", "Down", "Enter", "Down", "Enter", "Esc"});
+const std::string kSoundsOff = replayKeys({"Down", "Down", "Down", "Down", "Enter", "Enter", "Esc"});
+const std::string kSlidingOff = replayKeys({"Down", "Down", "Down", "Down", "Enter", "Down", "Enter", "Esc"});
 // Quitting from the menu (Esc): the table is saved once the screen has
 // faded, before the credits, where the script ends. Or closing the window.
 const std::string kQuit = "key Esc\nwait 400\n";
 const std::string kClose = "quit\n";
 // A game that ends at 0 points, its name half typed when the window closes.
-std::string closedInTheNameBox(const std::string& name) {
-    return "key Down\nidle\nkey Enter\nwait 160\nidle\n" + typed(name) + "quit\n";
-}
+std::string closedInTheNameBox(const std::string& name) { return kNewGameToItsEnd + typed(name) + "quit\n"; }
 
 constexpr int kWallRow = 12;
 constexpr int kFoodRow = 7;
