@@ -147,19 +147,12 @@ protected:
         return bytes;
     }
 
+    // A result entered at place 1-10 as the game enters one.
     static void enter(highScore& table, int place, const char* name8, int score, int level) {
-        const int i = place - 1;
-        for (int j = 9; j > i; --j) {
-            std::memcpy(table.nimet[j], table.nimet[j - 1], 9);
-            table.tulokset[j] = table.tulokset[j - 1];
-            table.vaikeudet[j] = table.vaikeudet[j - 1];
-            table.ruoat[j] = table.ruoat[j - 1];
-        }
-        std::memcpy(table.nimet[i], name8, 8);
-        table.nimet[i][8] = '\0';
-        table.tulokset[i] = score;
-        table.vaikeudet[i] = level;
-        table.ruoat[i] = score / level;
+        char name[9];
+        std::memcpy(name, name8, 8);
+        name[8] = '\0';
+        enterAt(table, place - 1, name, score, level);
     }
 
     // A table with two players above the default entries.
@@ -207,11 +200,10 @@ protected:
     static std::string tableWith(const std::vector<const replay::Replay*>& games) {
         return scoreFile([&games](highScore& t) {
             for (const replay::Replay* g : games) {
-                int place = 1;
-                while (place <= 10 && t.tulokset[place - 1] >= g->score) ++place;
-                EXPECT_LE(place, 10) << "a game of " << g->score << " does not qualify";
-                if (place > 10) continue;
-                enter(t, place, g->name.data(), g->score, g->level);
+                const int place = placeFor(t, g->score);
+                EXPECT_GE(place, 0) << "a game of " << g->score << " does not qualify";
+                if (place < 0) continue;
+                enter(t, place + 1, g->name.data(), g->score, g->level);
             }
         });
     }
