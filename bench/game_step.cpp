@@ -18,6 +18,8 @@
 #include "settings/settings.h"
 #include "timing/keys.h"
 
+#include "headless_game.h"
+
 namespace {
 
 constexpr double kLevel9StepMs = 110.0;
@@ -37,16 +39,6 @@ kiruluokka fullWorm() {
         worm.y[i] = y;
     }
     return worm;
-}
-
-void setUpMachine() {
-    headless::reset();
-    paletti[kWormColour] = 1;
-    paletti[kPanelColour] = 10;
-    paletti[kTextColour] = 20;
-    std::memset(kuva, 5, sizeof kuva);
-    std::memcpy(dblbuf, kuva, sizeof dblbuf);
-    sounds = 1;
 }
 
 // The step as the game loop makes it, food lying at ruokax, ruokay.

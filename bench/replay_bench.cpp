@@ -27,18 +27,11 @@
 #include "scores/replay.h"
 #include "settings/settings.h"
 
+#include "headless_game.h"
+
 namespace {
 
 constexpr int kTenMinutesAtLevel9 = 600000 / 110;
-
-// Round a cycle through every cell of the field.
-int cycleDirection(int column, int row) {
-    if (row == kLastRow) return column < kLastColumn ? kRight : kUp;
-    if (column == kLastColumn) return row > kFirstRow ? kUp : kLeft;
-    if (column == kFirstColumn) return kDown;
-    if ((kLastColumn - 1 - column) % 2 == 0) return row < kLastRow - 1 ? kDown : kLeft;
-    return row > kFirstRow ? kUp : kLeft;
-}
 
 struct Counts {
     long waits = 0;
@@ -50,13 +43,7 @@ struct Counts {
 // Plays a level 9 game: round the field for steps steps, then straight on
 // into a wall.
 Counts playGame(int steps, GameTape* tape, GameState& game) {
-    headless::reset();
-    paletti[kWormColour] = 1;
-    paletti[kPanelColour] = 10;
-    paletti[kTextColour] = 20;
-    std::memset(kuva, 5, sizeof kuva);
-    std::memcpy(dblbuf, kuva, sizeof dblbuf);
-    sounds = 1;
+    setUpMachine();
     replay::startGame(game, 9, tape);
     Counts counts;
     int seen = headless::framesPresented();

@@ -1,0 +1,35 @@
+// SPDX-FileCopyrightText: 2026 The Dodiruda developers
+// SPDX-License-Identifier: MIT
+
+// What the benchmarks' games on the headless machine start from, and the
+// way they steer.
+#pragma once
+
+#include <cstring>
+
+#include "display/screen.h"
+#include "game/worm.h"
+#include "platform/headless/backend.h"
+#include "settings/settings.h"
+#include "timing/keys.h"
+
+// A machine as a run starts it, the colour roles the drawing uses, a plain
+// shell picture behind the field, sound on.
+inline void setUpMachine() {
+    headless::reset();
+    paletti[kWormColour] = 1;
+    paletti[kPanelColour] = 10;
+    paletti[kTextColour] = 20;
+    std::memset(kuva, 5, sizeof kuva);
+    std::memcpy(dblbuf, kuva, sizeof dblbuf);
+    sounds = 1;
+}
+
+// Round a cycle through every cell of the field.
+inline int cycleDirection(int column, int row) {
+    if (row == kLastRow) return column < kLastColumn ? kRight : kUp;
+    if (column == kLastColumn) return row > kFirstRow ? kUp : kLeft;
+    if (column == kFirstColumn) return kDown;
+    if ((kLastColumn - 1 - column) % 2 == 0) return row < kLastRow - 1 ? kDown : kLeft;
+    return row > kFirstRow ? kUp : kLeft;
+}
