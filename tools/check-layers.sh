@@ -22,6 +22,7 @@ cd "$root"
 layers='
 platform                  base     0
 texts                     game     1
+protocol                  game     1
 settings                  game     1
 files                     game     2
 display                   game     3
