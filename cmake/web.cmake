@@ -64,7 +64,7 @@ add_custom_target(dodiruda-web-page ALL DEPENDS ${site_page_files} ${site_icons}
 # common/ is for backends on a computer (zlib, POSIX signals): the page has
 # its font unpacked at build time and takes no screenshots.
 file(GLOB machine_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/machine/*.cpp
-     ${PROJECT_SOURCE_DIR}/src/platform/web/*.cpp)
+     ${PROJECT_SOURCE_DIR}/src/platform/web/*.cpp ${PROJECT_SOURCE_DIR}/src/programs/web_main.cpp)
 add_library(dodiruda_web_machine OBJECT ${machine_sources}
   ${PROJECT_SOURCE_DIR}/src/platform/common/console.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/common/console_render.cpp)

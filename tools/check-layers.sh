@@ -42,8 +42,7 @@ platform/headless         machine  3
 platform/sdl              machine  3
 platform/web              machine  3
 tools/common              tools    1
-platform/sdl/main.cpp     program  9
-platform/web/main.cpp     program  9
+programs                  program  9
 tools/assets              program  9
 tools/replay              program  9
 net                       program  9
@@ -86,7 +85,7 @@ for source in "${sources[@]}"; do
     while IFS=: read -r line text; do
         if [[ $text =~ \#[[:space:]]*include[[:space:]]*\<(SDL|emscripten)[^\>]*\> ]]; then
             case ${BASH_REMATCH[1]}:$from in
-                SDL:platform/sdl* | emscripten:platform/web*) ;;
+                SDL:platform/sdl* | emscripten:platform/web* | emscripten:programs) ;;
                 *) fail "$source:$line" "includes <${BASH_REMATCH[0]#*<}, which only its backend may" ;;
             esac
             continue

@@ -17,12 +17,12 @@ base_tree() {
     rm -rf "$work/tree"
     mkdir -p "$work/tree"
     cd "$work/tree"
-    mkdir -p src/platform/machine src/platform/sdl src/display src/game src/menus src/mainloop tools/replay assets \
+    mkdir -p src/platform/machine src/platform/sdl src/programs src/display src/game src/menus src/mainloop tools/replay assets \
         tests/support build
     echo '#include <cstdint>' >src/platform/platform.h
     echo '#include "platform/platform.h"' >src/platform/machine/machine.h
     printf '#include "platform/machine/machine.h"\n#include <SDL.h>\n' >src/platform/sdl/display.h
-    printf '#include "mainloop/main.h"\n#include "display.h"\n' >src/platform/sdl/main.cpp
+    printf '#include "mainloop/main.h"\n#include "platform/sdl/display.h"\n' >src/programs/sdl_main.cpp
     echo '#include "platform/platform.h"' >src/display/screen.h
     printf '#include "display/screen.h"\n#include "game/kiru.h"\n' >src/game/kiru.h
     printf '#include "game/kiru.h"\n#include "../../assets/font.txt"\n' >src/menus/valikko.cpp
