@@ -85,7 +85,7 @@ for source in "${sources[@]}"; do
     while IFS=: read -r line text; do
         if [[ $text =~ \#[[:space:]]*include[[:space:]]*\<(SDL|emscripten)[^\>]*\> ]]; then
             case ${BASH_REMATCH[1]}:$from in
-                SDL:platform/sdl* | emscripten:platform/web* | emscripten:programs) ;;
+                SDL:platform/sdl* | emscripten:platform/web*) ;;
                 *) fail "$source:$line" "includes <${BASH_REMATCH[0]#*<}, which only its backend may" ;;
             esac
             continue
