@@ -4,7 +4,8 @@
 
 # Fails on an include in src/ or tools/ that points up the layers, or sideways
 # into a folder of the same layer, so that the folders never depend on each
-# other in circles. HACKING.md explains the layers. Also fails on a quoted
+# other in circles; and on files that include each other in a circle, in one
+# folder too. HACKING.md explains the layers. Also fails on a quoted
 # include that names no file, on one of a file outside src/, tools/ and
 # assets/, on a folder the table below does not place, and on SDL or
 # Emscripten headers outside their backends.
@@ -60,6 +61,11 @@ key_of() {
     local path=${1#src/}
     if [ -n "${stack_of[$path]+set}" ]; then echo "$path"; else dirname "$path"; fi
 }
+
+# A header and its source are one unit, named by their path without the
+# extension; every include between two units is an edge "FROM TO".
+edges=()
+unit_of() { echo "${1%.*}"; }
 
 failures=0
 fail() {
@@ -121,6 +127,7 @@ for source in "${sources[@]}"; do
             fail "$source:$line" "includes \"$name\" from $target, outside src/, tools/ and assets/"
             continue
         fi
+        [ "$(unit_of "$source")" = "$(unit_of "$target")" ] || edges+=("$(unit_of "$source") $(unit_of "$target")")
         to=$(key_of "$target")
         if [ -z "${stack_of[$to]+set}" ]; then
             fail "$source:$line" "includes \"$name\" from $to, which has no layer"
@@ -129,6 +136,25 @@ for source in "${sources[@]}"; do
         fi
     done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include' "$source" || true)
 done
+
+# No two units depend on each other, in one folder or across folders, however
+# long the way round: tsort names each circle it meets, a member a line. The
+# score table and the replays still know each other until the folder's save
+# stands above both; that circle, its members sorted, is the one let pass.
+known_circle='src/scores/highscore src/scores/replay'
+circle_found() {
+    [ -n "$1" ] || return 0
+    [ "$(tr ' ' '\n' <<<"${1// -> / }" | sort | paste -sd ' ')" = "$known_circle" ] ||
+        fail "$1" "its includes go round in a circle"
+}
+circle=
+while read -r line; do
+    case $line in
+        *"input contains a loop:") circle_found "$circle"; circle= ;;
+        tsort:\ *) circle+=${circle:+ -> }${line#tsort: } ;;
+    esac
+done < <(printf '%s\n' "${edges[@]}" | tsort 2>&1 >/dev/null || true)
+circle_found "$circle"
 
 if [ "$failures" -gt 0 ]; then
     echo "check-layers: $failures include(s) out of place; HACKING.md shows which folder may include which" >&2

@@ -25,6 +25,8 @@ base_tree() {
     printf '#include "mainloop/main.h"\n#include "platform/sdl/display.h"\n' >src/programs/sdl_main.cpp
     echo '#include "platform/platform.h"' >src/display/screen.h
     printf '#include "display/screen.h"\n#include "game/kiru.h"\n' >src/game/kiru.h
+    echo '#include "game/kiru.h"' >src/game/worm.h
+    echo '#include "game/worm.h"' >src/game/tape.h
     printf '#include "game/kiru.h"\n#include "../../assets/font.txt"\n' >src/menus/valikko.cpp
     echo '#include "menus/valikko.h"' >src/menus/valikko.h
     echo '#include "menus/valikko.h"' >src/mainloop/main.h
@@ -61,6 +63,11 @@ case_of MachineIntoTheGame fail src/platform/machine/core.cpp '#include "display
 case_of BackendIntoTheMainLoop fail src/platform/sdl/speaker.cpp '#include "mainloop/main.h"' 'src/platform/sdl/speaker.cpp:1:'
 case_of SdlInTheGame fail src/display/screen.cpp '#include <SDL2/SDL.h>' 'src/display/screen.cpp:1: includes <SDL2/SDL.h>'
 case_of EmscriptenOutsideTheWeb fail src/platform/sdl/web.cpp '#include <emscripten.h>' 'includes <emscripten.h>'
+# A header and its source are one unit, so a source includes its header
+# freely; two units of one folder must not include each other.
+case_of OwnHeader pass src/game/worm.cpp '#include "game/worm.h"' 'every include points down'
+case_of CircleInAFolder fail src/game/kiru.cpp '#include "game/worm.h"' 'src/game/worm -> src/game/kiru: its includes go round in a circle'
+case_of CircleOfThree fail src/game/kiru.cpp '#include "game/tape.h"' 'src/game/tape -> src/game/worm -> src/game/kiru: its'
 case_of NoSuchFile fail src/game/peli.cpp '#include "game/peli.h"' 'includes "game/peli.h", which is no file'
 case_of FolderWithoutALayer fail src/extra/extra.cpp '#include "display/screen.h"' 'its folder extra has no layer'
 case_of ProgramIntoAProgram fail tools/assets/main.cpp '#include "../replay/main.cpp"' 'tools/assets (program 9) includes'
