@@ -12,6 +12,7 @@
 #
 # Usage: tools/check-layers.sh [ROOT]   (ROOT defaults to the source tree)
 set -euo pipefail
+shopt -s extglob
 root=${1:-"$(dirname "$0")/.."}
 cd "$root"
 
@@ -61,6 +62,56 @@ key_of() {
     local path=${1#src/}
     if [ -n "${stack_of[$path]+set}" ]; then echo "$path"; else dirname "$path"; fi
 }
+
+# Inside net/, by the file's name: the text helpers every part shares at the
+# bottom; the store (the database, the rate limits) and the judge (its own
+# process, which runs the game's readers) beside each other, neither knowing
+# the other; the routes, the pages and the program on top of both.
+net_parts='
+text         base    1
+store        store   2
+db           store   2
+ratelimit    store   2
+judge        judge   2
+'
+net_part_of() {
+    local name=${1##*/} part stack rank
+    while read -r part stack rank; do
+        [ -n "$part" ] || continue
+        [[ $name == "$part"[._]* ]] && { echo "$stack $rank"; return; }
+    done <<<"$net_parts"
+    echo "top 3"
+}
+net_allowed() {
+    local including included
+    read -r -a including <<<"$(net_part_of "$1")"
+    read -r -a included <<<"$(net_part_of "$2")"
+    [ "${including[0]}" = "${included[0]}" ] || [ "${included[0]}" = base ] ||
+        { [ "${including[0]}" = top ] && [ "${included[1]}" -lt 3 ]; }
+}
+
+# Only these folders call the system's file functions: files/ for the game,
+# platform/ for the machine, and the judge, whose process makes the folder
+# it judges in. Everything else goes through files/. The tools, outside the
+# game, write what they are asked to.
+file_calls_allowed='files/* platform/* net/judge*'
+file_calls='(^|[^A-Za-z0-9_.>:])((::|std::)(open|openat|fopen|rename|link|unlink|mkstemp|fsync|opendir)|openat|fopen|unlink|mkstemp|fsync|opendir)[[:space:]]*\(|std::filesystem|std::[io]?fstream|#[[:space:]]*include[[:space:]]*<(fstream|filesystem)>'
+may_call_files() {
+    local path=${1#src/} pattern
+    [[ $1 == tools/* ]] && return 0
+    for pattern in $file_calls_allowed; do
+        # shellcheck disable=SC2053
+        [[ $path == $pattern ]] && return 0
+    done
+    return 1
+}
+
+# What the check still lets pass, each until the change that ends it lands:
+# includes as FILE:TARGET, then the circle of the score table and the
+# replays (its members sorted), then files that call the system themselves.
+pending_includes='src/net/store.h:net/judge.h src/net/judge_child.cpp:net/server.h'
+known_circle='src/scores/highscore src/scores/replay'
+pending_file_calls='src/netclient/client.cpp'
 
 # A header and its source are one unit, named by their path without the
 # extension; every include between two units is an edge "FROM TO".
@@ -133,15 +184,28 @@ for source in "${sources[@]}"; do
             fail "$source:$line" "includes \"$name\" from $to, which has no layer"
         elif ! allowed "$from" "$to"; then
             fail "$source:$line" "$from (${stack_of[$from]} ${rank_of[$from]}) includes \"$name\" from $to (${stack_of[$to]} ${rank_of[$to]}), which is not below it"
+        elif [ "$from" = net ] && [ "$to" = net ] && ! net_allowed "$source" "$target" &&
+            [[ " $pending_includes " != *" $source:$name "* ]]; then
+            read -r -a part_from <<<"$(net_part_of "$source")"
+            read -r -a part_to <<<"$(net_part_of "$target")"
+            fail "$source:$line" "net's ${part_from[0]} (${part_from[1]}) includes \"$name\" from net's ${part_to[0]} (${part_to[1]}), which is not below it"
         fi
     done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include' "$source" || true)
+    if ! may_call_files "$source" && [[ " $pending_file_calls " != *" $source "* ]]; then
+        while IFS=: read -r line text; do
+            # What a comment names is not called.
+            [[ $text =~ ^[[:space:]]*\* ]] && continue
+            text=${text%%//*}
+            [[ $text =~ $file_calls ]] || continue
+            call=${BASH_REMATCH[0]#"${BASH_REMATCH[1]}"}
+            call=${call%%*([[:space:]])\(}
+            fail "$source:$line" "uses $call, a file function of the system's, which only $file_calls_allowed call"
+        done < <(grep -n -E "$file_calls" "$source" || true)
+    fi
 done
 
 # No two units depend on each other, in one folder or across folders, however
-# long the way round: tsort names each circle it meets, a member a line. The
-# score table and the replays still know each other until the folder's save
-# stands above both; that circle, its members sorted, is the one let pass.
-known_circle='src/scores/highscore src/scores/replay'
+# long the way round: tsort names each circle it meets, a member a line.
 circle_found() {
     [ -n "$1" ] || return 0
     [ "$(tr ' ' '\n' <<<"${1// -> / }" | sort | paste -sd ' ')" = "$known_circle" ] ||
@@ -157,7 +221,7 @@ done < <(printf '%s\n' "${edges[@]}" | tsort 2>&1 >/dev/null || true)
 circle_found "$circle"
 
 if [ "$failures" -gt 0 ]; then
-    echo "check-layers: $failures include(s) out of place; HACKING.md shows which folder may include which" >&2
+    echo "check-layers: $failures fault(s); HACKING.md shows which folder may include which" >&2
     exit 1
 fi
-echo "check-layers: ${#sources[@]} files, every include points down"
+echo "check-layers: ${#sources[@]} files, every include points down, no circle, no file call out of place"
