@@ -7,8 +7,10 @@
 # other in circles; and on files that include each other in a circle, in one
 # folder too. HACKING.md explains the layers. Also fails on a quoted
 # include that names no file, on one of a file outside src/, tools/ and
-# assets/, on a folder the table below does not place, and on SDL or
-# Emscripten headers outside their backends.
+# assets/, on a folder the table below does not place, on SDL or
+# Emscripten headers outside their backends, on an include against the
+# layers inside net/, and on a call of the system's file functions outside
+# the folders allowed them.
 #
 # Usage: tools/check-layers.sh [ROOT]   (ROOT defaults to the source tree)
 set -euo pipefail
@@ -97,9 +99,10 @@ net_allowed() {
 file_calls_allowed='files/* platform/* net/judge*'
 file_calls='(^|[^A-Za-z0-9_.>:])((::|std::)(open|openat|fopen|rename|link|unlink|mkstemp|fsync|opendir)|openat|fopen|unlink|mkstemp|fsync|opendir)[[:space:]]*\(|std::filesystem|std::[io]?fstream|#[[:space:]]*include[[:space:]]*<(fstream|filesystem)>'
 may_call_files() {
-    local path=${1#src/} pattern
+    local path=${1#src/} pattern allowed
     [[ $1 == tools/* ]] && return 0
-    for pattern in $file_calls_allowed; do
+    read -r -a allowed <<<"$file_calls_allowed"
+    for pattern in "${allowed[@]}"; do
         # shellcheck disable=SC2053
         [[ $path == $pattern ]] && return 0
     done
