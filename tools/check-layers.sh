@@ -148,6 +148,9 @@ for source in "${sources[@]}"; do
                 SDL:platform/sdl* | emscripten:platform/web*) ;;
                 *) fail "$source:$line" "includes <${BASH_REMATCH[0]#*<}, which only its backend may" ;;
             esac
+            # SDL's headers by the one name SDL2's own include folder gives them.
+            [[ ${BASH_REMATCH[0]} == *\<SDL2/* ]] &&
+                fail "$source:$line" "includes <${BASH_REMATCH[0]#*<}: name it as <${BASH_REMATCH[0]#*<SDL2/}, as <SDL.h> is"
             continue
         fi
         # Looked up as the compiler does: a quoted name beside the file first,

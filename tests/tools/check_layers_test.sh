@@ -66,6 +66,7 @@ case_of GameIntoTheMachine fail src/game/peli.cpp '#include "platform/machine/ma
 case_of MachineIntoTheGame fail src/platform/machine/core.cpp '#include "display/screen.h"' 'platform/machine (machine 2) includes'
 case_of BackendIntoTheMainLoop fail src/platform/sdl/speaker.cpp '#include "mainloop/main.h"' 'src/platform/sdl/speaker.cpp:1:'
 case_of SdlInTheGame fail src/display/screen.cpp '#include <SDL2/SDL.h>' 'src/display/screen.cpp:1: includes <SDL2/SDL.h>'
+case_of SdlByItsFolder fail src/platform/sdl/keys.h '#include <SDL2/SDL_keycode.h>' 'name it as <SDL_keycode.h>, as <SDL.h> is'
 case_of EmscriptenOutsideTheWeb fail src/platform/sdl/web.cpp '#include <emscripten.h>' 'includes <emscripten.h>'
 # A header and its source are one unit, so a source includes its header
 # freely; two units of one folder must not include each other.
