@@ -9,7 +9,6 @@ if(DODIRUDA_SDL AND DODIRUDA_BENCH)
   file(GLOB sdl_backend_sources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/src/platform/sdl/*.cpp ${PROJECT_SOURCE_DIR}/src/platform/machine/*.cpp
     ${PROJECT_SOURCE_DIR}/src/platform/common/*.cpp)
-  list(FILTER sdl_backend_sources EXCLUDE REGEX "/src/platform/sdl/main\\.cpp$")
   add_executable(sdl_tick ${PROJECT_SOURCE_DIR}/bench/tick/sdl_tick.cpp ${sdl_backend_sources})
   target_include_directories(sdl_tick PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(sdl_tick PRIVATE dodiruda_core SDL2::SDL2 ZLIB::ZLIB)

@@ -64,7 +64,7 @@ add_custom_target(dodiruda-web-page ALL DEPENDS ${site_page_files} ${site_icons}
 # common/ is for backends on a computer (zlib, POSIX signals): the page has
 # its font unpacked at build time and takes no screenshots.
 file(GLOB machine_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/machine/*.cpp
-     ${PROJECT_SOURCE_DIR}/src/platform/web/*.cpp)
+     ${PROJECT_SOURCE_DIR}/src/platform/web/*.cpp ${PROJECT_SOURCE_DIR}/src/programs/web_main.cpp)
 add_library(dodiruda_web_machine OBJECT ${machine_sources}
   ${PROJECT_SOURCE_DIR}/src/platform/common/console.cpp
   ${PROJECT_SOURCE_DIR}/src/platform/common/console_render.cpp)
@@ -72,7 +72,7 @@ target_include_directories(dodiruda_web_machine PRIVATE ${PROJECT_SOURCE_DIR}/sr
 
 set(asyncify_only ${PROJECT_SOURCE_DIR}/src/platform/web/asyncify-only.txt)
 add_executable(dodiruda $<TARGET_OBJECTS:dodiruda_web_machine>)
-target_link_libraries(dodiruda PRIVATE dodiruda_mainloop)
+target_link_libraries(dodiruda PRIVATE dodiruda_mainloop dodiruda_cli)
 add_dependencies(dodiruda dodiruda-web-data)
 set_target_properties(dodiruda PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${site}
                       LINK_DEPENDS "${data_stamp};${PROJECT_SOURCE_DIR}/web/pre.js;${asyncify_only}")
@@ -98,7 +98,7 @@ target_link_options(dodiruda PRIVATE
 # linked without optimising, so that no function is merged into its caller:
 # every function the game's link keeps is then one of these, under its name.
 add_executable(dodiruda-callgraph $<TARGET_OBJECTS:dodiruda_web_machine>)
-target_link_libraries(dodiruda-callgraph PRIVATE dodiruda_mainloop)
+target_link_libraries(dodiruda-callgraph PRIVATE dodiruda_mainloop dodiruda_cli)
 set_target_properties(dodiruda-callgraph PROPERTIES SUFFIX ".js" OUTPUT_NAME dodiruda
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/callgraph)
 target_link_options(dodiruda-callgraph PRIVATE "SHELL:-O0" "SHELL:--profiling-funcs" "SHELL:-s INITIAL_MEMORY=33554432"

@@ -4,13 +4,17 @@
 
 # Fails on an include in src/ or tools/ that points up the layers, or sideways
 # into a folder of the same layer, so that the folders never depend on each
-# other in circles. HACKING.md explains the layers. Also fails on a quoted
+# other in circles; and on files that include each other in a circle, in one
+# folder too. HACKING.md explains the layers. Also fails on a quoted
 # include that names no file, on one of a file outside src/, tools/ and
-# assets/, on a folder the table below does not place, and on SDL or
-# Emscripten headers outside their backends.
+# assets/, on a folder the table below does not place, on SDL or
+# Emscripten headers outside their backends, on an include against the
+# layers inside net/, and on a call of the system's file functions outside
+# the folders allowed them.
 #
 # Usage: tools/check-layers.sh [ROOT]   (ROOT defaults to the source tree)
 set -euo pipefail
+shopt -s extglob
 root=${1:-"$(dirname "$0")/.."}
 cd "$root"
 
@@ -42,8 +46,7 @@ platform/headless         machine  3
 platform/sdl              machine  3
 platform/web              machine  3
 tools/common              tools    1
-platform/sdl/main.cpp     program  9
-platform/web/main.cpp     program  9
+programs                  program  9
 tools/assets              program  9
 tools/replay              program  9
 net                       program  9
@@ -61,6 +64,62 @@ key_of() {
     local path=${1#src/}
     if [ -n "${stack_of[$path]+set}" ]; then echo "$path"; else dirname "$path"; fi
 }
+
+# Inside net/, by the file's name: the text helpers every part shares at the
+# bottom; the store (the database, the rate limits) and the judge (its own
+# process, which runs the game's readers) beside each other, neither knowing
+# the other; the routes, the pages and the program on top of both.
+net_parts='
+text         base    1
+store        store   2
+db           store   2
+ratelimit    store   2
+judge        judge   2
+'
+net_part_of() {
+    local name=${1##*/} part stack rank
+    while read -r part stack rank; do
+        [ -n "$part" ] || continue
+        [[ $name == "$part"[._]* ]] && { echo "$stack $rank"; return; }
+    done <<<"$net_parts"
+    echo "top 3"
+}
+net_allowed() {
+    local including included
+    read -r -a including <<<"$(net_part_of "$1")"
+    read -r -a included <<<"$(net_part_of "$2")"
+    [ "${including[0]}" = "${included[0]}" ] || [ "${included[0]}" = base ] ||
+        { [ "${including[0]}" = top ] && [ "${included[1]}" -lt 3 ]; }
+}
+
+# Only these folders call the system's file functions: files/ for the game,
+# platform/ for the machine, and the judge, whose process makes the folder
+# it judges in. Everything else goes through files/. The tools, outside the
+# game, write what they are asked to.
+file_calls_allowed='files/* platform/* net/judge*'
+file_calls='(^|[^A-Za-z0-9_.>:])((::|std::)(open|openat|fopen|rename|link|unlink|mkstemp|fsync|opendir)|openat|fopen|unlink|mkstemp|fsync|opendir)[[:space:]]*\(|std::filesystem|std::[io]?fstream|#[[:space:]]*include[[:space:]]*<(fstream|filesystem)>'
+may_call_files() {
+    local path=${1#src/} pattern allowed
+    [[ $1 == tools/* ]] && return 0
+    read -r -a allowed <<<"$file_calls_allowed"
+    for pattern in "${allowed[@]}"; do
+        # shellcheck disable=SC2053
+        [[ $path == $pattern ]] && return 0
+    done
+    return 1
+}
+
+# What the check still lets pass, each until the change that ends it lands:
+# includes as FILE:TARGET, then the circle of the score table and the
+# replays (its members sorted), then files that call the system themselves.
+pending_includes='src/net/store.h:net/judge.h src/net/judge_child.cpp:net/server.h'
+known_circle='src/scores/highscore src/scores/replay'
+pending_file_calls='src/netclient/client.cpp'
+
+# A header and its source are one unit, named by their path without the
+# extension; every include between two units is an edge "FROM TO".
+edges=()
+unit_of() { echo "${1%.*}"; }
 
 failures=0
 fail() {
@@ -89,6 +148,9 @@ for source in "${sources[@]}"; do
                 SDL:platform/sdl* | emscripten:platform/web*) ;;
                 *) fail "$source:$line" "includes <${BASH_REMATCH[0]#*<}, which only its backend may" ;;
             esac
+            # SDL's headers by the one name SDL2's own include folder gives them.
+            [[ ${BASH_REMATCH[0]} == *\<SDL2/* ]] &&
+                fail "$source:$line" "includes <${BASH_REMATCH[0]#*<}: name it as <${BASH_REMATCH[0]#*<SDL2/}, as <SDL.h> is"
             continue
         fi
         # Looked up as the compiler does: a quoted name beside the file first,
@@ -122,17 +184,50 @@ for source in "${sources[@]}"; do
             fail "$source:$line" "includes \"$name\" from $target, outside src/, tools/ and assets/"
             continue
         fi
+        [ "$(unit_of "$source")" = "$(unit_of "$target")" ] || edges+=("$(unit_of "$source") $(unit_of "$target")")
         to=$(key_of "$target")
         if [ -z "${stack_of[$to]+set}" ]; then
             fail "$source:$line" "includes \"$name\" from $to, which has no layer"
         elif ! allowed "$from" "$to"; then
             fail "$source:$line" "$from (${stack_of[$from]} ${rank_of[$from]}) includes \"$name\" from $to (${stack_of[$to]} ${rank_of[$to]}), which is not below it"
+        elif [ "$from" = net ] && [ "$to" = net ] && ! net_allowed "$source" "$target" &&
+            [[ " $pending_includes " != *" $source:$name "* ]]; then
+            read -r -a part_from <<<"$(net_part_of "$source")"
+            read -r -a part_to <<<"$(net_part_of "$target")"
+            fail "$source:$line" "net's ${part_from[0]} (${part_from[1]}) includes \"$name\" from net's ${part_to[0]} (${part_to[1]}), which is not below it"
         fi
     done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include' "$source" || true)
+    if ! may_call_files "$source" && [[ " $pending_file_calls " != *" $source "* ]]; then
+        while IFS=: read -r line text; do
+            # What a comment names is not called.
+            [[ $text =~ ^[[:space:]]*\* ]] && continue
+            text=${text%%//*}
+            [[ $text =~ $file_calls ]] || continue
+            call=${BASH_REMATCH[0]#"${BASH_REMATCH[1]}"}
+            call=${call%%*([[:space:]])\(}
+            fail "$source:$line" "uses $call, a file function of the system's, which only $file_calls_allowed call"
+        done < <(grep -n -E "$file_calls" "$source" || true)
+    fi
 done
 
+# No two units depend on each other, in one folder or across folders, however
+# long the way round: tsort names each circle it meets, a member a line.
+circle_found() {
+    [ -n "$1" ] || return 0
+    [ "$(tr ' ' '\n' <<<"${1// -> / }" | sort | paste -sd ' ')" = "$known_circle" ] ||
+        fail "$1" "its includes go round in a circle"
+}
+circle=
+while read -r line; do
+    case $line in
+        *"input contains a loop:") circle_found "$circle"; circle= ;;
+        tsort:\ *) circle+=${circle:+ -> }${line#tsort: } ;;
+    esac
+done < <(printf '%s\n' "${edges[@]}" | tsort 2>&1 >/dev/null || true)
+circle_found "$circle"
+
 if [ "$failures" -gt 0 ]; then
-    echo "check-layers: $failures include(s) out of place; HACKING.md shows which folder may include which" >&2
+    echo "check-layers: $failures fault(s); HACKING.md shows which folder may include which" >&2
     exit 1
 fi
-echo "check-layers: ${#sources[@]} files, every include points down"
+echo "check-layers: ${#sources[@]} files, every include points down, no circle, no file call out of place"

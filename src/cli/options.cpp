@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "cli/programs.h"
+#include "cli/version.h"
 
 namespace cli {
 namespace {

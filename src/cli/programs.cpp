@@ -46,6 +46,14 @@ constexpr std::string_view kGameHelp =
     "  -h, --help     show this help and exit\n"
     "  --version      show the version and exit\n";
 
+constexpr std::string_view kPageHelp =
+    "Usage: dodiruda [--lang LANG] [--watch N]\n"
+    "Plays Dodiruda in the browser's page; ?lang=LANG and ?watch=N in its\n"
+    "address give the options.\n"
+    "\n"
+    "  --lang LANG    play in LANG: fi, Finnish (the default), or en, English\n"
+    "  --watch N      watch the replay of table entry N (1-10)\n";
+
 constexpr std::string_view kAssetsHelp =
     "Usage: dodiruda-assets [--force] FOLDER\n"
     "       dodiruda-assets [--force] --template FILE\n"
@@ -105,6 +113,7 @@ constexpr std::string_view kNetHelp =
 
 constexpr std::array kGameOptions{Option{"--lang", true}, Option{"--watch", false, true}, Option{"--send"},
                                   Option{"--shells"}, Option{"--get-shell", true}};
+constexpr std::array kPageOptions{Option{"--lang", true}, Option{"--watch", true}};
 constexpr std::array kAssetsOptions{Option{"--force"}, Option{"--template"}};
 constexpr std::array kReplayOptions{Option{"--epoch", true}, Option{"--speaker-log", true},
                                     Option{"--lang", true},  Option{"--watch", true},
@@ -114,15 +123,13 @@ constexpr std::array kNetOptions{Option{"--listen", true}, Option{"--db", true},
 
 }  // namespace
 
-std::string_view version() { return DODIRUDA_VERSION; }
-
-std::string_view copyright() {
-    return "Copyright 2026 The Dodiruda developers.\n"
-           "Free software under the MIT licence: use, change and share it as you like.";
-}
-
 const Program& game() {
     static const Program program{"dodiruda", kGameHelp, kGameOptions, {}, 1, "URL"};
+    return program;
+}
+
+const Program& page() {
+    static const Program program{"dodiruda", kPageHelp, kPageOptions, {}};
     return program;
 }
 

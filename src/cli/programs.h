@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 // What each Dodiruda program says about itself: its name, its options and
-// its help, and the version they share.
+// its help.
 #pragma once
 
 #include <string_view>
@@ -11,12 +11,10 @@
 
 namespace cli {
 
-// The release, as the build names it.
-std::string_view version();
-std::string_view copyright();
-
 // dodiruda, the game in its window.
 const Program& game();
+// dodiruda in the browser's page, whose address gives its options.
+const Program& page();
 // dodiruda-assets, which writes the pictures into a game folder.
 const Program& assets();
 // dodiruda-replay, which runs the game on the headless machine from a script.

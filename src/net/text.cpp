@@ -57,7 +57,8 @@ std::string isoTime(std::chrono::system_clock::time_point when) {
     const std::time_t seconds = static_cast<std::time_t>(micros / 1000000);
     std::tm utc{};
     gmtime_r(&seconds, &utc);
-    char text[40];
+    // Room for any value the fields may hold, so that nothing is ever cut.
+    char text[96];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%06lldZ", utc.tm_year + 1900, utc.tm_mon + 1,
                   utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<long long>(micros % 1000000));
     return text;

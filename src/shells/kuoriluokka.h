@@ -6,9 +6,11 @@
 
 #include <string>
 
+#include "shells/tiedostonimet.h"
+
 class kuoriluokka {
 public:
-    static constexpr int kNameField = 14;
+    static constexpr int kNameField = kShellNameField;
     static constexpr int kEntries = 200;
     static constexpr int kMaxNames = 197;
 

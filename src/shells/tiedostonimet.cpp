@@ -4,7 +4,6 @@
 #include "shells/tiedostonimet.h"
 
 #include "files/files.h"
-#include "shells/kuoriluokka.h"
 
 namespace {
 
@@ -32,7 +31,7 @@ bool fitsShellName(std::string_view name) {
 }
 
 std::optional<std::string> colourSchemeName(const char* shellField) {
-    const std::string shell = nameInField(shellField, kuoriluokka::kNameField);
+    const std::string shell = nameInField(shellField, kShellNameField);
     if (!fitsShellName(shell)) return std::nullopt;
     return shell.substr(0, shell.find('.') + 1) + "pal";
 }

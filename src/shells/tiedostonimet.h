@@ -11,6 +11,10 @@
 #include <string>
 #include <string_view>
 
+// A shell name's fixed field: eight characters, the dot, three more and
+// the terminator.
+constexpr int kShellNameField = 14;
+
 // The name held in a field: its characters up to the first space or
 // terminator, at most length of them.
 std::string nameInField(const char* field, int length);
@@ -20,6 +24,6 @@ std::string nameInField(const char* field, int length);
 // any letter case. No other name can denote a shell.
 bool fitsShellName(std::string_view name);
 
-// The colour-scheme file of a shell: the shell's name up to and including its
+// The colour-scheme file of a shell, named in a field of kShellNameField: the shell's name up to and including its
 // first dot, then "pal". Nothing for a name that is no shell name.
 std::optional<std::string> colourSchemeName(const char* shellField);

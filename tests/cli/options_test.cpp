@@ -11,6 +11,7 @@
 
 #include "cli/options.h"
 #include "cli/programs.h"
+#include "cli/version.h"
 #include "texts/texts.h"
 
 namespace {
@@ -163,6 +164,19 @@ struct WatchCase {
     int entry;  // with parses: what --watch names, 0 for no watching, -1 for a wrong entry
 };
 
+template <std::size_t N>
+void expectWatched(const cli::Program& program, const WatchCase (&cases)[N]) {
+    for (const WatchCase& c : cases) {
+        const CommandLineRun run = parse(program, c.arguments);
+        const std::string line = c.arguments.empty() ? "(none)" : c.arguments.back();
+        ASSERT_EQ(!run.parsed.exitStatus.has_value(), c.parses) << line << run.err;
+        if (!c.parses) continue;
+        int entry = 0;
+        const bool named = cli::watchEntry(program, run.parsed.arguments, entry);
+        EXPECT_EQ(named ? entry : -1, c.entry) << line;
+    }
+}
+
 // --watch takes a number after it when one follows, and watches the best
 // result when none does.
 TEST(WatchOption, ANumberMayFollow) {
@@ -180,15 +194,21 @@ TEST(WatchOption, ANumberMayFollow) {
         // net option.
         {{"--watch", "x"}, true, 1},
     };
-    for (const WatchCase& c : cases) {
-        const CommandLineRun run = parse(cli::game(), c.arguments);
-        const std::string line = c.arguments.empty() ? "(none)" : c.arguments.front();
-        ASSERT_EQ(!run.parsed.exitStatus.has_value(), c.parses) << line << run.err;
-        if (!c.parses) continue;
-        int entry = 0;
-        const bool named = cli::watchEntry(cli::game(), run.parsed.arguments, entry);
-        EXPECT_EQ(named ? entry : -1, c.entry) << line;
-    }
+    expectWatched(cli::game(), cases);
+}
+
+// The page's address always gives --watch a value, and whatever it is the
+// page names it: a value that is no entry is never taken for another option
+// or an operand.
+TEST(WatchOption, ThePageNamesTheEntryItsAddressGives) {
+    const WatchCase cases[] = {
+        {{"--watch", "3"}, true, 3},  {{"--lang", "en", "--watch", "10"}, true, 10},
+        {{"--watch", "x"}, true, -1}, {{"--watch", "11"}, true, -1},
+        {{"--watch", ""}, true, 1},  // ?watch= alone, as the window's --watch
+        {{"--watch"}, false, 0},      {{"https://example.org/"}, false, 0},
+        {{"--send"}, false, 0},
+    };
+    expectWatched(cli::page(), cases);
 }
 
 }  // namespace

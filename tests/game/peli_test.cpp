@@ -17,6 +17,7 @@
 #include "game/worm.h"
 #include "platform/headless/backend.h"
 #include "settings/settings.h"
+#include "support/printers.h"
 #include "support/screen_test.h"
 #include "timing/keys.h"
 #include "timing/timer.h"

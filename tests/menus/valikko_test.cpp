@@ -8,6 +8,7 @@
 
 #include "menus/valikko.h"
 #include "settings/settings.h"
+#include "support/printers.h"
 #include "support/screen_test.h"
 
 namespace {
@@ -177,6 +178,16 @@ TEST_F(MainMenu, WithoutSlidingItAppearsAndVanishesAtOnce) {
     EXPECT_TRUE(wormPainted(last, 2, 8));
     EXPECT_TRUE(wormPainted(last, 3, 8));
     EXPECT_TRUE(timerRemoved());
+}
+
+// A failing comparison names the choice, as the other enums of the game.
+TEST(ScopedEnums, AFailureNamesTheValue) {
+    EXPECT_EQ(testing::PrintToString(MenuChoice::Ennatykset), "MenuChoice::Ennatykset");
+    EXPECT_EQ(testing::PrintToString(static_cast<MenuChoice>(42)), "MenuChoice(42)");
+    EXPECT_EQ(testing::PrintToString(platform::KeyUse::Typing), "KeyUse::Typing");
+    EXPECT_EQ(testing::PrintToString(platform::Wait::Retrace), "Wait::Retrace");
+    EXPECT_EQ(testing::PrintToString(platform::Pump::CatchingUp), "Pump::CatchingUp");
+    EXPECT_EQ(testing::PrintToString(texts::Language::English), "Language::English");
 }
 
 }  // namespace

@@ -127,7 +127,9 @@ TEST_F(NetClientTest, AShellIsNeverFetchedOverAPlayersFile) {
         const Ran ran = run({"--get-shell", c.name, kNobody});
         EXPECT_EQ(ran.status, c.status) << c.name;
         EXPECT_NE(ran.err.find(c.says), std::string::npos) << c.name << ": " << ran.err;
-        if (c.file) EXPECT_EQ(readFile(c.file), "mine");
+        if (c.file) {
+            EXPECT_EQ(readFile(c.file), "mine");
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/keycodes.h"
 #include "platform/platform.h"
 #include "support/game_test.h"
+#include "support/printers.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 
 #include "platform/headless/backend.h"
 #include "platform/machine/changes.h"
+#include "support/printers.h"
 
 namespace {
 
@@ -42,6 +43,11 @@ struct Sleep {
     Wait wait;
     std::optional<Clocks> deadline;
     friend bool operator==(const Sleep&, const Sleep&) = default;
+    friend void PrintTo(const Sleep& sleep, std::ostream* os) {
+        *os << testing::PrintToString(sleep.wait) << " until ";
+        if (sleep.deadline) *os << *sleep.deadline;
+        else *os << "input";
+    }
 };
 
 class Recorder final : public platform::Clock, public platform::Video, public platform::Sound, public platform::Input {

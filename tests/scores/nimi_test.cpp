@@ -16,6 +16,7 @@
 #include "scores/nimi.h"
 #include "scores_fixture.h"
 #include "settings/settings.h"
+#include "support/printers.h"
 
 using namespace scores_test;
 

@@ -11,6 +11,7 @@
 
 #include "display/font.h"
 #include "support/game_test.h"
+#include "support/printers.h"
 #include "texts/texts.h"
 
 namespace {

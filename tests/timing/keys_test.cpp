@@ -8,6 +8,7 @@
 
 #include "platform/headless/backend.h"
 #include "settings/settings.h"
+#include "support/printers.h"
 #include "support/screen_test.h"
 #include "timing/keys.h"
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/headless/backend.h"
+#include "support/printers.h"
 #include "support/screen_test.h"
 #include "timing/timer.h"
 

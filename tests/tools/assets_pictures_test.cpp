@@ -119,6 +119,33 @@ TEST_F(GamePictures, TheEnglishTitleDiffersOnlyInItsHintAndIsNoShell) {
     for (const std::string& name : platform::pcxFiles()) EXPECT_FALSE(sameNames(name, kEnglishTitlePicture)) << name;
 }
 
+// No flower of the grass touches a letter of the hint, where it would read
+// as a dot of an "i" or an "ä".
+TEST_F(GamePictures, TheTitlesFlowersKeepClearOfItsHint) {
+    constexpr int kShadow = 6;       // the hint's shadow, its own index
+    constexpr int kFlowerHeart = 9;  // a flower's heart; its petals reach one pixel round it
+    for (const std::string& name : {std::string("alkukuva.pcx"), std::string(kEnglishTitlePicture)}) {
+        SCOPED_TRACE(name);
+        const Picture title = load(name);
+        int left = 320, top = 200, right = -1, bottom = -1;
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                if (title.at(x, y) != kShadow) continue;
+                left = std::min(left, x - 1);
+                top = std::min(top, y - 1);
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+        }
+        ASSERT_GE(right, left) << "the hint's shadow";
+        for (int y = std::max(0, top - 2); y <= std::min(199, bottom + 2); ++y) {
+            for (int x = std::max(0, left - 2); x <= std::min(319, right + 2); ++x) {
+                EXPECT_NE(title.at(x, y), kFlowerHeart) << "a flower at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST_F(GamePictures, TheSchemesIndicesAreLeftToTheInterface) {
     std::vector<std::string> listed = kShells;
     listed.push_back("alkukuva.pcx");

@@ -17,18 +17,24 @@ base_tree() {
     rm -rf "$work/tree"
     mkdir -p "$work/tree"
     cd "$work/tree"
-    mkdir -p src/platform/machine src/platform/sdl src/display src/game src/menus src/mainloop tools/replay assets \
+    mkdir -p src/platform/machine src/platform/sdl src/programs src/net src/display src/game src/menus src/mainloop tools/replay assets \
         tests/support build
     echo '#include <cstdint>' >src/platform/platform.h
     echo '#include "platform/platform.h"' >src/platform/machine/machine.h
     printf '#include "platform/machine/machine.h"\n#include <SDL.h>\n' >src/platform/sdl/display.h
-    printf '#include "mainloop/main.h"\n#include "display.h"\n' >src/platform/sdl/main.cpp
+    printf '#include "mainloop/main.h"\n#include "platform/sdl/display.h"\n' >src/programs/sdl_main.cpp
     echo '#include "platform/platform.h"' >src/display/screen.h
     printf '#include "display/screen.h"\n#include "game/kiru.h"\n' >src/game/kiru.h
+    echo '#include "game/kiru.h"' >src/game/worm.h
+    echo '#include "game/worm.h"' >src/game/tape.h
     printf '#include "game/kiru.h"\n#include "../../assets/font.txt"\n' >src/menus/valikko.cpp
     echo '#include "menus/valikko.h"' >src/menus/valikko.h
     echo '#include "menus/valikko.h"' >src/mainloop/main.h
     printf '#include "mainloop/main.h"\n#include "platform/sdl/display.h"\n' >tools/replay/main.cpp
+    echo '#include <string>' >src/net/text.h
+    echo '#include "net/text.h"' >src/net/store.h
+    printf '#include "net/text.h"\n#include "game/kiru.h"\n' >src/net/judge.h
+    printf '#include "net/store.h"\n#include "net/judge.h"\n' >src/net/server.h
     touch assets/font.txt tests/support/names.h build/config.h
 }
 
@@ -60,7 +66,30 @@ case_of GameIntoTheMachine fail src/game/peli.cpp '#include "platform/machine/ma
 case_of MachineIntoTheGame fail src/platform/machine/core.cpp '#include "display/screen.h"' 'platform/machine (machine 2) includes'
 case_of BackendIntoTheMainLoop fail src/platform/sdl/speaker.cpp '#include "mainloop/main.h"' 'src/platform/sdl/speaker.cpp:1:'
 case_of SdlInTheGame fail src/display/screen.cpp '#include <SDL2/SDL.h>' 'src/display/screen.cpp:1: includes <SDL2/SDL.h>'
+case_of SdlByItsFolder fail src/platform/sdl/keys.h '#include <SDL2/SDL_keycode.h>' 'name it as <SDL_keycode.h>, as <SDL.h> is'
 case_of EmscriptenOutsideTheWeb fail src/platform/sdl/web.cpp '#include <emscripten.h>' 'includes <emscripten.h>'
+# A header and its source are one unit, so a source includes its header
+# freely; two units of one folder must not include each other.
+case_of OwnHeader pass src/game/worm.cpp '#include "game/worm.h"' 'every include points down'
+case_of CircleInAFolder fail src/game/kiru.cpp '#include "game/worm.h"' 'src/game/worm -> src/game/kiru: its includes go round in a circle'
+case_of CircleOfThree fail src/game/kiru.cpp '#include "game/tape.h"' 'src/game/tape -> src/game/worm -> src/game/kiru: its'
+# Inside net/: the store and the judge stand apart, below the routes.
+case_of RoutesOnTheStoreAndTheJudge pass src/net/pages.cpp '#include "net/server.h"' 'every include points down'
+case_of StoreIntoTheJudge fail src/net/ratelimit.cpp '#include "net/judge.h"' 'src/net/ratelimit.cpp:1: net'"'"'s store (2) includes "net/judge.h" from net'"'"'s judge (2)'
+case_of JudgeIntoTheStore fail src/net/judge_child.h '#include "net/db.h"' 'includes "net/db.h"'
+case_of JudgeIntoTheRoutes fail src/net/judge_shell.cpp '#include "net/server.h"' 'net'"'"'s judge (2) includes "net/server.h" from net'"'"'s top (3)'
+case_of StoreIntoTheRoutes fail src/net/db.cpp '#include "net/server.h"' 'net'"'"'s store (2) includes'
+# The system's file functions: in files/, platform/ and the judge only.
+case_of FilesOpen pass src/files/files.cpp '    const int fd = ::open(name, O_RDONLY | O_CLOEXEC);' 'every include points down'
+case_of JudgeMakesItsFolder pass src/net/judge.cpp 'std::filesystem::remove_all(path_, error);' 'every include points down'
+case_of MembersAndCommentsNamedSo pass src/game/peli.cpp 'display.open(error); const Box open(x); // never std::fopen(name, "w")' 'every include points down'
+case_of OpenInTheGame fail src/game/peli.cpp '    const int fd = ::open(name, O_RDONLY);' 'src/game/peli.cpp:1: uses ::open, a file function'
+case_of FopenInTheScores fail src/scores/lista.cpp 'FILE* f = std::fopen(name, "rb");' 'uses std::fopen'
+case_of UnqualifiedMkstemp fail src/netclient/get.cpp 'int fd = mkstemp(name);' 'uses mkstemp'
+case_of RenameInTheStore fail src/net/store.cpp 'std::rename(a, b);' 'uses std::rename'
+case_of LinkInTheRoutes fail src/net/server.cpp 'if (::link(a, b) != 0) return;' 'uses ::link'
+case_of FilesystemInTheMenus fail src/menus/asetukset.cpp 'for (auto& e : std::filesystem::directory_iterator(".")) {}' 'uses std::filesystem'
+case_of FstreamInTheTitles fail src/titles/titles.cpp '#include <fstream>' 'uses #include <fstream>'
 case_of NoSuchFile fail src/game/peli.cpp '#include "game/peli.h"' 'includes "game/peli.h", which is no file'
 case_of FolderWithoutALayer fail src/extra/extra.cpp '#include "display/screen.h"' 'its folder extra has no layer'
 case_of ProgramIntoAProgram fail tools/assets/main.cpp '#include "../replay/main.cpp"' 'tools/assets (program 9) includes'

@@ -99,10 +99,27 @@ void drawSky(Canvas& c, const Ramp& sky, const Ramp& cloud) {
     }
 }
 
+// The hint's place: its letters and their shadow, one row and column below.
+struct Box {
+    int left, top, right, bottom;  // inclusive
+};
+
+constexpr int kHintTop = 182;
+
+int hintPen(const Font& font, const char* hint) { return (kScreenWidth - setText(font, hint).width) / 2 - 40; }
+
+Box hintBox(const Font& font, const char* hint) {
+    const TextMask text = setText(font, hint);
+    const int left = hintPen(font, hint) - text.pen;
+    return {left, kHintTop, left + text.width, kHintTop + text.height};
+}
+
 double backHill(int x) { return 128 + 9 * std::sin(x / 46.0 + 0.8) + 5 * std::sin(x / 17.0); }
 double frontHill(int x) { return 158 + 10 * std::sin(x / 58.0 + 2.6) + 3 * std::sin(x / 23.0 + 1.0); }
 
-void drawHills(Canvas& c, const Ramp& far, const Ramp& near) {
+// The flowers keep a pixel clear of the hint all round, so that none reads
+// as a dot of its letters.
+void drawHills(Canvas& c, const Ramp& far, const Ramp& near, const Box& hint) {
     for (int x = 0; x < kScreenWidth; ++x) {
         const double back = backHill(x), front = frontHill(x);
         for (int y = static_cast<int>(back); y < kScreenHeight; ++y) {
@@ -123,6 +140,7 @@ void drawHills(Canvas& c, const Ramp& far, const Ramp& near) {
         const int x = static_cast<int>(hashNoise(i, 1, 9) * 320);
         const int y = static_cast<int>(frontHill(x) + 8 + hashNoise(i, 2, 9) * 30);
         if (y >= kScreenHeight - 14 && x > 70 && x < 250) continue;
+        if (x + 2 >= hint.left && x - 2 <= hint.right && y + 2 >= hint.top && y - 2 <= hint.bottom) continue;
         c.set(x, y - 1, kWhite);
         c.set(x - 1, y, kWhite);
         c.set(x + 1, y, kWhite);
@@ -263,9 +281,9 @@ void drawPhone(Canvas& c, const Ramp& grey, const Ramp& glass) {
 }
 
 void drawHint(Canvas& c, const Font& font, const char* hint) {
-    const int x = (kScreenWidth - setText(font, hint).width) / 2 - 40;
-    drawText(c, font, hint, x + 1, 183, kHintShadow);
-    drawText(c, font, hint, x, 182, kWhite);
+    const int x = hintPen(font, hint);
+    drawText(c, font, hint, x + 1, kHintTop + 1, kHintShadow);
+    drawText(c, font, hint, x, kHintTop, kWhite);
 }
 
 }  // namespace
@@ -295,7 +313,7 @@ Canvas drawTitle(const Font& font, const char* hint) {
     const Ramp glass = makeRamp(c, 245, 11, {10, 12, 16}, {40, 44, 54}, {110, 116, 130});
 
     drawSky(c, sky, cloud);
-    drawHills(c, far, near);
+    drawHills(c, far, near, hintBox(font, hint));
     drawLogo(c, font, gold, deep);
     spark(c, 40, 20, 4);
     spark(c, 286, 58, 3);

@@ -143,7 +143,7 @@ struct Backend {
     void (*keyUse)(KeyUse use) = nullptr;
     // The text console's font as a PSF1 file's bytes (systemConsoleFont on a
     // computer); none: characters show as bars. The core reads it once.
-    std::vector<std::uint8_t> consoleFont;
+    std::vector<std::uint8_t> consoleFont = {};
     // The stop signals the backend watches, waking its clock on each; the
     // core ends the run on one as a quit request does. None: the backend
     // takes no signals (the page has none, a replay is simply stopped).

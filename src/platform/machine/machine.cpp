@@ -153,8 +153,8 @@ Core& core() {
 
 void start(const Backend& backend) {
     Core& machine = core();
-    machine.~Core();
-    new (&machine) Core();
+    // Every run starts from the machine as it is made.
+    machine = Core();
     machine.backend = backend;
     machine.font = ConsoleFont(backend.consoleFont);
     machine.schedule.restart(backend.clock->now(), 0);

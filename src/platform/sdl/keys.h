@@ -7,8 +7,8 @@
 // keys work; the keys that type no character come from key presses.
 #pragma once
 
-#include <SDL2/SDL_gamecontroller.h>
-#include <SDL2/SDL_keycode.h>
+#include <SDL_gamecontroller.h>
+#include <SDL_keycode.h>
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Dodiruda developers
 // SPDX-License-Identifier: MIT
 
-#include "mainloop/main.h"
 #include "cli/programs.h"
+#include "mainloop/main.h"
 #include "mainloop/watch.h"
 #include "netclient/client.h"
 #include "platform/sdl/backend.h"
