@@ -278,6 +278,52 @@ class SentThroughTheLauncher(unittest.TestCase):
         self.assertIn("(from the build's default)", self.install.play("--server").stdout)
 
 
+class TheHostingGuide(unittest.TestCase):
+    """docs/hosting.md as a host and a friend follow it on one machine: the
+    server with the page and an absolute database path behind --trust-proxy,
+    a friend's launcher with only the setting, the keeper hiding a shell.
+    (Named to run after PlayedGameSent, which needs a list without the
+    played game's proof.)"""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp(dir=WORK)
+        cls.site = os.path.join(cls.work, "site")
+        os.makedirs(cls.site)
+        pathlib.Path(cls.site, "index.html").write_text("<!doctype html><title>Dodiruda</title>")
+        cls.host = netserver.Server(SERVER, DATABASE, cls.work, "--trust-proxy", "--site", cls.site)
+        cls.url = "http://127.0.0.1:%d/" % cls.host.port
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.host.stop()
+        shutil.rmtree(cls.work)
+
+    def test_a_friend_sends_with_the_setting_alone_and_the_keeper_hides(self):
+        self.assertEqual(netserver.request(self.host.port, "GET", "/play/").status, 200)
+        friend = Launcher(self.work)
+        made = friend.play("--server", self.url)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        for start in (GOLDEN / "whole_game.start").iterdir():
+            shutil.copy(start, friend.folder)
+        play_whole_game(friend.folder)
+        sent = friend.play("--send")
+        self.assertEqual(sent.returncode, 0, sent.stderr)
+        self.assertIn("Sent to %s:" % self.url, sent.stdout)
+        self.assertRegex(sent.stdout, r"\n  %s  %d \(level %d\): verified" % (NAME, SCORE, LEVEL))
+
+        picture = bytearray(pathlib.Path(friend.folder, "harmaa.pcx").read_bytes())
+        picture[-2] ^= 1
+        pathlib.Path(friend.folder, "vieras.pcx").write_bytes(bytes(picture))
+        put = friend.play("--put-shell", "vieras")
+        self.assertEqual(put.returncode, 0, put.stderr)
+        self.assertIn("vieras", friend.play("--shells").stdout)
+        hidden = run([SERVER, "hide", "shell", "vieras", "--db", DATABASE], self.work)
+        self.assertEqual(hidden.returncode, 0, hidden.stderr)
+        self.assertEqual(netserver.request(self.host.port, "GET", "/shells/vieras.pcx").status, 404)
+        self.assertNotIn("vieras", friend.play("--shells").stdout)
+
+
 class ShellFetched(unittest.TestCase):
     """A shell sent to the gallery, fetched by the game into a player's folder."""
 
