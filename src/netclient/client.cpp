@@ -211,9 +211,16 @@ Fetched postForm(const ServerAddress& server, const std::string& path, const std
     return exchange(server, std::move(request), kMaxAnswerBytes);
 }
 
-void unreadable(std::string_view server, std::FILE* err) {
+// The server's answer where it took the request and its JSON object holds
+// key as a value of that kind; nothing, once err has said why, otherwise.
+std::optional<json> answerHolding(const Fetched& fetched, std::string_view server, const char* key, json::value_t kind,
+                                  std::FILE* err) {
+    if (!answered(fetched, server, err)) return std::nullopt;
+    json answer = json::parse(fetched.body, nullptr, false);
+    if (answer.is_object() && answer.contains(key) && answer[key].type() == kind) return answer;
     std::fprintf(err, "dodiruda: the answer of %.*s could not be read\n", static_cast<int>(server.size()),
                  server.data());
+    return std::nullopt;
 }
 
 std::string stringField(const json& row, const char* key) {
@@ -309,16 +316,12 @@ int sendResults(std::string_view server, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "dodiruda: there is no data01.dat in this folder to send\n");
         return 1;
     }
-    const Fetched fetched = postForm(*address, "/api/results", files);
-    if (!answered(fetched, server, err)) return 1;
-    const json answer = json::parse(fetched.body, nullptr, false);
-    if (!answer.is_object() || !answer.contains("results") || !answer["results"].is_array()) {
-        unreadable(server, err);
-        return 1;
-    }
+    const std::optional<json> answer = answerHolding(postForm(*address, "/api/results", files), server, "results",
+                                                     json::value_t::array, err);
+    if (!answer) return 1;
     std::fprintf(out, "Sent to %.*s:\n", static_cast<int>(server.size()), server.data());
-    if (answer["results"].empty()) std::fprintf(out, "  no result of yours is in the table yet\n");
-    for (const json& row : answer["results"]) {
+    if ((*answer)["results"].empty()) std::fprintf(out, "  no result of yours is in the table yet\n");
+    for (const json& row : (*answer)["results"]) {
         if (row.is_object()) printResult(row, out);
     }
     return 0;
@@ -327,15 +330,11 @@ int sendResults(std::string_view server, std::FILE* out, std::FILE* err) {
 int listShells(std::string_view server, std::FILE* out, std::FILE* err) {
     const std::optional<ServerAddress> address = parsedAddress(server, err);
     if (!address) return 1;
-    const Fetched fetched = get(*address, "/api/shells", kMaxAnswerBytes);
-    if (!answered(fetched, server, err)) return 1;
-    const json answer = json::parse(fetched.body, nullptr, false);
-    if (!answer.is_object() || !answer.contains("shells") || !answer["shells"].is_array()) {
-        unreadable(server, err);
-        return 1;
-    }
+    const std::optional<json> answer = answerHolding(get(*address, "/api/shells", kMaxAnswerBytes), server, "shells",
+                                                     json::value_t::array, err);
+    if (!answer) return 1;
     int listed = 0;
-    for (const json& shell : answer["shells"]) {
+    for (const json& shell : (*answer)["shells"]) {
         if (!shell.is_object()) continue;
         const std::string name = stringField(shell, "name");
         if (!protocol::fitsGalleryName(name)) continue;
@@ -364,14 +363,12 @@ int getShell(std::string_view name, std::string_view server, std::FILE* out, std
             return 1;
         }
     }
-    const Fetched gallery = get(*address, "/api/shells", kMaxAnswerBytes);
-    if (!answered(gallery, server, err)) return 1;
-    const json answer = json::parse(gallery.body, nullptr, false);
+    const std::optional<json> answer = answerHolding(get(*address, "/api/shells", kMaxAnswerBytes), server, "shells",
+                                                     json::value_t::array, err);
+    if (!answer) return 1;
     const json* listed = nullptr;
-    if (answer.is_object() && answer.contains("shells") && answer["shells"].is_array()) {
-        for (const json& shell : answer["shells"]) {
-            if (shell.is_object() && sameNames(stringField(shell, "name"), name)) listed = &shell;
-        }
+    for (const json& shell : (*answer)["shells"]) {
+        if (shell.is_object() && sameNames(stringField(shell, "name"), name)) listed = &shell;
     }
     if (listed == nullptr) {
         std::fprintf(err, "dodiruda: the gallery of %.*s has no shell %.*s\n", static_cast<int>(server.size()),
@@ -428,13 +425,9 @@ int putShell(std::string_view name, std::string_view server, std::FILE* out, std
         return 1;
     }
     const Fetched fetched = postForm(*address, "/api/shells", files);
-    if (!answered(fetched, server, err)) return 1;
-    const json answer = json::parse(fetched.body, nullptr, false);
-    if (!answer.is_object() || !answer.contains("name") || !answer["name"].is_string()) {
-        unreadable(server, err);
-        return 1;
-    }
-    const std::string stored = printable(answer["name"].get<std::string>());
+    const std::optional<json> answer = answerHolding(fetched, server, "name", json::value_t::string, err);
+    if (!answer) return 1;
+    const std::string stored = printable((*answer)["name"].get<std::string>());
     const char* with = files.size() > 1 ? " with its colours" : "";
     if (fetched.status == 201) {
         std::fprintf(out, "%s.pcx%s added to the gallery of %.*s\n", stored.c_str(), with,

@@ -70,8 +70,7 @@ std::optional<std::string> chosenHomePage(const Environment& environment) {
     return chosen.url;
 }
 
-int setServer(std::optional<std::string_view> url, const Environment& environment, std::FILE* out,
-              std::FILE* err) {
+int setServer(std::optional<std::string_view> url, const Environment& environment, std::FILE* out, std::FILE* err) {
     const std::optional<std::string> file = settingFile(environment);
     if (!url) {
         const ChosenServer chosen = chooseServer(std::nullopt, environment);

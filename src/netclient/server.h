@@ -51,7 +51,6 @@ std::optional<std::string> chosenHomePage(const Environment& environment);
 // where that came from; with "default", removes the setting; with an http
 // or https address, writes it as the setting. The status the program ends
 // with.
-int setServer(std::optional<std::string_view> url, const Environment& environment, std::FILE* out,
-              std::FILE* err);
+int setServer(std::optional<std::string_view> url, const Environment& environment, std::FILE* out, std::FILE* err);
 
 }  // namespace netclient

@@ -40,8 +40,8 @@ std::size_t decoded(std::string_view text, char32_t& point) {
 }
 
 bool steers(char32_t point) {
-    return point < 0x20 || point == 0x7F || (point >= 0x80 && point <= 0x9F) ||
-           (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069);
+    return point < 0x20 || point == 0x7F || (point >= 0x80 && point <= 0x9F) || (point >= 0x202A && point <= 0x202E) ||
+           (point >= 0x2066 && point <= 0x2069);
 }
 
 }  // namespace
@@ -54,7 +54,8 @@ std::string printable(std::string_view text) {
         char32_t point = 0;
         const std::size_t length = decoded(text, point);
         if (length == 0 || (length == 1 && steers(point))) {
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(static_cast<std::uint8_t>(text[0])));
+            std::snprintf(escaped, sizeof escaped, "\\x%02X",
+                          static_cast<unsigned>(static_cast<std::uint8_t>(text[0])));
             shown += escaped;
             text.remove_prefix(1);
             continue;
