@@ -73,7 +73,7 @@ package() {
         >"$work/deb/build.log" 2>&1 || { tail -40 "$work/deb/build.log" >&2; return 1; }
     ls "$work"/deb/dodiruda_*.deb "$work"/deb/dodiruda-net_*.deb >/dev/null
     # The replay runner that proves a player's replays comes with the game.
-    dpkg-deb -c "$work"/deb/dodiruda_*.deb | grep -q '/usr/games/dodiruda-replay$' ||
+    dpkg-deb -c "$work"/deb/dodiruda_*.deb | grep '/usr/games/dodiruda-replay$' >/dev/null ||
         { echo "the game's package has no dodiruda-replay" >&2; return 1; }
 }
 
