@@ -6,7 +6,7 @@
 # should catch each: a fault that every test lets through is a behaviour no
 # test pins. Each fault is put back before the next, and on every way out;
 # the build is rebuilt clean at the end. A fault marked "equivalent" cannot
-# be seen through the headless machine; HACKING.md ("Planted faults") says
+# be seen through the headless machine; docs/testing.md ("Planted faults") says
 # why.
 #
 #   tools/plant-faults.sh BUILD_DIR [NUMBER...]   (a build configured as ./test does; all faults by default)
@@ -107,7 +107,7 @@ while IFS= read -r row; do
             echo "fault $number: no test matches $pattern: the table needs updating" >&2
             broken+=("$number")
         elif [ "$kind" = equivalent ]; then
-            echo "fault $number ($file:$at) passes the tests: equivalent, see HACKING.md"
+            echo "fault $number ($file:$at) passes the tests: equivalent, see docs/testing.md"
             equivalent+=("$number")
         else
             echo "fault $number ($file:$at) SURVIVES: $planted_line"

@@ -8,7 +8,7 @@
 // root), a symbolic link loop, and paths. Every case runs in a child process
 // of its own under a time limit, so that a reader that hangs or crashes shows
 // as such; the child describes in one line what the game did, and each table
-// gives the line expected. The README's table of bad files lists the same cases.
+// gives the line expected. docs/hostile-files.md lists the same cases.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
