@@ -10,6 +10,7 @@
 #include "files/replace.h"
 #include "netclient/client.h"
 #include "netclient/terminal.h"
+#include "texts/texts.h"
 
 namespace netclient {
 namespace {
@@ -68,6 +69,10 @@ std::optional<std::string> chosenHomePage(const Environment& environment) {
     const ChosenServer chosen = chooseServer(std::nullopt, environment);
     if (chosen.source == Source::Build || !splitServerAddress(chosen.url)) return std::nullopt;
     return chosen.url;
+}
+
+void nameOnEndPage(const Environment& environment) {
+    if (const std::optional<std::string> server = chosenHomePage(environment)) texts::setHomePage(*server);
 }
 
 int setServer(std::optional<std::string_view> url, const Environment& environment, std::FILE* out, std::FILE* err) {

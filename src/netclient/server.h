@@ -46,6 +46,8 @@ ChosenServer chooseServer(std::optional<std::string_view> given, const Environme
 // setting chooses, where it is an address the client takes; nothing where
 // the build's default is used.
 std::optional<std::string> chosenHomePage(const Environment& environment);
+// Puts that server on the end page, where there is one.
+void nameOnEndPage(const Environment& environment);
 
 // What `--server [URL]` does: without URL, says which server is used and
 // where that came from; with "default", removes the setting; with an http

@@ -236,6 +236,9 @@ TEST_F(ServerChoiceTest, TheSettingIsWrittenSaidAndRemoved) {
     EXPECT_EQ(readFile(setting()), "http://friend:8090/\n");
     EXPECT_EQ(said(std::nullopt, 0), "http://friend:8090/ (from " + setting() + ")\n");
     EXPECT_EQ(netclient::chosenHomePage(env), "http://friend:8090/");
+    netclient::nameOnEndPage(env);
+    EXPECT_EQ(texts::get(texts::LoppuKotisivu), std::string(28, ' ') + "http://friend:8090/   ");
+    texts::setHomePage(netclient::defaultServer());
     said("default", 0);
     EXPECT_FALSE(std::filesystem::exists(setting()));
     EXPECT_EQ(netclient::chosenHomePage(env), std::nullopt);

@@ -7,15 +7,13 @@
 #include "netclient/client.h"
 #include "netclient/server.h"
 #include "platform/sdl/backend.h"
-#include "texts/texts.h"
 
 int main(int argc, char** argv) {
     const cli::Parsed parsed = cli::parse(cli::game(), argc, argv);
     if (parsed.exitStatus) return *parsed.exitStatus;
     if (!cli::chooseLanguage(cli::game(), parsed.arguments)) return 2;
     if (const std::optional<int> status = netclient::runNetCommand(cli::game(), parsed.arguments)) return *status;
-    const netclient::Environment environment = netclient::Environment::ofProcess();
-    if (const std::optional<std::string> server = netclient::chosenHomePage(environment)) texts::setHomePage(*server);
+    netclient::nameOnEndPage(netclient::Environment::ofProcess());
     int watch = 0;
     if (!cli::watchEntry(cli::game(), parsed.arguments, watch)) return 2;
     if (watch != 0 && !canWatch(watch)) return 1;
