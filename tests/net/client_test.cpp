@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "cli/programs.h"
+#include "files/create.h"
 #include "netclient/server.h"
 #include "netclient/terminal.h"
 #include "support/game_test.h"
@@ -269,6 +270,23 @@ TEST(ServerLinkTest, ALinkOfAnotherUsersIsNotWrittenThrough) {
     EXPECT_NE(said.find("is a link of"), std::string::npos) << said;
     EXPECT_EQ(readFile(keys.string()), "mine\n");
     std::filesystem::remove_all(home);
+}
+
+// A fetched file lands only where nothing is, not even a link leading nowhere.
+TEST_F(NetClientTest, AFetchedFileIsCreatedOnlyWhereNothingIs) {
+    writeFile("mine.pcx", "mine");
+    std::filesystem::create_symlink(dir / "planted", dir / "link.pcx");
+    EXPECT_NE(createNewFile("mine.pcx", "fetched"), std::nullopt);
+    EXPECT_EQ(readFile("mine.pcx"), "mine");
+    EXPECT_NE(createNewFile("link.pcx", "fetched"), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(dir / "planted"));
+    EXPECT_EQ(createNewFile("new.pcx", "fetched"), std::nullopt);
+    EXPECT_EQ(readFile("new.pcx"), "fetched");
+    EXPECT_EQ(std::filesystem::status(dir / "new.pcx").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms(0644));
+    // No temporary file is left beside them.
+    const auto files = std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator());
+    EXPECT_EQ(files, 3);
 }
 
 TEST(EndPageTest, TheHomePageLineNamesTheChosenServer) {
