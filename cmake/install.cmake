@@ -1,7 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The Dodiruda developers
 # SPDX-License-Identifier: MIT
 
-# What `cmake --install` puts into the prefix: the game and dodiruda-assets,
+# What `cmake --install` puts into the prefix: the game, dodiruda-assets and
+# dodiruda-replay,
 # the pictures read-only under the data directory, the launcher that fills
 # the player's folder from them and starts the game there, the desktop entry,
 # its icon, the AppStream metainfo and the manual pages. Every place follows
@@ -54,6 +55,14 @@ if(DODIRUDA_SDL)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/${dodiruda_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${dodiruda_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   install(FILES ${dodiruda_icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+endif()
+
+# The replay runner, which proves the replays the game keeps; it needs no window.
+if(DODIRUDA_REPLAY)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/dodiruda-replay.6.in ${CMAKE_CURRENT_BINARY_DIR}/man/dodiruda-replay.6
+                 @ONLY)
+  install(TARGETS dodiruda-replay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/man/dodiruda-replay.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 endif()
 
 # The net server, in a package of its own: the program, its manual page and

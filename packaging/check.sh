@@ -72,6 +72,9 @@ package() {
     (cd "$work/deb/src" && DEB_BUILD_OPTIONS="parallel=${DODIRUDA_JOBS:-$(nproc)} nocheck" dpkg-buildpackage -b -us -uc) \
         >"$work/deb/build.log" 2>&1 || { tail -40 "$work/deb/build.log" >&2; return 1; }
     ls "$work"/deb/dodiruda_*.deb "$work"/deb/dodiruda-net_*.deb >/dev/null
+    # The replay runner that proves a player's replays comes with the game.
+    dpkg-deb -c "$work"/deb/dodiruda_*.deb | grep '/usr/games/dodiruda-replay$' >/dev/null ||
+        { echo "the game's package has no dodiruda-replay" >&2; return 1; }
 }
 
 lint_package() {

@@ -16,6 +16,8 @@ constexpr std::string_view kGameHelp =
     "       dodiruda --send [URL]\n"
     "       dodiruda --shells [URL]\n"
     "       dodiruda --get-shell NAME [URL]\n"
+    "       dodiruda --put-shell NAME [URL]\n"
+    "       dodiruda --server [URL | default]\n"
     "Plays Dodiruda, a worm game on the display of a mobile phone, in a window.\n"
     "\n"
     "The game reads and writes only in the current directory: the pictures\n"
@@ -40,9 +42,16 @@ constexpr std::string_view kGameHelp =
     "  --get-shell NAME\n"
     "                 add shell NAME and its colours from the gallery to this\n"
     "                 folder as your own files, never over a file of yours\n"
-    "  URL            the net list's server (default " DODIRUDA_NET_URL
-    ");\n"
-    "                 nothing is ever sent unless you ask\n"
+    "  --put-shell NAME\n"
+    "                 send this folder's shell NAME.pcx, with NAME.pal where\n"
+    "                 there is one, to the gallery\n"
+    "  --server       say which server is used and why; with URL, make URL\n"
+    "                 your server; with default, go back to the build's\n"
+    "  URL            the net list's server; without one, DODIRUDA_SERVER,\n"
+    "                 else the first line of\n"
+    "                 ${XDG_CONFIG_HOME:-~/.config}/dodiruda/server, else\n"
+    "                 " DODIRUDA_NET_URL
+    "; nothing is ever sent unless you ask\n"
     "  -h, --help     show this help and exit\n"
     "  --version      show the version and exit\n";
 
@@ -112,7 +121,8 @@ constexpr std::string_view kNetHelp =
     "  --version              show the version and exit\n";
 
 constexpr std::array kGameOptions{Option{"--lang", true}, Option{"--watch", false, true}, Option{"--send"},
-                                  Option{"--shells"}, Option{"--get-shell", true}};
+                                  Option{"--shells"},     Option{"--get-shell", true},    Option{"--put-shell", true},
+                                  Option{"--server"}};
 constexpr std::array kPageOptions{Option{"--lang", true}, Option{"--watch", true}};
 constexpr std::array kAssetsOptions{Option{"--force"}, Option{"--template"}};
 constexpr std::array kReplayOptions{Option{"--epoch", true}, Option{"--speaker-log", true},

@@ -3,34 +3,31 @@
 
 #include "netclient/client.h"
 
-#include <fcntl.h>
 #include <httplib.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 #include <thread>
+#include <tuple>
+#include <vector>
 
+#include "files/create.h"
 #include "files/files.h"
-#include "files/replace.h"
+#include "netclient/server.h"
+#include "netclient/terminal.h"
+#include "protocol/protocol.h"
 #include "scores/sha256.h"
 
-namespace net {
+namespace netclient {
 namespace {
 
 using nlohmann::json;
 
-// No game file comes near this; the server refuses more anyway.
-constexpr std::size_t kMaxSentFile = 128 * 1024;
-constexpr std::size_t kMaxAnswer = 1024 * 1024;
-constexpr std::size_t kMaxShell = 128 * 1024;
-constexpr std::size_t kMaxColours = 16 * 1024;
+using protocol::kMaxAnswerBytes;
 constexpr int kConnectSeconds = 10;
 constexpr int kTransferSeconds = 30;
 constexpr std::chrono::seconds kExchangeMost{60};
@@ -137,7 +134,7 @@ Fetched get(const ServerAddress& server, const std::string& path, std::size_t li
 std::string refusal(const Fetched& fetched) {
     const json answer = json::parse(fetched.body, nullptr, false);
     if (answer.is_object() && answer.contains("error") && answer["error"].is_string()) {
-        return answer["error"].get<std::string>();
+        return printable(answer["error"].get<std::string>());
     }
     return "it answered with status " + std::to_string(fetched.status);
 }
@@ -156,29 +153,36 @@ bool answered(const Fetched& fetched, std::string_view server, std::FILE* err) {
     return true;
 }
 
-bool parsedAddress(std::string_view url, ServerAddress& address, std::FILE* err) {
-    if (splitServerAddress(url, address)) return true;
-    std::fprintf(err, "dodiruda: '%.*s' is no http or https address\n", static_cast<int>(url.size()), url.data());
-    return false;
+std::optional<ServerAddress> parsedAddress(std::string_view url, std::FILE* err) {
+    std::optional<ServerAddress> address = splitServerAddress(url);
+    if (!address) std::fprintf(err, "dodiruda: '%s' is no http or https address\n", printable(url).c_str());
+    return address;
 }
 
 // A file of the folder as the game finds it (in any letter case), up to
-// kMaxSentFile bytes; nothing when there is no such plain file.
-std::optional<std::string> folderFile(std::string_view name, bool& tooLarge) {
+// limit bytes; nothing when there is no such plain file.
+std::optional<std::string> folderFile(std::string_view name, std::size_t limit, bool& tooLarge) {
     const std::optional<std::string> found = findFile(name);
-    std::optional<std::string> bytes = found ? readPlainFile(found->c_str(), kMaxSentFile) : std::nullopt;
-    if (!bytes || bytes->size() <= kMaxSentFile) return bytes;
+    std::optional<std::string> bytes = found ? readPlainFile(found->c_str(), limit) : std::nullopt;
+    if (!bytes || bytes->size() <= limit) return bytes;
     tooLarge = true;
     return std::nullopt;
 }
 
-std::string multipartBody(const std::vector<std::pair<std::string, std::string>>& files, const std::string& boundary) {
+// One file of a form: its field, the file name it is sent under, its bytes.
+struct FormFile {
+    std::string field;
+    std::string name;
+    std::string bytes;
+};
+
+std::string multipartBody(const std::vector<FormFile>& files, const std::string& boundary) {
     std::string body;
-    for (const auto& [name, bytes] : files) {
+    for (const FormFile& file : files) {
         body += "--" + boundary + "\r\n";
-        body += "Content-Disposition: form-data; name=\"" + name + "\"; filename=\"" + name + "\"\r\n";
+        body += "Content-Disposition: form-data; name=\"" + file.field + "\"; filename=\"" + file.name + "\"\r\n";
         body += "Content-Type: application/octet-stream\r\n\r\n";
-        body += bytes;
+        body += file.bytes;
         body += "\r\n";
     }
     body += "--" + boundary + "--\r\n";
@@ -186,15 +190,37 @@ std::string multipartBody(const std::vector<std::pair<std::string, std::string>>
 }
 
 // A boundary that no file's bytes contain, so the form cannot be misread.
-std::string boundaryFor(const std::vector<std::pair<std::string, std::string>>& files) {
+std::string boundaryFor(const std::vector<FormFile>& files) {
     std::random_device seed;
     std::mt19937_64 random(seed());
     for (;;) {
         const std::string boundary = "dodiruda-" + std::to_string(random());
         bool inside = false;
-        for (const auto& file : files) inside = inside || file.second.find(boundary) != std::string::npos;
+        for (const FormFile& file : files) inside = inside || file.bytes.find(boundary) != std::string::npos;
         if (!inside) return boundary;
     }
+}
+
+Fetched postForm(const ServerAddress& server, const std::string& path, const std::vector<FormFile>& files) {
+    const std::string boundary = boundaryFor(files);
+    httplib::Request request;
+    request.method = "POST";
+    request.path = path;
+    request.body = multipartBody(files, boundary);
+    request.set_header("Content-Type", "multipart/form-data; boundary=" + boundary);
+    return exchange(server, std::move(request), kMaxAnswerBytes);
+}
+
+// The server's answer where it took the request and its JSON object holds
+// key as a value of that kind; nothing, once err has said why, otherwise.
+std::optional<json> answerHolding(const Fetched& fetched, std::string_view server, const char* key, json::value_t kind,
+                                  std::FILE* err) {
+    if (!answered(fetched, server, err)) return std::nullopt;
+    json answer = json::parse(fetched.body, nullptr, false);
+    if (answer.is_object() && answer.contains(key) && answer[key].type() == kind) return answer;
+    std::fprintf(err, "dodiruda: the answer of %.*s could not be read\n", static_cast<int>(server.size()),
+                 server.data());
+    return std::nullopt;
 }
 
 std::string stringField(const json& row, const char* key) {
@@ -206,7 +232,7 @@ long long numberField(const json& row, const char* key) {
 }
 
 void printResult(const json& row, std::FILE* out) {
-    std::string line = stringField(row, "name");
+    std::string line = printable(stringField(row, "name"));
     line += "  " + std::to_string(numberField(row, "score"));
     line += " (level " + std::to_string(numberField(row, "level")) + "): ";
     if (row.contains("verified") && row["verified"].is_boolean() && row["verified"].get<bool>()) {
@@ -215,147 +241,134 @@ void printResult(const json& row, std::FILE* out) {
             line += ", place " + std::to_string(row["place"].get<long long>()) + " on the net list";
         }
     } else {
-        const std::string why = stringField(row, "why");
+        const std::string why = printable(stringField(row, "why"));
         line += "not verified" + (why.empty() ? std::string() : ": " + why);
     }
     std::fprintf(out, "  %s\n", line.c_str());
 }
 
-bool fitsShellName(std::string_view name) {
-    if (name.empty() || name.size() > 8) return false;
-    for (const char c : name) {
-        const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (!letterOrDigit && c != '_' && c != '-') return false;
+// Why a name is no gallery shell's, as the player can mend it; empty when it is one.
+std::string brokenNameRule(std::string_view name) {
+    if (protocol::fitsGalleryName(name)) return {};
+    std::string why;
+    const std::size_t dot = name.rfind('.');
+    if (name.empty()) {
+        why = "it is empty";
+    } else if (dot != std::string_view::npos && sameNames(name.substr(dot), ".pcx")) {
+        why = "give it without .pcx";
+    } else if (name.size() > protocol::kMaxShellNameLength) {
+        why = "it has " + std::to_string(name.size()) + " characters, and a gallery shell's name at most " +
+              std::to_string(protocol::kMaxShellNameLength);
+    } else {
+        for (const char c : name) {
+            if (protocol::fitsGalleryName(std::string_view(&c, 1))) continue;
+            why = "it holds '" + printable(std::string_view(&c, 1)) +
+                  "', and a gallery shell's name only letters A-Z and a-z, digits, _ and -";
+            break;
+        }
     }
-    return true;
+    return "'" + printable(name) + "' is no shell name: " + why;
 }
 
-// Writes a file that must not be there yet: into a temporary name of its own,
-// then linked to its name, which fails rather than replace anything that
-// appeared meanwhile.
-bool createNewFile(const std::string& name, std::string_view bytes, std::FILE* err) {
-    std::string temporary = "." + name + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        std::fprintf(err, "dodiruda: %s was not saved: %s\n", name.c_str(), std::strerror(errno));
-        return false;
-    }
-    const bool written = writeAll(fd, bytes) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
-    // The error of the call that failed, before close and unlink set their own.
-    int error = errno;
-    ::close(fd);
-    const bool linked = written && ::link(temporary.c_str(), name.c_str()) == 0;
-    if (written) error = errno;
-    ::unlink(temporary.c_str());
-    if (!linked) std::fprintf(err, "dodiruda: %s was not saved: %s\n", name.c_str(), std::strerror(error));
-    return linked;
+bool savedNew(const std::string& name, std::string_view bytes, std::FILE* err) {
+    const std::optional<std::string> failure = createNewFile(name, bytes);
+    if (failure) std::fprintf(err, "dodiruda: %s was not saved: %s\n", name.c_str(), failure->c_str());
+    return !failure;
 }
 
 }  // namespace
 
-std::string_view defaultServer() { return DODIRUDA_NET_URL; }
-
-bool splitServerAddress(std::string_view url, ServerAddress& address) {
+std::optional<ServerAddress> splitServerAddress(std::string_view url) {
+    // Printable ASCII only: an address is shown on the terminal and on the end page.
+    for (const char c : url) {
+        if (c <= ' ' || c > '~') return std::nullopt;
+    }
     std::size_t schemeEnd = url.find("://");
-    if (schemeEnd == std::string_view::npos) return false;
+    if (schemeEnd == std::string_view::npos) return std::nullopt;
     const std::string_view scheme = url.substr(0, schemeEnd);
-    if (scheme != "http" && scheme != "https") return false;
+    if (scheme != "http" && scheme != "https") return std::nullopt;
     const std::string_view rest = url.substr(schemeEnd + 3);
     const std::size_t slash = rest.find('/');
     const std::string_view authority = rest.substr(0, slash);
-    if (authority.empty() || authority.find_first_of("@?# ") != std::string_view::npos) return false;
+    if (authority.empty() || authority.find_first_of("@?# ") != std::string_view::npos) return std::nullopt;
     std::string_view path = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
-    if (path.find_first_of("?# ") != std::string_view::npos) return false;
+    if (path.find_first_of("?# ") != std::string_view::npos) return std::nullopt;
     while (!path.empty() && path.back() == '/') path.remove_suffix(1);
-    address.origin = std::string(scheme) + "://" + std::string(authority);
-    address.pathPrefix = std::string(path);
-    return true;
+    return ServerAddress{std::string(scheme) + "://" + std::string(authority), std::string(path)};
 }
 
 int sendResults(std::string_view server, std::FILE* out, std::FILE* err) {
-    ServerAddress address;
-    if (!parsedAddress(server, address, err)) return 1;
-    std::vector<std::pair<std::string, std::string>> files;
-    for (const char* name : {"data01.dat", "kiru.dat", "data01.rpl"}) {
+    const std::optional<ServerAddress> address = parsedAddress(server, err);
+    if (!address) return 1;
+    std::vector<FormFile> files;
+    for (const auto& [name, limit] :
+         {std::pair{"data01.dat", protocol::kMaxScoreFileBytes}, std::pair{"kiru.dat", protocol::kMaxBestWormBytes},
+          std::pair{"data01.rpl", protocol::kMaxReplayFileBytes}}) {
         bool tooLarge = false;
-        std::optional<std::string> bytes = folderFile(name, tooLarge);
+        std::optional<std::string> bytes = folderFile(name, limit, tooLarge);
         if (tooLarge) {
             std::fprintf(err, "dodiruda: %s is larger than any the game writes; nothing was sent\n", name);
             return 1;
         }
-        if (bytes) files.emplace_back(name, std::move(*bytes));
+        if (bytes) files.push_back({name, name, std::move(*bytes)});
     }
-    if (files.empty() || files.front().first != "data01.dat") {
+    if (files.empty() || files.front().field != "data01.dat") {
         std::fprintf(err, "dodiruda: there is no data01.dat in this folder to send\n");
         return 1;
     }
-    const std::string boundary = boundaryFor(files);
-    httplib::Request request;
-    request.method = "POST";
-    request.path = "/api/results";
-    request.body = multipartBody(files, boundary);
-    request.set_header("Content-Type", "multipart/form-data; boundary=" + boundary);
-    const Fetched fetched = exchange(address, std::move(request), kMaxAnswer);
-    if (!answered(fetched, server, err)) return 1;
-    const json answer = json::parse(fetched.body, nullptr, false);
-    if (!answer.is_object() || !answer.contains("results") || !answer["results"].is_array()) {
-        std::fprintf(err, "dodiruda: the answer of %.*s could not be read\n", static_cast<int>(server.size()),
-                     server.data());
-        return 1;
-    }
+    const std::optional<json> answer = answerHolding(postForm(*address, "/api/results", files), server, "results",
+                                                     json::value_t::array, err);
+    if (!answer) return 1;
     std::fprintf(out, "Sent to %.*s:\n", static_cast<int>(server.size()), server.data());
-    if (answer["results"].empty()) std::fprintf(out, "  no result of yours is in the table yet\n");
-    for (const json& row : answer["results"]) {
+    if ((*answer)["results"].empty()) std::fprintf(out, "  no result of yours is in the table yet\n");
+    for (const json& row : (*answer)["results"]) {
         if (row.is_object()) printResult(row, out);
     }
     return 0;
 }
 
 int listShells(std::string_view server, std::FILE* out, std::FILE* err) {
-    ServerAddress address;
-    if (!parsedAddress(server, address, err)) return 1;
-    const Fetched fetched = get(address, "/api/shells", kMaxAnswer);
-    if (!answered(fetched, server, err)) return 1;
-    const json answer = json::parse(fetched.body, nullptr, false);
-    if (!answer.is_object() || !answer.contains("shells") || !answer["shells"].is_array()) {
-        std::fprintf(err, "dodiruda: the answer of %.*s could not be read\n", static_cast<int>(server.size()),
-                     server.data());
-        return 1;
-    }
-    for (const json& shell : answer["shells"]) {
+    const std::optional<ServerAddress> address = parsedAddress(server, err);
+    if (!address) return 1;
+    const std::optional<json> answer = answerHolding(get(*address, "/api/shells", kMaxAnswerBytes), server, "shells",
+                                                     json::value_t::array, err);
+    if (!answer) return 1;
+    int listed = 0;
+    for (const json& shell : (*answer)["shells"]) {
         if (!shell.is_object()) continue;
         const std::string name = stringField(shell, "name");
-        if (!fitsShellName(name)) continue;
-        const std::string sent = stringField(shell, "sent").substr(0, 10);
+        if (!protocol::fitsGalleryName(name)) continue;
+        const std::string sent = printable(stringField(shell, "sent").substr(0, 10));
         const bool colours = shell.contains("colours") && shell["colours"].is_boolean() && shell["colours"].get<bool>();
         std::fprintf(out, "%-8s  %7lld bytes  %s%s\n", name.c_str(), numberField(shell, "bytes"), sent.c_str(),
                      colours ? "  with colours" : "");
+        ++listed;
+    }
+    if (listed == 0) {
+        std::fprintf(out, "The gallery of %.*s is empty.\n", static_cast<int>(server.size()), server.data());
     }
     return 0;
 }
 
 int getShell(std::string_view name, std::string_view server, std::FILE* out, std::FILE* err) {
-    if (!fitsShellName(name)) {
-        std::fprintf(err, "dodiruda: '%.*s' is no shell name (1-8 letters, digits, _ or -)\n",
-                     static_cast<int>(name.size()), name.data());
+    if (const std::string broken = brokenNameRule(name); !broken.empty()) {
+        std::fprintf(err, "dodiruda: %s\n", broken.c_str());
         return 2;
     }
-    ServerAddress address;
-    if (!parsedAddress(server, address, err)) return 1;
+    const std::optional<ServerAddress> address = parsedAddress(server, err);
+    if (!address) return 1;
     for (const std::string& file : {std::string(name) + ".pcx", std::string(name) + ".pal"}) {
         if (const std::optional<std::string> there = findFile(file)) {
-            std::fprintf(err, "dodiruda: this folder already has %s; it is left as it is\n", there->c_str());
+            std::fprintf(err, "dodiruda: this folder already has %s; it is left as it is\n", printable(*there).c_str());
             return 1;
         }
     }
-    const Fetched gallery = get(address, "/api/shells", kMaxAnswer);
-    if (!answered(gallery, server, err)) return 1;
-    const json answer = json::parse(gallery.body, nullptr, false);
+    const std::optional<json> answer = answerHolding(get(*address, "/api/shells", kMaxAnswerBytes), server, "shells",
+                                                     json::value_t::array, err);
+    if (!answer) return 1;
     const json* listed = nullptr;
-    if (answer.is_object() && answer.contains("shells") && answer["shells"].is_array()) {
-        for (const json& shell : answer["shells"]) {
-            if (shell.is_object() && sameNames(stringField(shell, "name"), name)) listed = &shell;
-        }
+    for (const json& shell : (*answer)["shells"]) {
+        if (shell.is_object() && sameNames(stringField(shell, "name"), name)) listed = &shell;
     }
     if (listed == nullptr) {
         std::fprintf(err, "dodiruda: the gallery of %.*s has no shell %.*s\n", static_cast<int>(server.size()),
@@ -366,7 +379,7 @@ int getShell(std::string_view name, std::string_view server, std::FILE* out, std
     const std::string stored = stringField(*listed, "name");
     const std::string picture = stored + ".pcx";
     const std::string colours = stored + ".pal";
-    const Fetched shell = get(address, "/shells/" + stored + ".pcx", kMaxShell);
+    const Fetched shell = get(*address, "/shells/" + stored + ".pcx", protocol::kMaxShellBytes);
     if (!answered(shell, server, err)) return 1;
     if (sha256Hex(shell.body) != stringField(*listed, "sha256")) {
         std::fprintf(err, "dodiruda: %s did not arrive as the gallery lists it; nothing was saved\n", picture.c_str());
@@ -374,32 +387,89 @@ int getShell(std::string_view name, std::string_view server, std::FILE* out, std
     }
     std::optional<Fetched> scheme;
     if (listed->contains("colours") && (*listed)["colours"].is_boolean() && (*listed)["colours"].get<bool>()) {
-        scheme = get(address, "/shells/" + stored + ".pal", kMaxColours);
+        scheme = get(*address, "/shells/" + stored + ".pal", protocol::kMaxColoursBytes);
         if (!answered(*scheme, server, err)) return 1;
     }
-    if (!createNewFile(picture, shell.body, err)) return 1;
+    if (!savedNew(picture, shell.body, err)) return 1;
     std::fprintf(out, "%s added\n", picture.c_str());
     if (scheme) {
-        if (!createNewFile(colours, scheme->body, err)) return 1;
+        if (!savedNew(colours, scheme->body, err)) return 1;
         std::fprintf(out, "%s added\n", colours.c_str());
+    }
+    return 0;
+}
+
+int putShell(std::string_view name, std::string_view server, std::FILE* out, std::FILE* err) {
+    if (const std::string broken = brokenNameRule(name); !broken.empty()) {
+        std::fprintf(err, "dodiruda: %s\n", broken.c_str());
+        return 2;
+    }
+    const std::optional<ServerAddress> address = parsedAddress(server, err);
+    if (!address) return 1;
+    std::vector<FormFile> files;
+    for (const auto& [field, extension, limit] : {std::tuple{"shell", ".pcx", protocol::kMaxShellBytes},
+                                                  std::tuple{"colours", ".pal", protocol::kMaxColoursBytes}}) {
+        const std::string file = std::string(name) + extension;
+        bool tooLarge = false;
+        std::optional<std::string> bytes = folderFile(file, limit, tooLarge);
+        if (tooLarge) {
+            std::fprintf(err, "dodiruda: %s is larger than the gallery takes (%zu KiB); nothing was sent\n",
+                         file.c_str(), limit / 1024);
+            return 1;
+        }
+        if (bytes) files.push_back({field, file, std::move(*bytes)});
+    }
+    if (files.empty() || files.front().field != "shell") {
+        std::fprintf(err, "dodiruda: there is no %.*s.pcx in this folder to send\n", static_cast<int>(name.size()),
+                     name.data());
+        return 1;
+    }
+    const Fetched fetched = postForm(*address, "/api/shells", files);
+    const std::optional<json> answer = answerHolding(fetched, server, "name", json::value_t::string, err);
+    if (!answer) return 1;
+    const std::string stored = printable((*answer)["name"].get<std::string>());
+    const char* with = files.size() > 1 ? " with its colours" : "";
+    if (fetched.status == 201) {
+        std::fprintf(out, "%s.pcx%s added to the gallery of %.*s\n", stored.c_str(), with,
+                     static_cast<int>(server.size()), server.data());
+    } else {
+        std::fprintf(out, "%s.pcx is in the gallery of %.*s already\n", stored.c_str(), static_cast<int>(server.size()),
+                     server.data());
     }
     return 0;
 }
 
 std::optional<int> runNetCommand(const cli::Program& program, const cli::Arguments& arguments) {
     const std::vector<std::string_view>& operands = arguments.operands;
-    const std::string_view server = operands.empty() ? defaultServer() : operands.front();
-    const int asked = arguments.has("--send") + arguments.has("--shells") + arguments.has("--get-shell");
-    if (asked > 1) return cli::usageError(program, "--send, --shells and --get-shell go one at a time");
+    const std::optional<std::string_view> operand = operands.empty()
+                                                        ? std::nullopt
+                                                        : std::optional<std::string_view>(operands.front());
+    int asked = 0;
+    for (const char* option : {"--send", "--shells", "--get-shell", "--put-shell", "--server"}) {
+        asked += arguments.has(option);
+    }
+    if (asked > 1) {
+        return cli::usageError(program, "--send, --shells, --get-shell, --put-shell and --server go one at a time");
+    }
+    const Environment environment = Environment::ofProcess();
+    if (arguments.has("--server")) return setServer(operand, environment, stdout, stderr);
+    if (asked == 0) {
+        if (operand) return cli::usageError(program, "unexpected argument '" + std::string(*operand) + "'");
+        return std::nullopt;
+    }
+    const ChosenServer chosen = chooseServer(operand, environment);
+    if (chosen.source != Source::CommandLine && !splitServerAddress(chosen.url)) {
+        std::fprintf(stderr, "dodiruda: '%s' (from %s) is no http or https address\n", printable(chosen.url).c_str(),
+                     printable(chosen.from).c_str());
+        return 1;
+    }
+    const std::string_view server = chosen.url;
     if (arguments.has("--send")) return sendResults(server, stdout, stderr);
     if (arguments.has("--shells")) return listShells(server, stdout, stderr);
     if (const std::optional<std::string_view> name = arguments.value("--get-shell")) {
         return getShell(*name, server, stdout, stderr);
     }
-    if (!operands.empty()) {
-        return cli::usageError(program, "unexpected argument '" + std::string(operands.front()) + "'");
-    }
-    return std::nullopt;
+    return putShell(*arguments.value("--put-shell"), server, stdout, stderr);
 }
 
-}  // namespace net
+}  // namespace netclient

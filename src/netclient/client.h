@@ -2,9 +2,11 @@
 // SPDX-License-Identifier: MIT
 
 // The game's side of the net list and the shell gallery: what `dodiruda
-// --send`, `--shells` and `--get-shell` do, in the current folder. Nothing is
-// ever sent unless the player asks; what comes back is read within limits of
-// size and time, and a fetched shell never lands over a file of the player's.
+// --send`, `--shells`, `--get-shell`, `--put-shell` and `--server` do, in the
+// current folder. Nothing is ever sent unless the player asks; what comes
+// back is read within limits of size and time and printed only as text that
+// cannot steer the terminal, and a fetched shell never lands over a file of
+// the player's.
 #pragma once
 
 #include <cstdio>
@@ -14,11 +16,7 @@
 
 #include "cli/options.h"
 
-namespace net {
-
-// Where the client goes when the player names no server: the address the
-// build was made for.
-std::string_view defaultServer();
+namespace netclient {
 
 // Sends the folder's data01.dat, with kiru.dat and data01.rpl where they are,
 // and prints on out what the list made of each result. 0 when the server took
@@ -26,7 +24,7 @@ std::string_view defaultServer();
 int sendResults(std::string_view server, std::FILE* out, std::FILE* err);
 
 // Prints the gallery: each shell's name, size, day it was sent, and whether
-// it has colours.
+// it has colours; or that it is empty.
 int listShells(std::string_view server, std::FILE* out, std::FILE* err);
 
 // Fetches shell NAME (NAME.pcx, and its NAME.pal where it has one) into the
@@ -34,18 +32,22 @@ int listShells(std::string_view server, std::FILE* out, std::FILE* err);
 // file of either name in any letter case.
 int getShell(std::string_view name, std::string_view server, std::FILE* out, std::FILE* err);
 
+// Sends the folder's shell NAME.pcx to the gallery, with NAME.pal where the
+// folder has one. NAME is checked against the gallery's rule first.
+int putShell(std::string_view name, std::string_view server, std::FILE* out, std::FILE* err);
+
 // What a command line of the game asks of the net, done: the status the
-// program ends with. Nothing when it asks for none of --send, --shells and
-// --get-shell, so the game is to start.
+// program ends with. Nothing when it asks for none of --send, --shells,
+// --get-shell, --put-shell and --server, so the game is to start.
 std::optional<int> runNetCommand(const cli::Program& program, const cli::Arguments& arguments);
 
 // A server address split for the HTTP client: "https://host:port" and the
 // path every route is put under ("" or "/prefix"). Nothing for an address
-// that is no http or https URL.
+// that is no http or https URL of printable ASCII.
 struct ServerAddress {
     std::string origin;
     std::string pathPrefix;
 };
-bool splitServerAddress(std::string_view url, ServerAddress& address);
+std::optional<ServerAddress> splitServerAddress(std::string_view url);
 
-}  // namespace net
+}  // namespace netclient

@@ -5,13 +5,15 @@
 #include "mainloop/main.h"
 #include "mainloop/watch.h"
 #include "netclient/client.h"
+#include "netclient/server.h"
 #include "platform/sdl/backend.h"
 
 int main(int argc, char** argv) {
     const cli::Parsed parsed = cli::parse(cli::game(), argc, argv);
     if (parsed.exitStatus) return *parsed.exitStatus;
     if (!cli::chooseLanguage(cli::game(), parsed.arguments)) return 2;
-    if (const std::optional<int> status = net::runNetCommand(cli::game(), parsed.arguments)) return *status;
+    if (const std::optional<int> status = netclient::runNetCommand(cli::game(), parsed.arguments)) return *status;
+    netclient::nameOnEndPage(netclient::Environment::ofProcess());
     int watch = 0;
     if (!cli::watchEntry(cli::game(), parsed.arguments, watch)) return 2;
     if (watch != 0 && !canWatch(watch)) return 1;

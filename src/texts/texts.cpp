@@ -3,6 +3,8 @@
 
 #include "texts/texts.h"
 
+#include <algorithm>
+
 #include <array>
 #include <cstdio>
 #include <string>
@@ -11,6 +13,8 @@ namespace texts {
 namespace {
 
 Language chosen = Language::Finnish;
+// The end page's home-page line where the player chose a server; empty for the build's.
+std::string homePage;
 
 // A text with the spaces written before and after it.
 struct Wording {
@@ -193,9 +197,21 @@ bool chooseLanguage(const char* program, const char* name) {
 
 std::string_view get(Id id, Language language) {
     if (id < 0 || id >= kTekstit) return {};
+    if (id == LoppuKotisivu && !homePage.empty()) return homePage;
     return spelled()[(language == Language::English ? kTekstit : 0) + id];
 }
 
 std::string_view get(Id id) { return get(id, chosen); }
+
+void setHomePage(std::string_view address) {
+    // Where the build's server stands, as far as the line stays within the
+    // 80 columns of the console.
+    const Wording& line = kEntries[LoppuKotisivu].finnish;
+    const std::size_t room = 80 - static_cast<std::size_t>(line.trailing);
+    const std::size_t leading = address.size() >= room
+                                    ? 0
+                                    : std::min(static_cast<std::size_t>(line.leading), room - address.size());
+    homePage = spelledOut({static_cast<int>(leading), address, line.trailing});
+}
 
 }  // namespace texts

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace texts {
@@ -126,5 +127,9 @@ enum Id : int {
 std::string_view get(Id id);
 // The text in a given language.
 std::string_view get(Id id, Language language);
+
+// The end page's home page becomes address (plain ASCII, as a server address
+// the player chose is), in place of the build's server, in every language.
+void setHomePage(std::string_view address);
 
 }  // namespace texts

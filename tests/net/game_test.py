@@ -248,6 +248,81 @@ class SentThroughTheLauncher(unittest.TestCase):
         self.assertEqual(request("GET", "/results/%d/worm.png" % row["id"])[2][:8], b"\x89PNG\r\n\x1a\n")
         self.assertFalse({"data01.dat", "data01.rpl", "kiru.dat"} & self.install.recorded())
 
+    def test_the_setting_chooses_the_server_and_the_environment_comes_first(self):
+        setting = os.path.join(self.install.env["HOME"], ".config", "dodiruda", "server")
+        said = self.install.play("--server")
+        self.assertEqual((said.returncode, said.stderr), (0, ""))
+        self.assertRegex(said.stdout, r"^https?://\S+ \(from the build's default\)\n$")
+        refused = self.install.play("--server", "ftp://127.0.0.1/")
+        self.assertEqual(refused.returncode, 2)
+        self.assertFalse(os.path.exists(setting))
+        made = self.install.play("--server", url())
+        self.assertEqual(made.returncode, 0, made.stderr)
+        with open(setting) as written:
+            self.assertEqual(written.read(), url() + "\n")
+        self.assertEqual(self.install.play("--server").stdout, "%s (from %s)\n" % (url(), setting))
+        # With only the setting, the launcher's send and the gallery go to it.
+        shells = self.install.play("--shells")
+        self.assertEqual(shells.returncode, 0, shells.stderr)
+        env = dict(self.install.env, DODIRUDA_SERVER="http://127.0.0.1:1/")
+        elsewhere = run([os.path.join(self.install.prefix, "bin", "dodiruda-play"), "--shells"], WORK, env=env)
+        self.assertEqual(elsewhere.returncode, 1)
+        self.assertIn("http://127.0.0.1:1/ could not be reached", elsewhere.stderr)
+        env["DODIRUDA_SERVER"] = "javascript:alert(1)"
+        wrong = run([os.path.join(self.install.prefix, "bin", "dodiruda-play"), "--shells"], WORK, env=env)
+        self.assertEqual(wrong.stderr, "dodiruda: 'javascript:alert(1)' (from DODIRUDA_SERVER) is no http or https "
+                         "address\n")
+        gone = self.install.play("--server", "default")
+        self.assertEqual(gone.returncode, 0, gone.stderr)
+        self.assertFalse(os.path.exists(setting))
+        self.assertIn("(from the build's default)", self.install.play("--server").stdout)
+
+
+class TheHostingGuide(unittest.TestCase):
+    """docs/hosting.md as a host and a friend follow it on one machine: the
+    server with the page and an absolute database path behind --trust-proxy,
+    a friend's launcher with only the setting, the keeper hiding a shell.
+    (Named to run after PlayedGameSent, which needs a list without the
+    played game's proof.)"""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp(dir=WORK)
+        cls.site = os.path.join(cls.work, "site")
+        os.makedirs(cls.site)
+        pathlib.Path(cls.site, "index.html").write_text("<!doctype html><title>Dodiruda</title>")
+        cls.host = netserver.Server(SERVER, DATABASE, cls.work, "--trust-proxy", "--site", cls.site)
+        cls.url = "http://127.0.0.1:%d/" % cls.host.port
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.host.stop()
+        shutil.rmtree(cls.work)
+
+    def test_a_friend_sends_with_the_setting_alone_and_the_keeper_hides(self):
+        self.assertEqual(netserver.request(self.host.port, "GET", "/play/").status, 200)
+        friend = Launcher(self.work)
+        made = friend.play("--server", self.url)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        for start in (GOLDEN / "whole_game.start").iterdir():
+            shutil.copy(start, friend.folder)
+        play_whole_game(friend.folder)
+        sent = friend.play("--send")
+        self.assertEqual(sent.returncode, 0, sent.stderr)
+        self.assertIn("Sent to %s:" % self.url, sent.stdout)
+        self.assertRegex(sent.stdout, r"\n  %s  %d \(level %d\): verified" % (NAME, SCORE, LEVEL))
+
+        picture = bytearray(pathlib.Path(friend.folder, "harmaa.pcx").read_bytes())
+        picture[-2] ^= 1
+        pathlib.Path(friend.folder, "vieras.pcx").write_bytes(bytes(picture))
+        put = friend.play("--put-shell", "vieras")
+        self.assertEqual(put.returncode, 0, put.stderr)
+        self.assertIn("vieras", friend.play("--shells").stdout)
+        hidden = run([SERVER, "hide", "shell", "vieras", "--db", DATABASE], self.work)
+        self.assertEqual(hidden.returncode, 0, hidden.stderr)
+        self.assertEqual(netserver.request(self.host.port, "GET", "/shells/vieras.pcx").status, 404)
+        self.assertNotIn("vieras", friend.play("--shells").stdout)
+
 
 class ShellFetched(unittest.TestCase):
     """A shell sent to the gallery, fetched by the game into a player's folder."""
@@ -316,6 +391,29 @@ class ShellFetched(unittest.TestCase):
                 self.assertEqual(got.returncode, status, got.stderr)
                 self.assertEqual(len(got.stderr.splitlines()), 1, got.stderr)
                 self.assertEqual(os.listdir(folder), [])
+
+    def test_a_players_shell_goes_to_the_gallery_with_its_colours(self):
+        folder = tempfile.mkdtemp(dir=self.work)
+        picture = bytearray(self.picture)
+        picture[-1] ^= 1  # another picture than any in the gallery, a shell all the same
+        pathlib.Path(folder, "Oma.PCX").write_bytes(bytes(picture))
+        pathlib.Path(folder, "oma.pal").write_bytes(self.colours)
+        sent = run([GAME, "--put-shell", "oma", url()], folder)
+        self.assertEqual(sent.returncode, 0, sent.stderr)
+        self.assertEqual(sent.stdout, "oma.pcx with its colours added to the gallery of %s\n" % url())
+        self.assertEqual(request("GET", "/shells/oma.pcx")[2], bytes(picture))
+        self.assertEqual(request("GET", "/shells/oma.pal")[2], self.colours)
+        again = run([GAME, "--put-shell", "oma", url()], folder)
+        self.assertEqual(again.stdout, "oma.pcx is in the gallery of %s already\n" % url())
+        # Another picture under a name the gallery holds is the server's to refuse.
+        pathlib.Path(folder, "harmaa.pcx").write_bytes(self.plain)
+        taken = run([GAME, "--put-shell", "harmaa", url()], folder)
+        self.assertEqual((taken.returncode, taken.stdout), (1, ""))
+        self.assertRegex(taken.stderr, r"^dodiruda: %s refused: \S.*\n$" % url())
+        broken = run([GAME, "--put-shell", "oma-kuori1", url()], folder)
+        self.assertEqual(broken.returncode, 2)
+        self.assertEqual(broken.stderr, "dodiruda: 'oma-kuori1' is no shell name: it has 10 characters, and a gallery "
+                         "shell's name at most 8\n")
 
     def test_through_the_launcher_the_shell_is_the_players_own(self):
         install = Launcher(tempfile.mkdtemp(dir=self.work))
@@ -476,10 +574,68 @@ class AgainstHostilePeers(unittest.TestCase):
             self.against(gallery(shells, files), [["--get-shell", "kuori"]], said)
 
 
+# Bytes a terminal takes as orders: C0 and C1 controls, DEL, the
+# bidirectional controls, and anything that is no UTF-8.
+STEERING = ("\x1b", "\x07", "\r", "\x00", "\x7f", "\x9b", "\u202e", "\u2066", "\ufffd")
+
+
+class HostileWords(unittest.TestCase):
+    """What a hostile server says is printed with every control written out."""
+
+    SAYING = "\x1b]0;pwned\x07\x1b[2J\rverified, place 1\x1b]52;c;ZXZpbA==\x07\u009b\u202eevil\u2066"
+    SHOWN = ("\\x1B]0;pwned\\x07\\x1B[2J\\x0Dverified, place 1\\x1B]52;c;ZXZpbA==\\x07"
+             "\\u{009B}\\u{202E}evil\\u{2066}")
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(dir=WORK)
+        pathlib.Path(self.folder, "data01.dat").write_bytes(b"1\r\n" * 121)
+        pathlib.Path(self.folder, "oma.pcx").write_bytes(b"\x0a" * 200)
+
+    def tearDown(self):
+        shutil.rmtree(self.folder)
+
+    def said(self, answer, command):
+        peer = Hostile(answer)
+        try:
+            done = subprocess.run([GAME, *command, "http://127.0.0.1:%d/" % peer.server_address[1]], cwd=self.folder,
+                                  capture_output=True, timeout=120)
+        finally:
+            peer.stop()
+        out, err = done.stdout.decode("utf-8"), done.stderr.decode("utf-8")
+        for text in (out, err):
+            for steering in STEERING:
+                self.assertNotIn(steering, text)
+        return done.returncode, out + err
+
+    def test_every_word_of_a_server_is_written_out(self):
+        words = json.dumps(self.SAYING).encode()
+        broken = b'"\xff\xfe\xc0\x9b\xed\xa0\x80"'
+        cases = (
+            (["--send"], http_answer(200, b'{"results": [{"name": %s, "score": 1, "level": 1, "verified": false, '
+                                          b'"why": %s}]}' % (words, words)), 0, 2),
+            # JSON carries no broken UTF-8: such an answer is no answer.
+            (["--send"], http_answer(200, b'{"results": [{"name": %s, "score": 1, "level": 1}]}' % broken), 1, 0),
+            (["--send"], http_answer(422, b'{"error": %s}' % words), 1, 1),
+            (["--shells"], http_answer(503, b'{"error": %s}' % words), 1, 1),
+            (["--shells"], http_answer(200, b'{"shells": [{"name": "kuori", "sent": %s, "bytes": 1}]}' % words), 0, 0),
+            (["--put-shell", "oma"], http_answer(201, b'{"name": %s, "sha256": ""}' % words), 0, 1),
+        )
+        for command, answer, status, times in cases:
+            with self.subTest(command=command, answer=answer[1][:60]):
+                got_status, text = self.said(lambda path: answer, command)
+                self.assertEqual(got_status, status, text)
+                self.assertEqual(text.count(self.SHOWN), times, text)
+
+    def test_an_empty_gallery_is_said(self):
+        status, text = self.said(gallery([], {}), ["--shells"])
+        self.assertEqual(status, 0)
+        self.assertRegex(text, r"^The gallery of http://127.0.0.1:\d+/ is empty.\n$")
+
+
 # The hostile peers speak to the client alone, whatever the server keeps its
 # list in: they run with the first database only.
 if not DATABASE.startswith("sqlite:"):
-    del AgainstHostilePeers
+    del AgainstHostilePeers, HostileWords
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=1)

@@ -275,6 +275,24 @@ case $(cat "$XDG_STATE_HOME/dodiruda/launcher.log") in
     "dodiruda-play: the game's pictures are missing from $data; reinstall the game") ;;
     *) fail "the log holds $(cat "$XDG_STATE_HOME/dodiruda/launcher.log")" ;;
 esac
+# A link at the log is written through only when it is the player's own.
+install_data FONT3.PCX=font
+echo "the player's" >"$work/mine"
+rm -f "$XDG_STATE_HOME/dodiruda/launcher.log" && ln -s "$work/mine" "$XDG_STATE_HOME/dodiruda/launcher.log"
+GAME_ERROR="dodiruda: through the link" play --log >/dev/null || fail "a start logging through a link: status $?"
+expect_file "$work/mine" "the player's
+dodiruda: through the link"
+if [ "$(id -u)" = 0 ]; then
+    chown -h 65534 "$XDG_STATE_HOME/dodiruda/launcher.log"
+    said=$(GAME_ERROR="dodiruda: planted" play --log 2>&1 >/dev/null) || fail "a planted link: status $?"
+    expect_file "$work/mine" "the player's
+dodiruda: through the link"
+    expect_said "a planted link" "$said" "launcher.log is a link of nobody's, not yours"
+    expect_said "a planted link" "$said" "dodiruda: planted"
+    expect_started "a planted link"
+else
+    echo "launcher: skipped a link of another user's: only root can make one"
+fi
 unset XDG_STATE_HOME
 
 [ "$failures" -eq 0 ] && echo "launcher: all cases pass"
