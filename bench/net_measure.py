@@ -514,8 +514,9 @@ def write(args, figures, out):
         "%s / %s" % (ms(postgres["raw"]["p50"]), ms(postgres["raw"]["p99"]))))
     for clients in CLIENTS:
         s, p = sqlite["sends"][clients]["page"], postgres["sends"][clients]["page"]
-        add("| list's first page (JSON) under %s' sends, p50 / p99 | p99 ≤ 20 ms | %s (%d fetches) | "
-            "%s (%d fetches) | — | %s idle |" % ("1 client" if clients == 1 else "%d clients" % clients, lat(s[0]), len(s[0]),
+        add("| list's first page (JSON) under %s sends, p50 / p99 | p99 ≤ 20 ms | %s (%d fetches) | "
+            "%s (%d fetches) | — | %s idle |" % ("1 client's" if clients == 1 else "%d clients'" % clients,
+                                                 lat(s[0]), len(s[0]),
                                                  lat(p[0]), len(p[0]),
                                                  "%s / %s" % (ms(bare_figures["get"]["p50"]),
                                                               ms(bare_figures["get"]["p99"]))))
