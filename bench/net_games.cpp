@@ -22,8 +22,8 @@
 #include "game/state.h"
 #include "platform/headless/backend.h"
 #include "scores/highscore.h"
-#include "scores/proof.h"
 #include "scores/paraskiru.h"
+#include "scores/proof.h"
 #include "scores/recorder.h"
 #include "scores/replay.h"
 

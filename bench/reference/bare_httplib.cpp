@@ -27,9 +27,8 @@ int main(int argc, char** argv) {
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     });
-    server.Get(".*", [&page](const httplib::Request&, httplib::Response& res) {
-        res.set_content(page, "application/json");
-    });
+    server.Get(".*",
+               [&page](const httplib::Request&, httplib::Response& res) { res.set_content(page, "application/json"); });
     server.Post(".*", [](const httplib::Request& req, httplib::Response& res) {
         res.set_content("{\"bytes\": " + std::to_string(req.body.size()) + "}", "application/json");
     });

@@ -21,8 +21,8 @@ namespace {
 
 std::string page;
 
-MHD_Result onRequest(void*, MHD_Connection* connection, const char*, const char* method, const char*,
-                     const char*, std::size_t* uploadSize, void** state) {
+MHD_Result onRequest(void*, MHD_Connection* connection, const char*, const char* method, const char*, const char*,
+                     std::size_t* uploadSize, void** state) {
     const bool post = std::strcmp(method, "POST") == 0;
     if (post) {
         // The body comes in pieces; the answer goes after the last.
