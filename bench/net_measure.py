@@ -40,6 +40,10 @@ LIST_SIZES = (1000, 100_000, 1_000_000)
 PAGE_FETCHES = 200
 PAGE_SECONDS = 6.0
 VERIFY_RUNS = 11
+# The sends, the judge alone and the bare server are measured in turn, round
+# after round, and each figure's median round is given: a burst of other work
+# on the machine then moves one round, not one column.
+ROUNDS = 5
 PGBIN = "/usr/lib/postgresql/15/bin"
 FILES = ("data01.dat", "kiru.dat", "data01.rpl")
 
@@ -55,6 +59,27 @@ def p50(values):
 
 def p99(values):
     return percentile(values, 0.99)
+
+
+def listen_overflows():
+    """Connections the system dropped because a listening socket's queue was full, all sockets together."""
+    with open("/proc/net/netstat") as netstat:
+        lines = [line.split() for line in netstat if line.startswith("TcpExt:")]
+    return int(dict(zip(lines[0], lines[1])).get("ListenOverflows", 0))
+
+
+def combined(rounds):
+    """Rounds of one figure: the median rate, the latencies and fetches of all, the counts summed."""
+    figure = {"rate": statistics.median(r["rate"] for r in rounds), "rates": [r["rate"] for r in rounds],
+              "latencies": [x for r in rounds for x in r["latencies"]]}
+    for key in ("refused", "ids", "unique", "verified", "stored", "overflows", "failed"):
+        if key in rounds[0]:
+            figure[key] = sum(r[key] for r in rounds)
+    if "hwm_kib" in rounds[0]:
+        figure["hwm_kib"] = max(r["hwm_kib"] for r in rounds)
+    if rounds[0].get("page"):
+        figure["page"] = ([x for r in rounds for x in r["page"][0]], sorted({x for r in rounds for x in r["page"][1]}))
+    return figure
 
 
 def hwm_kib(pid):
@@ -143,12 +168,14 @@ def sends(ports, games, clients, count, unlimited, read_path=None):
     for w in workers:
         w.start()
     time.sleep(0.3)
+    overflows = listen_overflows()
     began = time.perf_counter()
     start.set()
     records = []
     for _ in workers:
         records.extend(answers.get())
     ended = max(r[4] for r in records)
+    overflows = listen_overflows() - overflows
     stop.set()
     page = pages.get() if reader else None
     for w in workers + ([reader] if reader else []):
@@ -157,7 +184,7 @@ def sends(ports, games, clients, count, unlimited, read_path=None):
     return {"seconds": ended - began, "latencies": [r[0] for r in records],
             "refused": sum(1 for r in records if r[1] != 200), "statuses": sorted({r[1] for r in records}),
             "ids": len(ids), "unique": len(set(ids)), "verified": sum(r[3] for r in records),
-            "rate": count / (ended - began), "page": page}
+            "rate": count / (ended - began), "page": page, "overflows": overflows}
 
 
 def judge_alone(replay, games, clients, count):
@@ -395,22 +422,49 @@ def list_pages(args, database, games, log):
     return figures
 
 
+def server_sends(args, games, address, clients):
+    """One round of sends to a server on a fresh database, the list's first page fetched meanwhile."""
+    server = Server(args.server, address, args.work, *args.unlimited)
+    try:
+        figure = sends([server.port], games, clients, SENDS[clients], bool(args.unlimited),
+                       read_path="/api/results?limit=50")
+        figure["hwm_kib"] = hwm_kib(server.process.pid)
+        figure["stored"] = netserver.request(server.port, "GET", "/api/results?limit=1").json()["total"]
+    finally:
+        server.stop()
+    return figure
+
+
+def interleaved(args, games, cluster, log):
+    """At each number of clients, ROUNDS rounds of: the judge alone, the sends on SQLite, on PostgreSQL,
+    and to the bare server."""
+    figures = {"judge": {}, "sqlite": {}, "postgres": {}, "bare": {}}
+    bare_server = subprocess.Popen([args.bare, "4096"], stdout=subprocess.PIPE, text=True)
+    try:
+        bare_port = int(bare_server.stdout.readline().rsplit(":", 1)[1].strip(" /\n"))
+        figures["bare"]["get"] = fetch_times(bare_port, "/api/results?limit=50", fetches=2000, seconds=10)
+        for clients in CLIENTS:
+            rounds = {key: [] for key in ("judge", "sqlite", "postgres", "bare")}
+            for number in range(ROUNDS):
+                name = "sends%d_%d" % (clients, number)
+                rounds["judge"].append(judge_alone(args.replay, games, clients, SENDS[clients]))
+                rounds["sqlite"].append(server_sends(args, games, "sqlite:" + os.path.join(args.work, name + ".db"),
+                                                     clients))
+                rounds["postgres"].append(server_sends(args, games, cluster.database(name), clients))
+                rounds["bare"].append(sends([bare_port], games, clients, SENDS[clients], True))
+                log("  %d clients, round %d: judge alone %.0f, SQLite %.0f, PostgreSQL %.0f, bare %.0f a second" % (
+                    clients, number + 1, *(rounds[key][-1]["rate"] for key in ("judge", "sqlite", "postgres", "bare"))))
+            for key, values in rounds.items():
+                figures[key][clients] = combined(values)
+    finally:
+        bare_server.terminate()
+        bare_server.wait()
+    return figures
+
+
 def engine(args, games, name, address_of, log):
-    """The sends at each number of clients, each on a database of its own; raw inserts; the list pages."""
-    result = {"sends": {}}
-    for clients in CLIENTS:
-        address = address_of("sends%d" % clients)
-        server = Server(args.server, address, args.work, *args.unlimited)
-        try:
-            figure = sends([server.port], games, clients, SENDS[clients], bool(args.unlimited),
-                           read_path="/api/results?limit=50")
-            figure["hwm_kib"] = hwm_kib(server.process.pid)
-            figure["stored"] = netserver.request(server.port, "GET", "/api/results?limit=1").json()["total"]
-        finally:
-            server.stop()
-        log("  %s, %d clients: %.0f sends a second, %d verified" % (name, clients, figure["rate"],
-                                                                     figure["verified"]))
-        result["sends"][clients] = figure
+    """Raw inserts and the list pages."""
+    result = {}
     database = Database(address_of("raw"), args.synchronous, args.work)
     template = template_row(args, database, games)
     result["raw"] = database.raw_inserts(template, RAW_INSERTS)
@@ -420,30 +474,18 @@ def engine(args, games, name, address_of, log):
 
 
 def processes(args, games, cluster):
-    """50 clients sending to one process, and to two on one PostgreSQL in turn."""
-    figures = {}
-    for count in (1, 2):
-        address = cluster.database("processes%d" % count)
-        servers = [Server(args.server, address, args.work, *args.unlimited) for _ in range(count)]
-        try:
-            figures[count] = sends([s.port for s in servers], games, 50, SENDS[50], bool(args.unlimited))
-        finally:
-            for s in servers:
-                s.stop()
-    return figures
-
-
-def bare(args, games):
-    process = subprocess.Popen([args.bare, "4096"], stdout=subprocess.PIPE, text=True)
-    try:
-        port = int(process.stdout.readline().rsplit(":", 1)[1].strip(" /\n"))
-        figures = {"get": fetch_times(port, "/api/results?limit=50", fetches=2000, seconds=10)}
-        for clients in CLIENTS:
-            figures[clients] = sends([port], games, clients, SENDS[clients], True)
-    finally:
-        process.terminate()
-        process.wait()
-    return figures
+    """50 clients sending to one process, and to two on one PostgreSQL, in turn, ROUNDS rounds."""
+    rounds = {1: [], 2: []}
+    for number in range(ROUNDS):
+        for count in (1, 2):
+            address = cluster.database("processes%d_%d" % (count, number))
+            servers = [Server(args.server, address, args.work, *args.unlimited) for _ in range(count)]
+            try:
+                rounds[count].append(sends([s.port for s in servers], games, 50, SENDS[50], bool(args.unlimited)))
+            finally:
+                for s in servers:
+                    s.stop()
+    return {count: combined(values) for count, values in rounds.items()}
 
 
 def ms(value):
@@ -452,6 +494,10 @@ def ms(value):
 
 def lat(values):
     return "%s / %s" % (ms(p50(values)), ms(p99(values)))
+
+
+def lat_dropped(figure):
+    return "%s (%d dropped)" % (lat(figure["latencies"]), figure["overflows"])
 
 
 def verdict(ok):
@@ -474,34 +520,38 @@ def write(args, figures, out):
         "measured in the same run: the judge alone (`dodiruda-replay --verify` of the same games as processes, "
         "as many at once as there are clients), one thread of raw inserts of the same rows with the same "
         "schema and settings (one transaction each), and a bare %s server built by the benchmark "
-        "(`bench/reference/bare_%s.cpp`) taking the same forms. Latencies are p50 / p99." % (
+        "(`bench/reference/bare_%s.cpp`) taking the same forms. At each number of clients the four are "
+        "measured in turn, %d rounds, and the median round's rate is given; latencies are p50 / p99 of all "
+        "rounds' sends together, and a count says how many connections the system dropped meanwhile because a "
+        "listening socket's queue was full (`ListenOverflows`: the client sends its SYN again a second later)."
+        % (
             args.commit, os.cpu_count(), args.load, len(figures["games"].folders), args.synchronous,
             "The server runs with `--sends-per-minute 0`." if args.unlimited else
             "This server has no `--sends-per-minute`: every send comes from an address of its own.",
-            args.library, {"libmicrohttpd": "mhd"}.get(args.library, "httplib")))
+            args.library, {"libmicrohttpd": "mhd"}.get(args.library, "httplib"), ROUNDS))
     add("")
     add("| figure | goal | SQLite | PostgreSQL | ceiling: judge alone | ceiling: bare %s |" % args.library)
     add("|---|---|---|---|---|---|")
     for clients in CLIENTS:
         s, p, j, b = sqlite["sends"][clients], postgres["sends"][clients], judge[clients], bare_figures[clients]
         goal = 0.87 * j["rate"]
-        add("| verified sends a second, %d client%s (%d sends) | ≥ 0.87 × judge alone: %.0f | %.0f (%.2f ×, %s) | "
+        add("| verified sends a second, %d client%s (%d sends a round) | ≥ 0.87 × judge alone: %.0f | %.0f (%.2f ×, %s) | "
             "%.0f (%.2f ×, %s) | %.0f | %.0f |" % (
                 clients, "" if clients == 1 else "s", SENDS[clients], goal, s["rate"], s["rate"] / j["rate"],
                 verdict(s["rate"] >= goal), p["rate"], p["rate"] / j["rate"], verdict(p["rate"] >= goal),
                 j["rate"], b["rate"]))
         add("| a send's answer, %d client%s, p50 / p99 | ≤ 100 ms at 1 client | %s | %s | %s (one --verify) | %s |"
-            % (clients, "" if clients == 1 else "s", lat(s["latencies"]), lat(p["latencies"]), lat(j["latencies"]),
-               lat(b["latencies"])))
+            % (clients, "" if clients == 1 else "s", lat_dropped(s), lat_dropped(p), lat(j["latencies"]),
+               lat_dropped(b)))
     for clients in CLIENTS:
         s, p = sqlite["sends"][clients], postgres["sends"][clients]
 
         def kept(r):
-            return r["stored"] == SENDS[clients] + 0 and r["unique"] == SENDS[clients] and r["refused"] == 0 and \
-                r["verified"] == SENDS[clients]
-        add("| %d client(s): stored once each, verified, none lost | all %d | %d stored, %d unique, %d verified, "
+            return r["stored"] == SENDS[clients] * ROUNDS and r["unique"] == SENDS[clients] * ROUNDS and \
+                r["refused"] == 0 and r["verified"] == SENDS[clients] * ROUNDS
+        add("| %d client(s): stored once each, verified, none lost (all rounds) | all %d | %d stored, %d unique, %d verified, "
             "%d refused (%s) | %d stored, %d unique, %d verified, %d refused (%s) | %d not proved | — |" % (
-                clients, SENDS[clients], s["stored"], s["unique"], s["verified"], s["refused"], verdict(kept(s)),
+                clients, SENDS[clients] * ROUNDS, s["stored"], s["unique"], s["verified"], s["refused"], verdict(kept(s)),
                 p["stored"], p["unique"], p["verified"], p["refused"], verdict(kept(p)), judge[clients]["failed"]))
     s50, p50_ = sqlite["sends"][50], postgres["sends"][50]
     add("| 50 clients' stored sends a second beside one thread of raw inserts | ≥ 0.8 × raw | %.0f of %.0f (%.2f ×, %s) "
@@ -523,11 +573,18 @@ def write(args, figures, out):
     add("| server's peak memory (VmHWM) after 50 clients' sends | — | %.1f MiB | %.1f MiB | %.1f MiB (one --verify) "
         "| — |" % (s50["hwm_kib"] / 1024, p50_["hwm_kib"] / 1024, figures["verify"][10]["hwm_kib"] / 1024))
     add("")
+    add("The rounds' rates, judge alone / SQLite / PostgreSQL / bare server: " + "; ".join(
+        "%d clients: %s" % (clients, ", ".join("%.0f/%.0f/%.0f/%.0f" % rates for rates in zip(
+            judge[clients]["rates"], sqlite["sends"][clients]["rates"], postgres["sends"][clients]["rates"],
+            bare_figures[clients]["rates"]))) for clients in CLIENTS) + ".")
+    add("")
     one, two = figures["processes"][1], figures["processes"][2]
-    add("Two processes on one PostgreSQL, 50 clients sending to each in turn, beside one process: %.0f and %.0f "
-        "verified sends a second (goal: two not below one, %s); %d and %d unique ids of %d sends, %d and %d "
-        "refused." % (one["rate"], two["rate"], verdict(two["rate"] >= 0.97 * one["rate"]), one["unique"],
-                      two["unique"], SENDS[50], one["refused"], two["refused"]))
+    add("Two processes on one PostgreSQL, 50 clients sending to each in turn, beside one process, in %d rounds "
+        "taken in turn: %.0f and %.0f verified sends a second, the median rounds (goal: two not below one, %s; "
+        "the rounds %s and %s); %d and %d unique ids of %d sends each, %d and %d refused." % (
+            ROUNDS, one["rate"], two["rate"], verdict(two["rate"] >= 0.97 * one["rate"]),
+            ", ".join("%.0f" % r for r in one["rates"]), ", ".join("%.0f" % r for r in two["rates"]),
+            one["unique"], two["unique"], SENDS[50] * ROUNDS, one["refused"], two["refused"]))
     add("")
     add("The lists with 1k, 100k and 1M results inserted directly into the database (copies of one result the "
         "server stored, each with keys and a score of its own, without replays; the totals made again where the "
@@ -606,7 +663,8 @@ def main():
     args = parser.parse_args()
     ARGS = args
     if args.quick:
-        global LIST_SIZES
+        global LIST_SIZES, ROUNDS
+        ROUNDS = 2
         SENDS.update({1: 20, 8: 40, 50: 100})
         LIST_SIZES = (1000, 5000, 60000)
     args.load = load
@@ -625,17 +683,15 @@ def main():
         folder = os.path.join(args.long_games, "%d" % minutes, "0000")
         figures["verify"][minutes] = dict(verify_cost(args.replay, folder), steps=steps_of(folder))
     log("--verify: " + ", ".join("%d min %.1f ms" % (m, v["cpu"]) for m, v in figures["verify"].items()))
-    for clients in CLIENTS:
-        figures["judge"][clients] = judge_alone(args.replay, games, clients, SENDS[clients])
-        log("judge alone, %d at once: %.0f a second" % (clients, figures["judge"][clients]["rate"]))
-    figures["bare"] = bare(args, games)
-    log("bare %s: %s" % (args.library, ", ".join("%d: %.0f/s" % (c, figures["bare"][c]["rate"]) for c in CLIENTS)))
     cluster = Cluster(args.pg_socket)
+    rounds = interleaved(args, games, cluster, log)
+    figures["judge"], figures["bare"] = rounds["judge"], rounds["bare"]
     log("SQLite")
-    figures["sqlite"] = engine(args, games, "SQLite",
-                               lambda name: "sqlite:" + os.path.join(args.work, name + ".db"), log)
+    figures["sqlite"] = dict(engine(args, games, "SQLite",
+                                    lambda name: "sqlite:" + os.path.join(args.work, name + ".db"), log),
+                             sends=rounds["sqlite"])
     log("PostgreSQL")
-    figures["postgres"] = engine(args, games, "PostgreSQL", cluster.database, log)
+    figures["postgres"] = dict(engine(args, games, "PostgreSQL", cluster.database, log), sends=rounds["postgres"])
     figures["processes"] = processes(args, games, cluster)
     figures["minutes"] = (time.monotonic() - began) / 60
     write(args, figures, args.out)
