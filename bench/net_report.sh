@@ -7,7 +7,7 @@
 # on SQLite and on a PostgreSQL cluster with fsync on, made in a temporary
 # folder as tests/net/cluster.sh makes one; each figure beside its ceiling in
 # the same run (bench/net_measure.py says which). Installs what it needs from
-# Debian (as root; otherwise it prints the command). About ten minutes here.
+# Debian (as root; otherwise it prints the command). About six minutes here.
 # Reports; never fails a build.
 #
 #   bench/net_report.sh [OUTPUT]    (default bench/README.md; only its net section is replaced)
@@ -24,7 +24,10 @@ packages=(cmake make g++ pkg-config zlib1g-dev libcpp-httplib-dev libmicrohttpd-
 "$root/tools/need-packages.sh" "The net report" "${packages[@]}"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DDODIRUDA_SDL=OFF -DDODIRUDA_TESTS=OFF \
     -DDODIRUDA_BENCH=ON >/dev/null
-cmake --build "$build" -j"${DODIRUDA_JOBS:-4}" --target dodiruda-net dodiruda-replay net_games >/dev/null
+targets=(dodiruda-net dodiruda-replay net_games)
+# A build whose server judges in a program of its own builds that too.
+if cmake --build "$build" --target help | grep -qw dodiruda-judge; then targets+=(dodiruda-judge); fi
+cmake --build "$build" -j"${DODIRUDA_JOBS:-4}" --target "${targets[@]}" >/dev/null
 server=$build/src/net/dodiruda-net
 
 source "$root/tests/net/cluster.sh"
