@@ -5,6 +5,7 @@
 // way they steer.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 
 #include "display/screen.h"
@@ -13,10 +14,11 @@
 #include "settings/settings.h"
 #include "timing/keys.h"
 
-// A machine as a run starts it, the colour roles the drawing uses, a plain
-// shell picture behind the field, sound on.
-inline void setUpMachine() {
-    headless::reset();
+// A machine as a run starts it (its wall clock at the second given), the
+// colour roles the drawing uses, a plain shell picture behind the field,
+// sound on.
+inline void setUpMachine(std::int64_t epoch = headless::kDefaultEpoch) {
+    headless::reset(epoch);
     paletti[kWormColour] = 1;
     paletti[kPanelColour] = 10;
     paletti[kTextColour] = 20;

@@ -37,6 +37,10 @@ MENU_SECONDS = 15
 SLIDE_MEASURES = 5
 SLIDE_ROUNDS = 3
 LEVEL9_STEPS = 140
+# The level 9 game and nsnake's game beside it are measured in turn, round
+# after round, as the slides are: a burst elsewhere then moves one round.
+LEVEL9_ROUNDS = 5
+LEVEL9_ROUND_STEPS = 100
 LEVEL1_STEPS = 41
 SHORT_IDLE_SECONDS = 6
 SHORT_SLIDE_MEASURES = 3
@@ -259,10 +263,10 @@ def turn_before(step):
     return TURNS.get((step - 6) % 14) if step >= 6 else None
 
 
-def play(game, steps, xvfb_pid, level):
+def play(game, steps, xvfb_pid, level, exact=False):
     """From the main menu: a new game, the worm steered round its loop for
-    `steps` steps, then Esc. Returns the processor use from step 3 on and the
-    step intervals in ms."""
+    `steps` steps, then Esc. Returns the processor use from step 3 on (from
+    the scheduler's statistics when exact) and the step intervals in ms."""
     game.press("Down")
     base = len(game.frames)
     game.send("Return")
@@ -280,7 +284,7 @@ def play(game, steps, xvfb_pid, level):
             first = index - 1
             break
         index += 1
-    window = CpuWindow(game=game.proc.pid, xvfb=xvfb_pid)
+    window = CpuWindow(exact=exact, game=game.proc.pid, xvfb=xvfb_pid)
     for step in range(2, steps + 1):
         game.wait_frames(first + step)
         if step == 3:
@@ -329,6 +333,34 @@ def slide_median(game, measures, rounds, xvfb_pid):
     return median
 
 
+def level9_rounds(game, snake, xvfb_pid):
+    """The level 9 game and nsnake's game at speed 8, each measured by the
+    scheduler's statistics in turn over LEVEL9_ROUNDS rounds (nsnake paused
+    while the game plays). The round with the median processor use of each,
+    carrying the seconds of all rounds, and all the intervals."""
+    games, snakes, intervals, snake_intervals = [], [], [], []
+    for _ in range(LEVEL9_ROUNDS):
+        window, steps = play(game, LEVEL9_ROUND_STEPS, xvfb_pid, 9, exact=True)
+        games.append(window)
+        intervals += steps
+        snake.key(b"p")
+        time.sleep(0.5)
+        index = len(snake.reads)
+        theirs = CpuWindow(exact=True, nsnake=snake.proc.pid).start()
+        time.sleep(window.seconds)
+        snakes.append(theirs.stop())
+        updates = snake.updates_since(index)
+        snake_intervals += [(b - a) / 1e6 for a, b in zip(updates, updates[1:])]
+        snake.key(b"p")
+
+    def median(windows, name):
+        chosen = sorted(windows, key=lambda w: w.percent[name])[len(windows) // 2]
+        chosen.seconds = sum(w.seconds for w in windows)
+        chosen.rounds = [w.percent[name] for w in windows]
+        return chosen
+    return (median(games, "game"), intervals), (median(snakes, "nsnake"), snake_intervals)
+
+
 def idle(game, seconds, xvfb_pid):
     count = len(game.frames)
     window = CpuWindow(game=game.proc.pid, xvfb=xvfb_pid).start()
@@ -339,9 +371,10 @@ def idle(game, seconds, xvfb_pid):
     return window
 
 
-def game_session(build, config, xvfb_pid):
+def game_session(build, config, xvfb_pid, snake=None):
     """The game from its title through the menu, menu slides and games; its
-    figures and its peak memory."""
+    figures and its peak memory. With nsnake's game given (paused), the level
+    9 game is measured in rounds beside it."""
     full = config == "choice"
     idle_seconds = TITLE_SECONDS if full else SHORT_IDLE_SECONDS
     result = {}
@@ -358,7 +391,10 @@ def game_session(build, config, xvfb_pid):
         result["menu"] = idle(game, MENU_SECONDS if full else SHORT_IDLE_SECONDS, xvfb_pid)
         result["slides"] = slide_median(game, SLIDE_MEASURES if full else SHORT_SLIDE_MEASURES,
                                         SLIDE_ROUNDS if full else SHORT_SLIDE_ROUNDS, xvfb_pid)
-        result["level9"] = play(game, LEVEL9_STEPS if full else SHORT_LEVEL9_STEPS, xvfb_pid, 9)
+        if snake:
+            result["level9"], result["nsnake_level9"] = level9_rounds(game, snake, xvfb_pid)
+        else:
+            result["level9"] = play(game, LEVEL9_STEPS if full else SHORT_LEVEL9_STEPS, xvfb_pid, 9)
         if full:
             game.press("Down", quiet=0.05)
             game.press("Down", quiet=0.05)
@@ -698,7 +734,7 @@ def write_report(path, machine, games, launches, snake, disk, minutes):
     rows = [
         ("title picture, waiting for a key", "≤ 0.1", "title", None, ""),
         ("main menu, waiting for a key", "≤ 0.1", "menu", "menu", ""),
-        ("level 9 game", f"≤ {pct(half_snake)} (half of nsnake's)", "level9", "fast", ", speed 8"),
+        ("level 9 game", f"≤ {pct(half_snake)} (half of nsnake's)", "level9", "fast", ", speed 8, in turn"),
         ("menu slides, per second of sliding", f"≤ 2 and ≤ {pct(twice_menu)} (twice nsnake's menu)", "slides",
          "menu", ", its animated menu"),
         ("level 1 game", "—", "level1", "slow", ", speed 1"),
@@ -720,7 +756,12 @@ def write_report(path, machine, games, launches, snake, disk, minutes):
         f"({main['slides'].animated_in_all:.1f} s of them in the first column, the time in brackets being all "
         "the measurements'); the processor time of the rounds, "
         "their key presses and short pauses included, from the threads' scheduler statistics in nanoseconds, "
-        "is divided by the seconds of frames. No frame was "
+        "is divided by the seconds of frames. The level 9 game of the first column is measured the same way, from "
+        f"the scheduler's statistics, in {LEVEL9_ROUNDS} rounds of {LEVEL9_ROUND_STEPS} steps, each followed by "
+        "as many seconds of nsnake's game at speed 8 (paused while the game plays), and the round with the median "
+        "processor use of each is given (the time in brackets being all the rounds'; the rounds, game / nsnake: "
+        + ", ".join(f"{pct(a)}/{pct(b)}" for a, b in zip(main['level9'][0].rounds, snake['fast'][0].rounds))
+        + "); the other columns' games in clock ticks. No frame was "
         f"presented while the title and the menu waited ({main['title'].frames} and {main['menu'].frames}).")
     add("")
     add("Wakeups a second of the main thread, in the game with its own choice of renderer and in nsnake:")
@@ -915,13 +956,27 @@ def main():
     games = {}
     for config in CONFIGS:
         print(f"game, {CONFIGS[config][0]}: a session", flush=True)
-        games[config] = game_session(args.build, config, args.xvfb_pid)
+        pacer = None
+        if config == "choice":
+            # nsnake's game, paused between the rounds it is measured in.
+            pacer = Nsnake(8)
+            pacer.wait_menu()
+            time.sleep(1.0)
+            pacer.key(b"\r")  # "Arcade Mode"
+            time.sleep(1.0)
+            pacer.key(b"p")
+        try:
+            games[config] = game_session(args.build, config, args.xvfb_pid, pacer)
+        finally:
+            if pacer:
+                pacer.stop()
     print("game with the disk audio driver: a session", flush=True)
     disk = disk_audio_session(args.build)
     print("the reference window", flush=True)
     games["floor"] = window_floor(args.build, games["choice"]["window"])
     print("nsnake", flush=True)
     snake = nsnake_session()
+    snake["fast"] = games["choice"]["nsnake_level9"]
 
     machine = [
         ("date", datetime.date.today().isoformat()),

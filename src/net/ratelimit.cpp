@@ -7,6 +7,7 @@ namespace net {
 
 std::optional<int> RateLimit::take(const std::string& address, Clock::time_point now) {
     constexpr auto kMinute = std::chrono::minutes(1);
+    if (perMinute_ == 0) return std::nullopt;
     std::lock_guard lock(mutex_);
     // Now and then the addresses whose minute is over are forgotten, so many
     // addresses never pile up.

@@ -10,6 +10,9 @@
 #   cluster_database NAME     makes a database, prints its postgresql:// address
 #   cluster_stop              stops it, if it runs
 #   "${as_user[@]}" COMMAND   runs COMMAND as the cluster's user
+#
+# fsync is off unless cluster_fsync=on: the tests need no durability, a
+# benchmark does.
 
 pgbin=/usr/lib/postgresql/15/bin
 as_user=()
@@ -28,7 +31,7 @@ cluster_start() {
         >"$cluster_folder/initdb.log" 2>&1 ||
         { cat "$cluster_folder/initdb.log" >&2; echo "cannot make the PostgreSQL cluster" >&2; return 1; }
     "${as_user[@]}" "$pgbin/pg_ctl" -D "$cluster_folder/pg" -l "$cluster_folder/pg.log" -w \
-        -o "-c listen_addresses= -k $cluster_folder/socket -c max_connections=200 -c fsync=off" start >/dev/null ||
+        -o "-c listen_addresses= -k $cluster_folder/socket -c max_connections=200 -c fsync=${cluster_fsync:-off}" start >/dev/null ||
         { cat "$cluster_folder/pg.log" >&2; echo "cannot start the PostgreSQL cluster" >&2; return 1; }
     cluster_running=1
 }

@@ -304,6 +304,17 @@ class Rate(unittest.TestCase):
         finally:
             own.stop()
 
+    def test_sends_per_minute_sets_the_limit_and_zero_lifts_it(self):
+        table = fixtures.score_file(fixtures.table_with((b"Rate", 90, 1)))
+        for per_minute, statuses in (("2", [200, 200, 429]), ("0", [200] * 25)):
+            with self.subTest(per_minute=per_minute):
+                own = Running("--sends-per-minute", per_minute,
+                              database="sqlite:" + os.path.join(WORK, "per-minute-%s.db" % per_minute))
+                try:
+                    self.assertEqual([send_table(table, server=own).status for _ in statuses], statuses)
+                finally:
+                    own.stop()
+
 
 class Shells(unittest.TestCase):
     def test_a_shell_is_kept_once_under_its_name_in_any_letter_case(self):
@@ -411,7 +422,9 @@ class Programs(unittest.TestCase):
         for args, status, out in [(["--help"], 0, "Usage: dodiruda-net serve"), (["--version"], 0, "dodiruda-net "),
                                   (["fly"], 2, ""), (["serve", "--listen", "nowhere"], 2, ""),
                                   (["serve", "again"], 2, ""), (["hide", "result", "x"], 2, ""),
-                                  (["hide", "result"], 2, ""), (["--unknown"], 2, "")]:
+                                  (["hide", "result"], 2, ""), (["--unknown"], 2, ""),
+                                  (["serve", "--sends-per-minute", "many"], 2, ""),
+                                  (["serve", "--sends-per-minute", "-1"], 2, "")]:
             with self.subTest(args=args):
                 # Where the default database would be made.
                 folder = tempfile.mkdtemp(dir=WORK)
