@@ -41,13 +41,4 @@ int putShell(std::string_view name, std::string_view server, std::FILE* out, std
 // --get-shell, --put-shell and --server, so the game is to start.
 std::optional<int> runNetCommand(const cli::Program& program, const cli::Arguments& arguments);
 
-// A server address split for the HTTP client: "https://host:port" and the
-// path every route is put under ("" or "/prefix"). Nothing for an address
-// that is no http or https URL of printable ASCII.
-struct ServerAddress {
-    std::string origin;
-    std::string pathPrefix;
-};
-std::optional<ServerAddress> splitServerAddress(std::string_view url);
-
 }  // namespace netclient

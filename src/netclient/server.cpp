@@ -8,7 +8,6 @@
 #include "files/create.h"
 #include "files/files.h"
 #include "files/replace.h"
-#include "netclient/client.h"
 #include "netclient/terminal.h"
 #include "texts/texts.h"
 
@@ -38,6 +37,25 @@ std::string firstLine(std::string_view text) {
 std::string folderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
 }  // namespace
+
+std::optional<ServerAddress> splitServerAddress(std::string_view url) {
+    // Printable ASCII only: an address is shown on the terminal and on the end page.
+    for (const char c : url) {
+        if (c <= ' ' || c > '~') return std::nullopt;
+    }
+    std::size_t schemeEnd = url.find("://");
+    if (schemeEnd == std::string_view::npos) return std::nullopt;
+    const std::string_view scheme = url.substr(0, schemeEnd);
+    if (scheme != "http" && scheme != "https") return std::nullopt;
+    const std::string_view rest = url.substr(schemeEnd + 3);
+    const std::size_t slash = rest.find('/');
+    const std::string_view authority = rest.substr(0, slash);
+    if (authority.empty() || authority.find_first_of("@?# ") != std::string_view::npos) return std::nullopt;
+    std::string_view path = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+    if (path.find_first_of("?# ") != std::string_view::npos) return std::nullopt;
+    while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+    return ServerAddress{std::string(scheme) + "://" + std::string(authority), std::string(path)};
+}
 
 std::string_view defaultServer() { return DODIRUDA_NET_URL; }
 

@@ -13,6 +13,15 @@
 
 namespace netclient {
 
+// A server address split for the HTTP client: "https://host:port" and the
+// path every route is put under ("" or "/prefix"). Nothing for an address
+// that is no http or https URL of printable ASCII.
+struct ServerAddress {
+    std::string origin;
+    std::string pathPrefix;
+};
+std::optional<ServerAddress> splitServerAddress(std::string_view url);
+
 // Where the client goes when nothing else names a server: the address the
 // build was made for.
 std::string_view defaultServer();
