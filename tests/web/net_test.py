@@ -179,7 +179,7 @@ class NetTest(unittest.TestCase):
 
         # A bare ?watch is the best game's, as a bare --watch is.
         self.tab.driver.get(self.server.page + "?watch")
-        self.tab.wait_for(lambda: self.tab.script("return !!(window.Module && Module.calledRun)"), "the watch")
+        self.tab.wait_for(self.tab.started, "the watch")
         self.tab.key("Space")
         self.tab.idle()
         paused = self.tab.canvas()
@@ -188,7 +188,7 @@ class NetTest(unittest.TestCase):
         stepped = self.tab.canvas()
         self.assertNotEqual(paused, stepped, "Right takes a step")
         # The pad's OK (a phone has no Space) goes on, as Space does.
-        self.tab.script("Module.dodiruda.press('Enter')")
+        self.tab.script("dodiruda.page.press('Enter')")
         self.tab.idle()
         self.assertShows(self.tab, folder, "end.dump", "the watched game's end")
         self.assertNotEqual(stepped, self.tab.canvas(), "the game went on")
@@ -211,7 +211,7 @@ class NetTest(unittest.TestCase):
         for query, said in cases:
             with self.subTest(query):
                 self.tab.driver.get(self.server.page + query)
-                self.tab.wait_for(lambda: self.tab.script("return !!(window.Module && !Module.dodiruda.isRunning())"),
+                self.tab.wait_for(lambda: self.tab.started() and not self.tab.script("return dodiruda.page.isRunning()"),
                                   "the page to end the run")
                 self.assertEqual(self.tab.script("return document.getElementById('ended-text').textContent"), said)
                 self.assertFalse(self.tab.script("return document.getElementById('ended').hidden"))

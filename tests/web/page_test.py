@@ -112,7 +112,7 @@ class PageTest(webpage.ServedSite):
                             "the changed setting shows on the settings panel")
 
         self.page.script("document.getElementById('restart').click()")
-        self.page.wait_for(lambda: self.page.script("return !!(window.Module && Module.calledRun)"), "a new start")
+        self.page.wait_for(self.page.started, "a new start")
         self.page.keys_at_rest("Enter", *TO_SETTINGS)
         self.assertShows(folder, "kept.dump", "the settings panel after the reload")
         webpage.assert_no_console_error(self, self.browser)
@@ -121,10 +121,10 @@ class PageTest(webpage.ServedSite):
         self.page.idle()
         # The player's title picture: another of the game's pictures in its place.
         self.page.script("""
-            const FS = Module.FS;
+            const FS = dodiruda.game.FS;
             FS.writeFile('/dodiruda/alkukuva.pcx', FS.readFile('/pictures/lelu.pcx'));
-            Module.dodiruda.fileWritten();""")
-        self.page.script("return Module.dodiruda.whenSaved().then(() => true)")
+            dodiruda.page.fileWritten();""")
+        self.page.script("return dodiruda.page.whenSaved().then(() => true)")
         self.page.open()
         self.page.idle()
         folder = os.path.join(self.work, "own title")
@@ -259,7 +259,7 @@ class PageTest(webpage.ServedSite):
             ["en", "Start again", "Suomeksi"], "the page's own words")
         self.page.driver.find_element("id", "language").click()
         self.page.wait_for(lambda: self.page.script("return location.search") == "?lang=fi", "the Finnish page")
-        self.page.wait_for(lambda: self.page.script("return !!(window.Module && Module.calledRun)"), "a new start")
+        self.page.wait_for(self.page.started, "a new start")
         self.assertEqual(self.page.script("return document.getElementById('language').textContent"), "In English")
         # Leaving the page at the menu writes no score file, so the notice comes again.
         self.page.keys_at_rest(*TO_MENU)
@@ -273,7 +273,7 @@ class PageTest(webpage.ServedSite):
         chooser = self.page.driver.find_element("id", "shell")
         self.page.script("arguments[0].hidden = false", chooser)
         chooser.send_keys(shell)
-        self.page.wait_for(lambda: "Omakuori.pcx" in self.page.script("return Module.FS.readdir('/dodiruda')"),
+        self.page.wait_for(lambda: "Omakuori.pcx" in self.page.script("return dodiruda.game.FS.readdir('/dodiruda')"),
                            "the shell in the game folder")
         self.page.script("arguments[0].hidden = true", chooser)
 

@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -21,6 +23,7 @@
 #include "platform/platform.h"
 #include "platform/web/backend.h"
 #include "platform/web/page.h"
+#include "scores/sha256.h"
 #include "texts/texts.h"
 
 namespace {
@@ -117,4 +120,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int dodiruda_write_provisional() {
         web::endRun(1);
     }
     return 1;
+}
+
+// The page checks a shell from the gallery with the game's own SHA-256:
+// hex receives the 64 hex digits of size bytes at bytes, and a 0.
+extern "C" EMSCRIPTEN_KEEPALIVE void dodiruda_sha256(const char* bytes, int size, char* hex) {
+    const std::string digest = sha256Hex(std::string_view(bytes, size > 0 ? static_cast<std::size_t>(size) : 0));
+    std::memcpy(hex, digest.c_str(), digest.size() + 1);
 }
