@@ -36,20 +36,26 @@ add_custom_command(
   COMMENT "Making the pictures for the page")
 add_custom_target(dodiruda-web-data DEPENDS ${data_stamp})
 
-# The page's own files are ES modules copied as they are, but for two the
-# build writes with Node.js (Emscripten's own): index.html with its Finnish
-# words from words.js and the net list's server the build was made for
+# The page's own files are ES modules; two more the build writes with
+# Node.js (Emscripten's own): index.html with its Finnish words from words.js and the net list's server the build was made for
 # (DODIRUDA_NET_URL, checked to be plain characters), which the page talks to
 # when it is not served by that server itself; and limits.js, the net's
 # limits as src/protocol/protocol.h gives them.
 find_program(DODIRUDA_NODE NAMES nodejs node REQUIRED)
 set(page_modules main.js page.js folder.js net.js touch.js words.js)
-set(page_files layout.css manifest.webmanifest ${page_modules})
 set(site_page_files)
-foreach(name ${page_files})
+foreach(name layout.css manifest.webmanifest)
   add_custom_command(OUTPUT ${site}/${name}
                      COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/${name} ${site}/${name}
                      DEPENDS ${PROJECT_SOURCE_DIR}/web/${name})
+  list(APPEND site_page_files ${site}/${name})
+endforeach()
+# The modules go without their comment lines: a sixth of the page's bytes.
+foreach(name ${page_modules})
+  add_custom_command(OUTPUT ${site}/${name}
+                     COMMAND ${DODIRUDA_NODE} ${PROJECT_SOURCE_DIR}/web/stamp.mjs module ${PROJECT_SOURCE_DIR}/web/${name}
+                             ${site}/${name}
+                     DEPENDS ${PROJECT_SOURCE_DIR}/web/${name} ${PROJECT_SOURCE_DIR}/web/stamp.mjs)
   list(APPEND site_page_files ${site}/${name})
 endforeach()
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/net-url.txt CONTENT "${DODIRUDA_NET_URL}")
@@ -70,11 +76,11 @@ add_custom_command(
 list(APPEND site_page_files ${site}/index.html ${site}/limits.js)
 # The installed page's icons: the window's own, drawn larger.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
-set(site_icons ${site}/icon-192.png ${site}/icon-512.png)
+set(site_icons ${site}/icon-192.png ${site}/icon-512.png ${site}/icon-maskable-192.png)
 add_custom_command(
   OUTPUT ${site_icons}
   COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/web/icons.py ${PROJECT_SOURCE_DIR}/src/platform/sdl/icon.cpp
-          ${site} 192 512
+          ${site} 192 512 maskable-192
   DEPENDS ${PROJECT_SOURCE_DIR}/web/icons.py ${PROJECT_SOURCE_DIR}/src/platform/sdl/icon.cpp
   COMMENT "Drawing the page's icons")
 add_custom_target(dodiruda-web-page ALL DEPENDS ${site_page_files} ${site_icons})

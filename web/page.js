@@ -332,6 +332,7 @@ export function startPage() {
     keys.push(event.key);
     countKeys();
     wakeGame();
+    holdBack();
   });
   // Some systems give Print Screen only on its release.
   window.addEventListener('keyup', (event) => {
@@ -339,6 +340,27 @@ export function startPage() {
     event.preventDefault();
     if (!printScreenDown) snapshot();
     printScreenDown = false;
+  });
+
+  // Back is one Esc to the game once it has left the title: the page holds
+  // one history entry of its own, which Back uses up. The entry is put back
+  // by the player's next key (a browser passes over entries a page adds
+  // unasked), and dropped as the run ends.
+  let keysTaken = 0;
+  let backHeld = false;
+  let leavingPage = false;
+  function holdBack() {
+    if (backHeld || !running || keysTaken === 0) return;
+    history.pushState({ dodiruda: 'back' }, '');
+    backHeld = true;
+  }
+  window.addEventListener('popstate', () => {
+    if (!backHeld) return;
+    backHeld = false;
+    if (!running) return;
+    keys.push('Escape');
+    countKeys();
+    wakeGame();
   });
 
   // After a watch, the game itself starts.
@@ -399,6 +421,7 @@ export function startPage() {
   // it or leaving it does the same. The game writes its files at once, and
   // the page keeps them before it goes.
   window.addEventListener('pagehide', () => {
+    leavingPage = true;
     if (!started()) return;
     // The quit enters a waiting result itself.
     page.dropProvisional();
@@ -417,6 +440,7 @@ export function startPage() {
     // The next key the player pressed, or null.
     takeKey() {
       const key = keys.length > 0 ? keys.shift() : null;
+      if (key !== null) ++keysTaken;
       countKeys();
       return key;
     },
@@ -479,6 +503,12 @@ export function startPage() {
         noReplay ? words.noReplay(watching) : status === 0 ? words.ended : words.endedBadly(status);
       ended.hidden = false;
       document.getElementById('restart').focus();
+      // A page being left keeps its history as it is: going back now would
+      // turn the browser from where the player is going.
+      if (backHeld && !leavingPage) {
+        backHeld = false;
+        history.back();
+      }
     },
     // The entry asked for by ?watch has no replay: the end says so.
     noReplay() {
@@ -502,6 +532,7 @@ export function startPage() {
       keys.push(watching !== null && name === 'Enter' ? ' ' : name);
       countKeys();
       wakeGame();
+      holdBack();
     },
     keyUse(use) {
       // The name box has closed, and its result is being entered.

@@ -6,6 +6,9 @@
 //                                             of words.js and the net list's server
 //   node stamp.mjs limits PROTOCOL_H OUT       limits.js: the net's limits as
 //                                             protocol.h gives them
+//   node stamp.mjs module IN OUT               a module of the page without
+//                                             its comment lines, which are for
+//                                             its readers, not its players
 import { readFileSync, writeFileSync } from 'node:fs';
 import { wordsFor } from './words.js';
 
@@ -47,7 +50,14 @@ function stampLimits(header) {
   return lines.join('\n') + '\n';
 }
 
+// The page's modules hold no template literals, so a line that starts with
+// // is a comment wherever it stands. The licence lines stay.
+function stampModule(source) {
+  return source.split('\n').filter((line) => !/^\s*\/\//.test(line) || /SPDX-/.test(line)).join('\n');
+}
+
 const [what, from, to, server] = process.argv.slice(2);
 if (what === 'page') writeFileSync(to, stampPage(readFileSync(from, 'utf8'), server || ''));
 else if (what === 'limits') writeFileSync(to, stampLimits(readFileSync(from, 'utf8')));
-else throw new Error('usage: node stamp.mjs page TEMPLATE OUT NET_URL | limits PROTOCOL_H OUT');
+else if (what === 'module') writeFileSync(to, stampModule(readFileSync(from, 'utf8')));
+else throw new Error('usage: node stamp.mjs page TEMPLATE OUT NET_URL | limits PROTOCOL_H OUT | module IN OUT');

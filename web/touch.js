@@ -105,6 +105,7 @@ export function startTouch(game) {
   // gives the new arrow too. A touch that never moved so far is a tap.
   let keyUse = 'menus';
   const swipeLength = 24;
+  const edge = 24;
   let touch = null;
   stage.addEventListener('touchstart', (event) => {
     if (event.target.closest('button, input, label, a')) return;
@@ -114,6 +115,11 @@ export function startTouch(game) {
       return;
     }
     const point = event.touches[0];
+    // A swipe from the screen's edge is the system's (its Back), not an arrow.
+    if (point.clientX < edge || point.clientX > window.innerWidth - edge) {
+      touch = null;
+      return;
+    }
     touch = { id: point.identifier, x: point.clientX, y: point.clientY, swiped: null };
   }, { passive: false });
   stage.addEventListener('touchmove', (event) => {
@@ -220,15 +226,21 @@ export function startTouch(game) {
   // The site is kept for playing offline once the title has shown, so that
   // its caching never slows the start. A new build is taken on the next
   // visit; the page says so meanwhile.
+  // The notice lies over the bar, so nothing moves; Later takes it away.
   function newVersionReady() {
-    const notice = document.createElement('span');
+    const notice = document.createElement('div');
     notice.id = 'new-version';
+    notice.setAttribute('role', 'status');
     notice.textContent = words.newVersion;
-    const link = document.createElement('button');
-    link.type = 'button';
-    link.textContent = words.reload;
-    link.addEventListener('click', () => game.whenSaved().then(() => location.reload()));
-    notice.appendChild(link);
+    const reload = document.createElement('button');
+    reload.type = 'button';
+    reload.textContent = words.reload;
+    reload.addEventListener('click', () => game.whenSaved().then(() => location.reload()));
+    const later = document.createElement('button');
+    later.type = 'button';
+    later.textContent = words.later;
+    later.addEventListener('click', () => notice.remove());
+    notice.append(reload, later);
     bar.appendChild(notice);
   }
   function keepSite() {

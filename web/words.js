@@ -32,6 +32,7 @@ export const table = {
     fullScreen: 'Koko näyttö',
     newVersion: 'Uusi versio on valmis: ',
     reload: 'Ota käyttöön',
+    later: 'Myöhemmin',
     typing: 'Nimesi',
     keyNames: {
       Up: 'Ylös', Down: 'Alas', Left: 'Vasen', Right: 'Oikea', Enter: 'OK (Enter)', Esc: 'C (Esc)',
@@ -89,6 +90,7 @@ export const table = {
     fullScreen: 'Full screen',
     newVersion: 'A new version is ready: ',
     reload: 'Start it',
+    later: 'Later',
     typing: 'Your name',
     keyNames: {
       Up: 'Up', Down: 'Down', Left: 'Left', Right: 'Right', Enter: 'OK (Enter)', Esc: 'C (Esc)',

@@ -180,6 +180,24 @@ class PageTest(webpage.ServedSite):
         self.assertNotEqual(self.page.canvas()[2], shown, "the worm moves again")
         webpage.assert_no_console_error(self, self.browser)
 
+    def test_back_during_a_game_is_esc_in_the_same_page(self):
+        address = self.page.driver.current_url
+        self.page.script("window.samePage = true")
+        paused = lambda: self.page.activity()["keyUse"] == "menus" and self.page.activity()["waitingForKey"]  # noqa: E731
+        self.page.keys_at_rest(*TO_MENU, "Down")
+        self.page.key("Enter")  # Uusi peli
+        self.page.wait_for(lambda: self.page.activity()["keyUse"] == "steering", "the game")
+        self.page.driver.back()
+        self.page.wait_for(paused, "the menu, as after Esc")
+        # Jatka puts the page's entry back: Back pauses the game again.
+        self.page.keys_at_rest("Enter")
+        self.assertEqual(self.page.activity()["keyUse"], "steering", "Jatka resumes the game")
+        self.page.driver.back()
+        self.page.wait_for(paused, "the menu after the second Back")
+        self.assertTrue(self.page.script("return window.samePage === true"), "the page was not left")
+        self.assertEqual(self.page.driver.current_url, address)
+        webpage.assert_no_console_error(self, self.browser)
+
     def test_page_hidden_outside_a_game_stands_still_at_once(self):
         self.page.keys_at_rest(*TO_MENU)
         self.page.key("Down", "Down", "Down", "Enter")  # Ennätykset, whose list slides in
