@@ -16,17 +16,51 @@ export function startNet(page, sha256) {
   const out = document.getElementById('net-out');
   const sendButton = document.getElementById('net-send');
   const shellsButton = document.getElementById('net-shells');
+  const sendShellButton = document.getElementById('net-send-shell');
   const largestSent = {
     'data01.dat': limits.maxScoreFileBytes, 'kiru.dat': limits.maxBestWormBytes, 'data01.rpl': limits.maxReplayFileBytes,
   };
   const waitMs = 30000;
 
   // The server that served the page at /play/ keeps the list on its own
-  // origin; any other host has the page talk to the one it was built for.
-  function server() {
-    if (location.pathname.startsWith('/play/')) return location.origin;
+  // origin. A page served elsewhere talks to the server the player names in
+  // the box, kept in the browser, else to the one it was built for.
+  const ownServer = location.pathname.startsWith('/play/');
+  const serverKey = 'dodiruda server';
+  const serverField = document.getElementById('net-server');
+  function builtFor() {
     const named = document.querySelector('meta[name="dodiruda-net"]');
-    return (named === null ? '' : named.content).replace(/\/+$/, '');
+    return named === null ? '' : named.content;
+  }
+  function chosenServer() {
+    try {
+      return localStorage.getItem(serverKey);
+    } catch (error) {
+      return null;
+    }
+  }
+  function server() {
+    if (ownServer) return location.origin;
+    return (chosenServer() || builtFor()).replace(/\/+$/, '');
+  }
+  if (!ownServer) {
+    document.getElementById('net-elsewhere').hidden = false;
+    document.getElementById('net-origin').textContent = words.serverNote(location.origin);
+    serverField.value = server();
+    serverField.addEventListener('change', () => {
+      const given = serverField.value.trim();
+      if (given !== '' && !/^https?:\/\/[^\s/?#]+(\/[^\s?#]*)?$/.test(given)) {
+        show(words.badServer);
+        return;
+      }
+      try {
+        if (given === '' || given === builtFor()) localStorage.removeItem(serverKey);
+        else localStorage.setItem(serverKey, given);
+      } catch (error) {
+        // Kept for this page only: there is no storage.
+      }
+      serverField.value = server();
+    });
   }
 
   // A failure said in one sentence.
@@ -164,6 +198,41 @@ export function startNet(page, sha256) {
     return galleryName.test(name);
   }
 
+  // The shell in use as the game finds it: the first line of kuoret.dat up
+  // to its dot (at most 13 characters), with .pcx; null without one.
+  function shellInUse() {
+    const record = page.folderFile('kuoret.dat');
+    if (record === null) return null;
+    let stem = '';
+    for (let i = 0; i < Math.min(record.length, 13); ++i) {
+      const c = record[i];
+      if (c === 0 || c === 10 || c === 13) break;
+      if (c === 0x2e) return { stem: stem, dotted: true };
+      stem += String.fromCharCode(c);
+    }
+    return { stem: stem, dotted: false };
+  }
+
+  // The shell in use and its colours to the gallery, once its name is one
+  // the gallery takes.
+  async function sendShell() {
+    const used = shellInUse();
+    if (used === null || used.stem === '') throw new Failure(words.noShellInUse);
+    if (!used.dotted || !shellName(used.stem)) throw new Failure(words.badShellName(used.stem));
+    const picture = page.folderFile(used.stem + '.pcx');
+    if (picture === null) throw new Failure(words.noShellInUse);
+    const colours = page.folderFile(used.stem + '.pal');
+    if (picture.length > limits.maxShellBytes) throw new Failure(words.tooLarge(used.stem + '.pcx'));
+    if (colours !== null && colours.length > limits.maxColoursBytes) throw new Failure(words.tooLarge(used.stem + '.pal'));
+    const form = new FormData();
+    form.append('shell', new Blob([picture], { type: 'application/octet-stream' }), used.stem + '.pcx');
+    if (colours !== null) form.append('colours', new Blob([colours], { type: 'application/octet-stream' }), used.stem + '.pal');
+    show(words.sending);
+    const answer = parsed(await exchange('/api/shells', { method: 'POST', body: form }, limits.maxAnswerBytes));
+    if (answer === null || typeof answer.name !== 'string') throw new Failure(words.unreadableAnswer(server()));
+    show(words.shellSent(answer.name, server()));
+  }
+
   async function listShells() {
     show(words.asking);
     const rows = await json('/api/shells', {}, 'shells');
@@ -219,4 +288,5 @@ export function startNet(page, sha256) {
 
   sendButton.addEventListener('click', () => run(send));
   shellsButton.addEventListener('click', () => run(listShells));
+  sendShellButton.addEventListener('click', () => run(sendShell));
 }

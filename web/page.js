@@ -297,7 +297,7 @@ export function startPage() {
 
   let printScreenDown = false;
   window.addEventListener('keydown', (event) => {
-    if (event.target instanceof HTMLInputElement) return;
+    if (event.target.id === 'typing') return;
     if (!atScreen(event.target)) {
       if (event.key === 'Escape' && !event.repeat) {
         event.preventDefault();

@@ -217,6 +217,12 @@ export function startTouch(game) {
     keysButton.setAttribute('aria-pressed', String(shown));
   }
   showPad(touchScreen);
+  // Muut shows or hides the tools on a touch screen's one-row bar.
+  const more = document.getElementById('more');
+  more.addEventListener('click', () => {
+    const open = document.body.classList.toggle('tools-open');
+    more.setAttribute('aria-expanded', String(open));
+  });
   const fullScreen = barButton('full-screen', () => {
     if (document.fullscreenElement) document.exitFullscreen();
     else document.documentElement.requestFullscreen({ navigationUI: 'hide' }).catch(() => {});

@@ -28,14 +28,16 @@ CONTROLS = [
     ("snapshot", "Enter", "return window.downloads"),
     ("sharp", "Space", "return document.getElementById('sharp').getAttribute('aria-pressed')"),
     ("add-shell", "Enter", "return window.chooserOpened"),
-    ("net", "Enter", "return document.getElementById('net').open"),
-    # The open box's buttons come next (sending is tried against a server in net_test.py).
-    ("net-send", None, None),
-    ("net-shells", None, None),
     ("keys", "Space", "return document.body.classList.contains('with-pad')"),
     ("full-screen", None, None),
-    ("watch", None, None),
     ("language", None, None),
+    ("net", "Enter", "return document.getElementById('net').open"),
+    # The open box's field and buttons come next (the net itself is tried in net_test.py).
+    ("net-server", None, None),
+    ("net-send", None, None),
+    ("net-shells", None, None),
+    ("net-send-shell", None, None),
+    ("watch", None, None),
 ]
 
 # What the page counts of its own actions, from before its scripts run.
@@ -54,7 +56,8 @@ new PerformanceObserver((list) => { for (const entry of list.getEntries()) windo
 
 FOCUSED = """const element = document.activeElement;
 return [element.id || element.parentElement.id, element.matches(':focus-visible'),
-        getComputedStyle(element).outlineStyle, parseFloat(getComputedStyle(element).outlineWidth)];"""
+        getComputedStyle(element).outlineStyle, parseFloat(getComputedStyle(element).outlineWidth),
+        Math.min(element.offsetWidth, element.offsetHeight)];"""
 
 
 class AccessTest(webpage.ServedSite):
@@ -84,9 +87,10 @@ class AccessTest(webpage.ServedSite):
         for name, key, state in CONTROLS:
             with self.subTest(name):
                 page.key("Tab")
-                focused, visible, style, width = page.script(FOCUSED)
+                focused, visible, style, width, size = page.script(FOCUSED)
                 self.assertEqual(focused, name, "the Tab order")
                 self.assertTrue(visible and style != "none" and width >= 2, f"{name}'s focus ring is seen")
+                self.assertGreaterEqual(size, 24, f"{name} is a target of 24 x 24 at least")
                 if key is None:
                     continue
                 before = page.script(state)

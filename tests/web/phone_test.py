@@ -376,6 +376,11 @@ class PhoneTest(webpage.ServedSite):
                                     f"{name} at {left}, {top}, {right}, {bottom} outside {width} x {height}")
                 for left, top, right, bottom in layout["buttons"]:
                     self.assertGreaterEqual(min(right - left, bottom - top), 44, "a pad key big enough for a thumb")
+                phone.page.script("document.getElementById('more').click()")
+                for name, size in phone.page.script("""return [...document.querySelectorAll(
+                    '#bar button, #bar a, #net > summary')].filter((e) => e.getClientRects().length > 0)
+                    .map((e) => [e.id || e.parentElement.id, Math.min(e.offsetWidth, e.offsetHeight)]);"""):
+                    self.assertGreaterEqual(size, 44, f"{name}: a control of the bar big enough for a thumb")
                 left, top, right, bottom = layout["screen"]
                 self.assertAlmostEqual((right - left) / (bottom - top), 4 / 3, delta=0.02)
                 if height > width:
