@@ -202,7 +202,8 @@ class PageCpu:
 
 
 def site_sizes(site):
-    files = [path for path in Path(site).iterdir() if path.is_file()]
+    # The screenshots are for the install dialogue, no part of what a player loads.
+    files = [path for path in Path(site).iterdir() if path.is_file() and not path.name.startswith("screenshot-")]
     plain = [path for path in files if path.suffix != ".gz"]
     packed = {path.name[:-3] for path in files if path.suffix == ".gz"}
     compressed = sum(Path(site, name + ".gz").stat().st_size if name in packed else Path(site, name).stat().st_size

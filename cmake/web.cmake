@@ -12,6 +12,12 @@ if(NOT EXISTS "${DODIRUDA_ASSETS_TOOL}")
                       "pass -DDODIRUDA_ASSETS_TOOL=/path/to/dodiruda-assets (./play --web does).")
 endif()
 
+set(DODIRUDA_REPLAY_TOOL "" CACHE FILEPATH "dodiruda-replay built for this machine: it makes the installed page's screenshots")
+if(NOT EXISTS "${DODIRUDA_REPLAY_TOOL}")
+  message(FATAL_ERROR "The web build makes its screenshots with dodiruda-replay built for this machine: "
+                      "pass -DDODIRUDA_REPLAY_TOOL=/path/to/dodiruda-replay (./play --web does).")
+endif()
+
 # The console font ships gzip'd; the page has no zlib, so it gets the font unpacked.
 find_file(DODIRUDA_CONSOLE_FONT NAMES default8x16.psf.gz Lat15-VGA16.psf.gz
           PATHS /usr/share/consolefonts /usr/share/kbd/consolefonts NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
@@ -83,7 +89,16 @@ add_custom_command(
           ${site} 192 512 maskable-192
   DEPENDS ${PROJECT_SOURCE_DIR}/web/icons.py ${PROJECT_SOURCE_DIR}/src/platform/sdl/icon.cpp
   COMMENT "Drawing the page's icons")
-add_custom_target(dodiruda-web-page ALL DEPENDS ${site_page_files} ${site_icons})
+# The installed page's screenshots, of the game itself; the service worker
+# keeps them out of its cache, and they are no part of what a player loads.
+set(site_screenshots ${site}/screenshot-wide.png ${site}/screenshot-phone.png)
+add_custom_command(
+  OUTPUT ${site_screenshots}
+  COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/web/screenshots.py ${DODIRUDA_REPLAY_TOOL} ${data}/pictures ${site}
+  DEPENDS ${PROJECT_SOURCE_DIR}/web/screenshots.py ${PROJECT_SOURCE_DIR}/web/icons.py ${DODIRUDA_REPLAY_TOOL} ${data_stamp}
+  COMMENT "Taking the installed page's screenshots")
+add_custom_target(dodiruda-web-page ALL DEPENDS ${site_page_files} ${site_icons} ${site_screenshots})
+add_dependencies(dodiruda-web-page dodiruda-web-data)
 
 # The core, the web backend and the console every backend draws. The rest of
 # common/ is for backends on a computer (zlib, POSIX signals): the page has
