@@ -9,7 +9,10 @@ Chromium, RUNS runs each, taken in turn so that both sites meet the same
 machine; the median of each category, CLS, and the audits that cost points
 in the median run.
 
-    bench/lighthouse.py [--runs 5] [--server build-test/src/net/dodiruda-net] SITE [BEFORE_SITE]
+    bench/lighthouse.py [--runs 5] [--slow-3g] [--server build-test/src/net/dodiruda-net] SITE [BEFORE_SITE]
+
+--slow-3g throttles as DevTools' "Slow 3G" does (400 Kbit/s, 2,000 ms round
+trips, --throttling-method=devtools), where the layout's shifts show most.
 
 The command each run is:
     CHROME_PATH=/usr/bin/chromium npx --yes lighthouse@12.8 URL --output=json --quiet
@@ -30,10 +33,14 @@ import netserver  # noqa: E402
 CATEGORIES = ["performance", "accessibility", "best-practices", "seo"]
 
 
-def lighthouse(url):
+SLOW_3G = ["--throttling-method=devtools", "--throttling.requestLatencyMs=2000",
+           "--throttling.downloadThroughputKbps=400", "--throttling.uploadThroughputKbps=400"]
+
+
+def lighthouse(url, throttling):
     flags = "--headless=new --no-sandbox" if os.geteuid() == 0 else "--headless=new"
     result = subprocess.run(["npx", "--yes", "lighthouse@12.8", url, "--output=json", "--quiet",
-                             "--chrome-flags=" + flags],
+                             "--chrome-flags=" + flags, *throttling],
                             env={**os.environ, "CHROME_PATH": "/usr/bin/chromium"}, capture_output=True, text=True,
                             timeout=300)
     if result.returncode != 0:
@@ -53,6 +60,7 @@ def lighthouse(url):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--slow-3g", action="store_true")
     parser.add_argument("--server", default=os.path.join(ROOT, "build-test", "src", "net", "dodiruda-net"))
     parser.add_argument("site")
     parser.add_argument("before", nargs="?")
@@ -65,7 +73,8 @@ def main():
     try:
         for _ in range(arguments.runs):
             for name, _site in sites:
-                runs[name].append(lighthouse(f"http://127.0.0.1:{servers[name].port}/play/"))
+                runs[name].append(lighthouse(f"http://127.0.0.1:{servers[name].port}/play/",
+                                             SLOW_3G if arguments.slow_3g else []))
     finally:
         for server in servers.values():
             server.stop()

@@ -31,7 +31,7 @@ namespace {
 constexpr const char* kFolder = "/dodiruda";
 constexpr const char* kPictures = "/pictures";
 // The page's copy of the folder that a quit's files are written to while a
-// hidden page goes on (web/pre.js makes it).
+// hidden page goes on (web/folder.js makes it).
 constexpr const char* kProvisionalFolder = "/dodiruda-provisional";
 
 // Watching writes no file: the pictures a watch needs are put into the
