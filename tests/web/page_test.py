@@ -157,9 +157,13 @@ class PageTest(webpage.ServedSite):
         self.page.keys_at_rest(*TO_MENU, "Down")
         self.page.key("Enter")  # Uusi peli, whose worm reaches the wall within two seconds
         self.page.wait_for(lambda: self.page.activity()["keyUse"] == "steering", "the game")
+        # A tone sounding as the page hides (the eat beep's, held on) stops with it.
+        self.page.script("dodiruda.page.tone(440)")
+        self.page.wait_for(lambda: self.page.activity()["speaker"] == "running", "the tone")
         time.sleep(0.2)
         self.page.hide()
         self.assertTrue(self.page.script("return document.hidden"), "the page is hidden")
+        self.page.wait_for(lambda: self.page.activity()["speaker"] == "suspended", "the speaker to rest while hidden")
         # As after Esc: the step ends and the menu slides in, while the clock runs.
         self.page.wait_for(lambda: self.page.activity()["keyUse"] == "menus" and
                            self.page.activity()["waitingForKey"], "the menu")
@@ -169,6 +173,7 @@ class PageTest(webpage.ServedSite):
         self.assertEqual(self.page.activity()["sleeps"], sleeps, "wake-ups while hidden at the menu")
         self.page.show()
         self.assertFalse(self.page.script("return document.hidden"), "the page is shown again")
+        self.page.script("dodiruda.page.tone(0)")
         # Jatka: the worm waits for its first key, then moves on, never into the wall at once.
         self.page.keys_at_rest("Enter")
         self.assertEqual(self.page.activity()["keyUse"], "steering", "Jatka resumes the game")
