@@ -89,7 +89,9 @@ export function startTouch(game) {
     field.value = keep;
   });
   field.addEventListener('keydown', (event) => {
-    if (event.key === 'Enter' || event.key === 'Backspace' || event.key === 'Escape' || event.key === 'Tab') {
+    // Shift+Tab leaves the field, as it leaves the screen.
+    if (event.key === 'Enter' || event.key === 'Backspace' || event.key === 'Escape' ||
+        (event.key === 'Tab' && !event.shiftKey)) {
       event.preventDefault();
       game.press(event.key);
     }

@@ -15,7 +15,10 @@ import sys
 import unittest
 
 import webpage
+from files_test import TO_GAME, TO_MENU, low_table
 from phone_test import Phone
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
 
 SITE = os.path.abspath(sys.argv[1]) if len(sys.argv) >= 4 else None
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -107,6 +110,27 @@ class AccessTest(webpage.ServedSite):
         page.script("document.getElementById('watch').focus()")
         page.key("Enter")
         page.wait_for(lambda: "watch=1" in page.driver.current_url, "Enter on a link to follow it")
+
+    def test_tab_in_the_name_box_is_the_games_and_shift_tab_leaves(self):
+        page = self.desktop()
+        page.script("""dodiruda.game.FS.writeFile('/dodiruda/data01.dat', new Uint8Array(arguments[0]));
+            dodiruda.page.fileWritten();""", list(low_table()))
+        page.script("return dodiruda.page.whenSaved().then(() => true)")
+        page.open()
+        page.keys_at_rest(*TO_MENU, *TO_GAME)
+        page.wait_for(lambda: page.activity()["keyUse"] == "typing", "the name box", timeout=60)
+        page.idle()
+        sleeps = page.activity()["sleeps"]
+        page.key("Tab")
+        page.wait_for(lambda: page.activity()["sleeps"] > sleeps, "the name box to take Tab")
+        page.idle()
+        self.assertEqual(page.script(FOCUSED)[0], "screen", "Tab stays in the name box")
+        ActionChains(page.driver).key_down(Keys.SHIFT).perform()
+        page.idle()
+        sleeps = page.activity()["sleeps"]
+        ActionChains(page.driver).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
+        self.assertNotEqual(page.script(FOCUSED)[0], "screen", "Shift+Tab leaves the screen")
+        self.assertEqual(page.activity()["sleeps"], sleeps, "and the name box does not get it")
 
     def test_names_a_screen_reader_says(self):
         cases = [("", "fi", {"Up": "Ylös", "Down": "Alas", "Left": "Vasen", "Right": "Oikea", "Enter": "OK (Enter)",
