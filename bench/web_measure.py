@@ -45,9 +45,9 @@ WASM_BEFORE_BYTES = 350670
 STEER = """
 const turns = {0: 'ArrowUp', 3: 'ArrowLeft', 7: 'ArrowDown', 10: 'ArrowRight'};
 const turnBefore = (step) => step >= 6 ? turns[(step - 6) % 14] : undefined;
-const show = Module.dodiruda.show;
+const show = dodiruda.page.show;
 const steering = window.steering = {steps: 0, frameAt: 0, times: [], rectangles: []};
-Module.dodiruda.show = function (heap, pointer, width, height, x, y, w, h) {
+dodiruda.page.show = function (heap, pointer, width, height, x, y, w, h) {
   const now = performance.now();
   // The rectangles of one frame come together; the first long gap ends step 2.
   if (now - steering.frameAt > 5) {
@@ -68,7 +68,7 @@ Module.dodiruda.show = function (heap, pointer, width, height, x, y, w, h) {
 # frames the page asks for and that fire, and notes when the first frame is
 # drawn: the time from the navigation to the title's first frame.
 COUNTERS = """
-window.pageCounts = {timers: 0, frames: 0, firstFrame: null};
+window.pageCounts = {timers: 0, frames: 0};
 const setTimer = window.setTimeout, setRepeat = window.setInterval, askFrame = window.requestAnimationFrame;
 window.setTimeout = function (work, ...rest) {
   return setTimer.call(window, function () { ++pageCounts.timers; return work.apply(this, arguments); }, ...rest);
@@ -79,17 +79,10 @@ window.setInterval = function (work, ...rest) {
 window.requestAnimationFrame = function (work) {
   return askFrame.call(window, function () { ++pageCounts.frames; return work.apply(this, arguments); });
 };
-let kept;
-Object.defineProperty(window, 'Module', {configurable: true, get() { return kept; }, set(value) {
-  kept = value;
-  if (value && value.dodiruda && !value.dodiruda.counted) {
-    const show = value.dodiruda.show;
-    value.dodiruda.counted = true;
-    value.dodiruda.show = function () {
-      if (pageCounts.firstFrame === null) pageCounts.firstFrame = performance.now();
-      return show.apply(this, arguments);
-    };
-  }
+// The page marks its first frame.
+Object.defineProperty(pageCounts, 'firstFrame', {get() {
+  const marks = performance.getEntriesByName('dodiruda first frame');
+  return marks.length > 0 ? marks[0].startTime : null;
 }});
 """
 
@@ -209,7 +202,8 @@ class PageCpu:
 
 
 def site_sizes(site):
-    files = [path for path in Path(site).iterdir() if path.is_file()]
+    # The screenshots are for the install dialogue, no part of what a player loads.
+    files = [path for path in Path(site).iterdir() if path.is_file() and not path.name.startswith("screenshot-")]
     plain = [path for path in files if path.suffix != ".gz"]
     packed = {path.name[:-3] for path in files if path.suffix == ".gz"}
     compressed = sum(Path(site, name + ".gz").stat().st_size if name in packed else Path(site, name).stat().st_size

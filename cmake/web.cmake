@@ -12,6 +12,12 @@ if(NOT EXISTS "${DODIRUDA_ASSETS_TOOL}")
                       "pass -DDODIRUDA_ASSETS_TOOL=/path/to/dodiruda-assets (./play --web does).")
 endif()
 
+set(DODIRUDA_REPLAY_TOOL "" CACHE FILEPATH "dodiruda-replay built for this machine: it makes the installed page's screenshots")
+if(NOT EXISTS "${DODIRUDA_REPLAY_TOOL}")
+  message(FATAL_ERROR "The web build makes its screenshots with dodiruda-replay built for this machine: "
+                      "pass -DDODIRUDA_REPLAY_TOOL=/path/to/dodiruda-replay (./play --web does).")
+endif()
+
 # The console font ships gzip'd; the page has no zlib, so it gets the font unpacked.
 find_file(DODIRUDA_CONSOLE_FONT NAMES default8x16.psf.gz Lat15-VGA16.psf.gz
           PATHS /usr/share/consolefonts /usr/share/kbd/consolefonts NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
@@ -36,29 +42,63 @@ add_custom_command(
   COMMENT "Making the pictures for the page")
 add_custom_target(dodiruda-web-data DEPENDS ${data_stamp})
 
-# The page names the net list's server the build was made for
-# (DODIRUDA_NET_URL, checked to be plain characters), which it talks to when
-# it is not served by that server itself.
-configure_file(${PROJECT_SOURCE_DIR}/web/index.html ${site}/index.html @ONLY)
-set(page_files ${PROJECT_SOURCE_DIR}/web/page.js ${PROJECT_SOURCE_DIR}/web/net.js
-               ${PROJECT_SOURCE_DIR}/web/touch.js ${PROJECT_SOURCE_DIR}/web/layout.css
-               ${PROJECT_SOURCE_DIR}/web/manifest.webmanifest)
+# The page's own files are ES modules; two more the build writes with
+# Node.js (Emscripten's own): index.html with its Finnish words from words.js and the net list's server the build was made for
+# (DODIRUDA_NET_URL, checked to be plain characters), which the page talks to
+# when it is not served by that server itself; and limits.js, the net's
+# limits as src/protocol/protocol.h gives them.
+find_program(DODIRUDA_NODE NAMES nodejs node REQUIRED)
+set(page_modules main.js page.js folder.js net.js touch.js words.js)
 set(site_page_files)
-foreach(file ${page_files})
-  get_filename_component(name ${file} NAME)
-  add_custom_command(OUTPUT ${site}/${name} COMMAND ${CMAKE_COMMAND} -E copy ${file} ${site}/${name} DEPENDS ${file})
+foreach(name layout.css manifest.webmanifest)
+  add_custom_command(OUTPUT ${site}/${name}
+                     COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/${name} ${site}/${name}
+                     DEPENDS ${PROJECT_SOURCE_DIR}/web/${name})
   list(APPEND site_page_files ${site}/${name})
 endforeach()
+# The modules go without their comment lines: a sixth of the page's bytes.
+foreach(name ${page_modules})
+  add_custom_command(OUTPUT ${site}/${name}
+                     COMMAND ${DODIRUDA_NODE} ${PROJECT_SOURCE_DIR}/web/stamp.mjs module ${PROJECT_SOURCE_DIR}/web/${name}
+                             ${site}/${name}
+                     DEPENDS ${PROJECT_SOURCE_DIR}/web/${name} ${PROJECT_SOURCE_DIR}/web/stamp.mjs)
+  list(APPEND site_page_files ${site}/${name})
+endforeach()
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/net-url.txt CONTENT "${DODIRUDA_NET_URL}")
+add_custom_command(
+  OUTPUT ${site}/index.html
+  COMMAND ${DODIRUDA_NODE} ${PROJECT_SOURCE_DIR}/web/stamp.mjs page ${PROJECT_SOURCE_DIR}/web/index.html
+          ${site}/index.html "${DODIRUDA_NET_URL}"
+  DEPENDS ${PROJECT_SOURCE_DIR}/web/stamp.mjs ${PROJECT_SOURCE_DIR}/web/words.js ${PROJECT_SOURCE_DIR}/web/index.html
+          ${CMAKE_BINARY_DIR}/net-url.txt
+  COMMENT "Writing the page's words into index.html")
+add_custom_command(
+  OUTPUT ${site}/limits.js
+  COMMAND ${DODIRUDA_NODE} ${PROJECT_SOURCE_DIR}/web/stamp.mjs limits ${PROJECT_SOURCE_DIR}/src/protocol/protocol.h
+          ${site}/limits.js
+  DEPENDS ${PROJECT_SOURCE_DIR}/web/stamp.mjs ${PROJECT_SOURCE_DIR}/web/words.js
+          ${PROJECT_SOURCE_DIR}/src/protocol/protocol.h
+  COMMENT "Writing the net's limits into limits.js")
+list(APPEND site_page_files ${site}/index.html ${site}/limits.js)
 # The installed page's icons: the window's own, drawn larger.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
-set(site_icons ${site}/icon-192.png ${site}/icon-512.png)
+set(site_icons ${site}/icon-192.png ${site}/icon-512.png ${site}/icon-maskable-192.png)
 add_custom_command(
   OUTPUT ${site_icons}
   COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/web/icons.py ${PROJECT_SOURCE_DIR}/src/platform/sdl/icon.cpp
-          ${site} 192 512
+          ${site} 192 512 maskable-192
   DEPENDS ${PROJECT_SOURCE_DIR}/web/icons.py ${PROJECT_SOURCE_DIR}/src/platform/sdl/icon.cpp
   COMMENT "Drawing the page's icons")
-add_custom_target(dodiruda-web-page ALL DEPENDS ${site_page_files} ${site_icons})
+# The installed page's screenshots, of the game itself; the service worker
+# keeps them out of its cache, and they are no part of what a player loads.
+set(site_screenshots ${site}/screenshot-wide.png ${site}/screenshot-phone.png)
+add_custom_command(
+  OUTPUT ${site_screenshots}
+  COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/web/screenshots.py ${DODIRUDA_REPLAY_TOOL} ${data}/pictures ${site}
+  DEPENDS ${PROJECT_SOURCE_DIR}/web/screenshots.py ${PROJECT_SOURCE_DIR}/web/icons.py ${DODIRUDA_REPLAY_TOOL} ${data_stamp}
+  COMMENT "Taking the installed page's screenshots")
+add_custom_target(dodiruda-web-page ALL DEPENDS ${site_page_files} ${site_icons} ${site_screenshots})
+add_dependencies(dodiruda-web-page dodiruda-web-data)
 
 # The core, the web backend and the console every backend draws. The rest of
 # common/ is for backends on a computer (zlib, POSIX signals): the page has
@@ -75,7 +115,7 @@ add_executable(dodiruda $<TARGET_OBJECTS:dodiruda_web_machine>)
 target_link_libraries(dodiruda PRIVATE dodiruda_mainloop dodiruda_cli)
 add_dependencies(dodiruda dodiruda-web-data)
 set_target_properties(dodiruda PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${site}
-                      LINK_DEPENDS "${data_stamp};${PROJECT_SOURCE_DIR}/web/pre.js;${asyncify_only}")
+                      LINK_DEPENDS "${data_stamp};${asyncify_only}")
 target_link_options(dodiruda PRIVATE
   # The game's waits become sleeps of the page: the stack is put aside while
   # the page runs and taken back when the sleep ends. Only the functions
@@ -88,8 +128,13 @@ target_link_options(dodiruda PRIVATE
   # A fixed heap: the canvas is drawn straight from it, which growing it would break.
   "SHELL:-s INITIAL_MEMORY=33554432"
   "SHELL:-s ENVIRONMENT=web"
-  "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS']"
-  "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/pre.js"
+  # An ES module whose default export makes the game: the page hands it the
+  # page's side of the game (web/main.js), no global is shared.
+  "SHELL:-s MODULARIZE=1"
+  "SHELL:-s EXPORT_ES6=1"
+  # What the page gives the module; the glue for every other option is left out.
+  "SHELL:-s INCOMING_MODULE_JS_API=['canvas','arguments','print','printErr','preRun']"
+  "SHELL:-s EXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
   "SHELL:--preload-file ${data}/pictures@/pictures"
   "SHELL:--preload-file ${data}/font@/font")
 
@@ -109,8 +154,7 @@ target_link_options(dodiruda-callgraph PRIVATE "SHELL:-O0" "SHELL:--profiling-fu
 # Zopfli writes the same gzip format about 5% smaller than gzip -9, and the
 # same bytes on every build.
 find_program(DODIRUDA_ZOPFLI zopfli REQUIRED)
-set(site_files ${site}/index.html ${site}/page.js ${site}/net.js ${site}/touch.js ${site}/layout.css ${site}/manifest.webmanifest
-               ${site}/dodiruda.js ${site}/dodiruda.wasm ${site}/dodiruda.data)
+set(site_files ${site_page_files} ${site}/dodiruda.js ${site}/dodiruda.wasm ${site}/dodiruda.data)
 set(compressed)
 foreach(file ${site_files})
   add_custom_command(OUTPUT ${file}.gz COMMAND ${DODIRUDA_ZOPFLI} --gzip --i15 ${file}
@@ -124,9 +168,10 @@ add_custom_command(
   OUTPUT ${site}/sw.js
   COMMAND ${CMAKE_COMMAND} -DSITE=${site} -DTEMPLATE=${PROJECT_SOURCE_DIR}/web/sw.js
           -P ${PROJECT_SOURCE_DIR}/cmake/web_offline.cmake
-  DEPENDS dodiruda ${site}/index.html ${site_page_files} ${site_icons} ${PROJECT_SOURCE_DIR}/web/sw.js
+  DEPENDS dodiruda ${site_page_files} ${site_icons} ${PROJECT_SOURCE_DIR}/web/sw.js
           ${PROJECT_SOURCE_DIR}/cmake/web_offline.cmake
   COMMENT "Stamping the service worker with the site's version")
-add_custom_target(dodiruda-web-offline ALL DEPENDS ${site}/sw.js)
+add_custom_command(OUTPUT ${site}/sw.js.gz COMMAND ${DODIRUDA_ZOPFLI} --gzip --i15 ${site}/sw.js DEPENDS ${site}/sw.js)
+add_custom_target(dodiruda-web-offline ALL DEPENDS ${site}/sw.js ${site}/sw.js.gz)
 add_dependencies(dodiruda-web-offline dodiruda-web-page)
 add_dependencies(dodiruda-web-compressed dodiruda-web-page)

@@ -6,7 +6,9 @@
 """icons.py ICON_CPP OUT_DIR SIZE...: writes OUT_DIR/icon-SIZE.png for each
 SIZE, the game's icon (the pixel art the window shows, drawn in ICON_CPP)
 enlarged by whole multiples with sharp pixels, centred on a transparent
-square where SIZE is no multiple of the drawing."""
+square where SIZE is no multiple of the drawing. A SIZE of maskable-N
+writes icon-maskable-N.png: the drawing within the middle 80 % (the part
+every mask keeps) on the page's black."""
 import re
 import struct
 import sys
@@ -34,10 +36,9 @@ def png(width, height, rows):
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
-def icon(rows, colours, size):
-    scale = size // len(rows)
+def icon(rows, colours, size, inner=None, clear=b"\0\0\0\0"):
+    scale = (inner or size) // len(rows)
     margin = (size - scale * len(rows)) // 2
-    clear = b"\0\0\0\0"
     lines = [clear * size] * margin
     for row in rows:
         line = clear * margin + b"".join(colours.get(letter, clear) * scale for letter in row)
@@ -53,7 +54,11 @@ def main():
     rows, colours = drawing(sys.argv[1])
     for size in sys.argv[3:]:
         with open(f"{sys.argv[2]}/icon-{size}.png", "wb") as file:
-            file.write(icon(rows, colours, int(size)))
+            if size.startswith("maskable-"):
+                side = int(size[len("maskable-"):])
+                file.write(icon(rows, colours, side, side * 4 // 5, b"\0\0\0\xff"))
+            else:
+                file.write(icon(rows, colours, int(size)))
 
 
 if __name__ == "__main__":

@@ -1,91 +1,66 @@
 // SPDX-FileCopyrightText: 2026 The Dodiruda developers
 // SPDX-License-Identifier: MIT
 
-'use strict';
 // The net list and the shell gallery from the page, as `dodiruda --send`,
 // `--shells` and `--get-shell` reach them from the game: the folder's
 // data01.dat, kiru.dat and data01.rpl sent, the gallery listed and a shell
 // added to the folder, never over a file of the player's. Nothing is sent
 // until the player asks. What the server answers is read within the sizes
-// the game's own client takes.
-(function () {
-  const page = Module.dodiruda;
-  const english = document.documentElement.lang === 'en';
+// the game's own client takes. page is the page's side of the game
+// (page.js), sha256 the game's own digest of bytes.
+import * as limits from './limits.js';
+import { words } from './words.js';
+
+export function startNet(page, sha256) {
   const box = document.getElementById('net');
   const out = document.getElementById('net-out');
   const sendButton = document.getElementById('net-send');
   const shellsButton = document.getElementById('net-shells');
-
-  // No game file comes near these; the server refuses more anyway.
-  const largestSent = 128 * 1024;
-  const largestAnswer = 1024 * 1024;
-  const largestShell = 128 * 1024;
-  const largestColours = 16 * 1024;
+  const sendShellButton = document.getElementById('net-send-shell');
+  const largestSent = {
+    'data01.dat': limits.maxScoreFileBytes, 'kiru.dat': limits.maxBestWormBytes, 'data01.rpl': limits.maxReplayFileBytes,
+  };
   const waitMs = 30000;
 
-  const words = english ? {
-    net: 'Net',
-    send: 'Send to the net list',
-    shells: 'Get shells',
-    sending: 'Sending…',
-    asking: 'Asking…',
-    unreachable: (server) => server + ' could not be reached.',
-    tooSlow: (server) => server + ' did not answer in time.',
-    refused: (server, why) => server + ' refused: ' + why,
-    status: (status) => 'it answered with status ' + status + '.',
-    unreadable: (server) => 'The answer of ' + server + ' could not be read.',
-    tooLarge: (name) => name + ' is larger than any the game writes; nothing was sent.',
-    noTable: 'There is no data01.dat in the folder to send.',
-    sentTo: (server) => 'Sent to ' + server + ':',
-    noResult: 'No result of yours is in the table yet.',
-    result: (name, score, level) => name + '  ' + score + ' (level ' + level + '): ',
-    verified: 'verified',
-    place: (place) => ', place ' + place + ' on the net list',
-    notVerified: 'not verified',
-    gallery: (server) => 'The gallery of ' + server + ':',
-    noShells: 'The gallery has no shells yet.',
-    bytes: (bytes) => bytes + ' bytes',
-    withColours: 'with colours',
-    already: (name) => 'The folder already has ' + name + '; it is left as it is.',
-    notAsListed: (name) => name + ' did not arrive as the gallery lists it; nothing was saved.',
-    added: (name) => 'Shell ' + name + ' added: it is listed under Shells.',
-  } : {
-    net: 'Netti',
-    send: 'Lähetä Netti-Highscoreen',
-    shells: 'Hae kuoria',
-    sending: 'Lähetetään…',
-    asking: 'Kysytään…',
-    unreachable: (server) => 'Palvelimeen ' + server + ' ei saatu yhteyttä.',
-    tooSlow: (server) => server + ' ei vastannut ajoissa.',
-    refused: (server, why) => server + ' ei ottanut vastaan: ' + why,
-    status: (status) => 'vastauksen tila oli ' + status + '.',
-    unreadable: (server) => 'Palvelimen ' + server + ' vastausta ei voitu lukea.',
-    tooLarge: (name) => name + ' on suurempi kuin peli kirjoittaa; mitään ei lähetetty.',
-    noTable: 'Kansiossa ei ole lähetettävää data01.dat-tiedostoa.',
-    sentTo: (server) => 'Lähetetty palvelimeen ' + server + ':',
-    noResult: 'Listalla ei ole vielä tulostasi.',
-    result: (name, score, level) => name + '  ' + score + ' (taso ' + level + '): ',
-    verified: 'varmistettu',
-    place: (place) => ', sija ' + place + ' netin listalla',
-    notVerified: 'ei varmistettu',
-    gallery: (server) => 'Kuoret palvelimessa ' + server + ':',
-    noShells: 'Galleriassa ei ole vielä kuoria.',
-    bytes: (bytes) => bytes + ' tavua',
-    withColours: 'värien kanssa',
-    already: (name) => 'Kansiossa on jo ' + name + '; se jätetään ennalleen.',
-    notAsListed: (name) => name + ' ei tullut sellaisena kuin galleria sen luettelee; mitään ei tallennettu.',
-    added: (name) => 'Kuori ' + name + ' lisätty: se näkyy Kuoret-valikossa.',
-  };
-  box.querySelector('summary').textContent = words.net;
-  sendButton.textContent = words.send;
-  shellsButton.textContent = words.shells;
-
   // The server that served the page at /play/ keeps the list on its own
-  // origin; any other host has the page talk to the one it was built for.
-  function server() {
-    if (location.pathname.startsWith('/play/')) return location.origin;
+  // origin. A page served elsewhere talks to the server the player names in
+  // the box, kept in the browser, else to the one it was built for.
+  const ownServer = location.pathname.startsWith('/play/');
+  const serverKey = 'dodiruda server';
+  const serverField = document.getElementById('net-server');
+  function builtFor() {
     const named = document.querySelector('meta[name="dodiruda-net"]');
-    return (named === null ? '' : named.content).replace(/\/+$/, '');
+    return named === null ? '' : named.content;
+  }
+  function chosenServer() {
+    try {
+      return localStorage.getItem(serverKey);
+    } catch (error) {
+      return null;
+    }
+  }
+  function server() {
+    if (ownServer) return location.origin;
+    return (chosenServer() || builtFor()).replace(/\/+$/, '');
+  }
+  if (!ownServer) {
+    document.getElementById('net-elsewhere').hidden = false;
+    document.getElementById('net-origin').textContent = words.serverNote(location.origin);
+    serverField.value = server();
+    serverField.addEventListener('change', () => {
+      const given = serverField.value.trim();
+      if (given !== '' && !/^https?:\/\/[^\s/?#]+(\/[^\s?#]*)?$/.test(given)) {
+        show(words.badServer);
+        return;
+      }
+      try {
+        if (given === '' || given === builtFor()) localStorage.removeItem(serverKey);
+        else localStorage.setItem(serverKey, given);
+      } catch (error) {
+        // Kept for this page only: there is no storage.
+      }
+      serverField.value = server();
+    });
   }
 
   // A failure said in one sentence.
@@ -105,7 +80,7 @@
   // rather than filling the player's memory.
   async function bytesOf(response, limit, where) {
     const declared = Number(response.headers.get('Content-Length'));
-    if (declared > limit || !response.body) throw new Failure(words.unreadable(where));
+    if (declared > limit || !response.body) throw new Failure(words.unreadableAnswer(where));
     const reader = response.body.getReader();
     const parts = [];
     let size = 0;
@@ -115,7 +90,7 @@
       size += value.length;
       if (size > limit) {
         reader.cancel();
-        throw new Failure(words.unreadable(where));
+        throw new Failure(words.unreadableAnswer(where));
       }
       parts.push(value);
     }
@@ -153,7 +128,7 @@
         const why = answer !== null && typeof answer.error === 'string' ? answer.error : words.status(response.status);
         throw new Failure(words.refused(where, why));
       }
-      if (body.length > limit) throw new Failure(words.unreadable(where));
+      if (body.length > limit) throw new Failure(words.unreadableAnswer(where));
       return body;
     } finally {
       clearTimeout(timer);
@@ -170,8 +145,8 @@
   }
 
   async function json(path, options, key) {
-    const answer = parsed(await exchange(path, options, largestAnswer));
-    if (answer === null || !Array.isArray(answer[key])) throw new Failure(words.unreadable(server()));
+    const answer = parsed(await exchange(path, options, limits.maxAnswerBytes));
+    if (answer === null || !Array.isArray(answer[key])) throw new Failure(words.unreadableAnswer(server()));
     return answer[key];
   }
 
@@ -203,7 +178,7 @@
     for (const name of ['data01.dat', 'kiru.dat', 'data01.rpl']) {
       const bytes = page.folderFile(name);
       if (bytes === null) continue;
-      if (bytes.length > largestSent) throw new Failure(words.tooLarge(name));
+      if (bytes.length > largestSent[name]) throw new Failure(words.tooLarge(name));
       if (name === 'data01.dat') table = true;
       form.append(name, new Blob([bytes], { type: 'application/octet-stream' }), name);
     }
@@ -218,8 +193,44 @@
   }
 
   // A name the shell catalogue takes, as the gallery gives them.
+  const galleryName = new RegExp('^[A-Za-z0-9_-]{1,' + limits.maxShellNameLength + '}$');
   function shellName(name) {
-    return /^[A-Za-z0-9_-]{1,8}$/.test(name);
+    return galleryName.test(name);
+  }
+
+  // The shell in use as the game finds it: the first line of kuoret.dat up
+  // to its dot (at most 13 characters), with .pcx; null without one.
+  function shellInUse() {
+    const record = page.folderFile('kuoret.dat');
+    if (record === null) return null;
+    let stem = '';
+    for (let i = 0; i < Math.min(record.length, 13); ++i) {
+      const c = record[i];
+      if (c === 0 || c === 10 || c === 13) break;
+      if (c === 0x2e) return { stem: stem, dotted: true };
+      stem += String.fromCharCode(c);
+    }
+    return { stem: stem, dotted: false };
+  }
+
+  // The shell in use and its colours to the gallery, once its name is one
+  // the gallery takes.
+  async function sendShell() {
+    const used = shellInUse();
+    if (used === null || used.stem === '') throw new Failure(words.noShellInUse);
+    if (!used.dotted || !shellName(used.stem)) throw new Failure(words.badShellName(used.stem));
+    const picture = page.folderFile(used.stem + '.pcx');
+    if (picture === null) throw new Failure(words.noShellInUse);
+    const colours = page.folderFile(used.stem + '.pal');
+    if (picture.length > limits.maxShellBytes) throw new Failure(words.tooLarge(used.stem + '.pcx'));
+    if (colours !== null && colours.length > limits.maxColoursBytes) throw new Failure(words.tooLarge(used.stem + '.pal'));
+    const form = new FormData();
+    form.append('shell', new Blob([picture], { type: 'application/octet-stream' }), used.stem + '.pcx');
+    if (colours !== null) form.append('colours', new Blob([colours], { type: 'application/octet-stream' }), used.stem + '.pal');
+    show(words.sending);
+    const answer = parsed(await exchange('/api/shells', { method: 'POST', body: form }, limits.maxAnswerBytes));
+    if (answer === null || typeof answer.name !== 'string') throw new Failure(words.unreadableAnswer(server()));
+    show(words.shellSent(answer.name, server()));
   }
 
   async function listShells() {
@@ -251,10 +262,10 @@
       const there = page.folderName(name);
       if (there !== null) throw new Failure(words.already(there));
     }
-    const bytes = await exchange('/shells/' + picture, {}, largestShell);
+    const bytes = await exchange('/shells/' + picture, {}, limits.maxShellBytes);
     if (sha256(bytes) !== text(row, 'sha256')) throw new Failure(words.notAsListed(picture));
     const files = [[picture, bytes]];
-    if (row.colours === true) files.push([colours, await exchange('/shells/' + colours, {}, largestColours)]);
+    if (row.colours === true) files.push([colours, await exchange('/shells/' + colours, {}, limits.maxColoursBytes)]);
     const there = page.addNewFiles(files);
     if (there !== null) throw new Failure(words.already(there));
     show(words.added(picture));
@@ -277,59 +288,5 @@
 
   sendButton.addEventListener('click', () => run(send));
   shellsButton.addEventListener('click', () => run(listShells));
-
-  // SHA-256 of bytes in hex, to hold a shell against the gallery's listing
-  // on every page: the browser's own digest is there only on secure origins.
-  const rounds = new Uint32Array([
-    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
-    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
-    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
-    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
-    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
-    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
-    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
-    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2]);
-
-  function sha256(bytes) {
-    const padded = new Uint8Array(Math.ceil((bytes.length + 9) / 64) * 64);
-    padded.set(bytes);
-    padded[bytes.length] = 0x80;
-    const view = new DataView(padded.buffer);
-    view.setUint32(padded.length - 8, Math.floor(bytes.length / 0x20000000));
-    view.setUint32(padded.length - 4, (bytes.length * 8) >>> 0);
-    const hash = new Uint32Array([
-      0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19]);
-    const w = new Uint32Array(64);
-    const turn = (x, n) => (x >>> n) | (x << (32 - n));
-    for (let block = 0; block < padded.length; block += 64) {
-      for (let i = 0; i < 16; ++i) w[i] = view.getUint32(block + i * 4);
-      for (let i = 16; i < 64; ++i) {
-        const s0 = turn(w[i - 15], 7) ^ turn(w[i - 15], 18) ^ (w[i - 15] >>> 3);
-        const s1 = turn(w[i - 2], 17) ^ turn(w[i - 2], 19) ^ (w[i - 2] >>> 10);
-        w[i] = w[i - 16] + s0 + w[i - 7] + s1;
-      }
-      let [a, b, c, d, e, f, g, h] = hash;
-      for (let i = 0; i < 64; ++i) {
-        const t1 = (h + (turn(e, 6) ^ turn(e, 11) ^ turn(e, 25)) + ((e & f) ^ (~e & g)) + rounds[i] + w[i]) >>> 0;
-        const t2 = ((turn(a, 2) ^ turn(a, 13) ^ turn(a, 22)) + ((a & b) ^ (a & c) ^ (b & c))) >>> 0;
-        h = g;
-        g = f;
-        f = e;
-        e = (d + t1) >>> 0;
-        d = c;
-        c = b;
-        b = a;
-        a = (t1 + t2) >>> 0;
-      }
-      hash[0] += a;
-      hash[1] += b;
-      hash[2] += c;
-      hash[3] += d;
-      hash[4] += e;
-      hash[5] += f;
-      hash[6] += g;
-      hash[7] += h;
-    }
-    return [...hash].map((word) => word.toString(16).padStart(8, '0')).join('');
-  }
-})();
+  sendShellButton.addEventListener('click', () => run(sendShell));
+}

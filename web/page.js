@@ -1,11 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The Dodiruda developers
 // SPDX-License-Identifier: MIT
 
-'use strict';
 // The page around the game: the canvas the frames are drawn on, the keys the
 // game reads, the speaker, the end of the run, screenshots and new shells.
-// The game's machine calls the functions of Module.dodiruda.
-var Module = (function () {
+// startPage gives the page's side of the game: the machine's calls into the
+// page (the object the game's module holds as `dodiruda`), and what the
+// game's module is made with.
+import { asked, words } from './words.js';
+
+export function startPage() {
   const canvas = document.getElementById('screen');
   const stage = document.getElementById('stage');
   const ended = document.getElementById('ended');
@@ -15,77 +18,30 @@ var Module = (function () {
   // the page's compositing, which halves what a game's frame costs.
   const context = canvas.getContext('2d', { alpha: false, desynchronized: true });
 
-  // The game and the page speak Finnish, or English with ?lang=en; the game
-  // itself says what it makes of another name.
-  const address = new URLSearchParams(location.search);
-  const asked = address.get('lang');
-  const english = asked === 'en';
+  // The game's module, once it is made; the page's listeners by what they hear.
+  let game = null;
+  const listeners = { keyUse: [], tone: [], firstFrame: [] };
+  function started() {
+    return game !== null && game.calledRun === true;
+  }
+
   // ?watch=N shows the replay of table entry N in place of the game; a bare
   // ?watch the best game's, as --watch does.
+  const address = new URLSearchParams(location.search);
   const watching = address.get('watch') === '' ? '1' : address.get('watch');
   const withLanguage = asked === null ? '' : '&lang=' + encodeURIComponent(asked);
-  const words = english ? {
-    ended: 'The game is over.',
-    endedBadly: (status) => 'The game ended with an error (' + status + ').',
-    restart: 'Start again',
-    snapshot: 'Screenshot',
-    sharp: 'Sharp',
-    sharpHint: 'Even pixels: whole multiples, then a smooth step',
-    addShell: 'Add a shell…',
-    addShellHint: 'A new shell: a PCX picture, 320 x 200, 256 colours',
-    otherLanguage: 'Suomeksi',
-    otherLanguageHref: '?lang=fi',
-    unreadable: (name) => name + ' could not be read.',
-    notKept: (error) => 'The browser does not keep the game\'s files: ' + error,
-    notSaved: (error) => 'The files could not be saved: ' + error + '. The game goes on.',
-    notAShell: (name) => name + ' is not a PCX picture that makes a shell.',
-    noName: (name) => name + ': the folder has no room for a new name.',
-    shellAdded: (name) => 'Shell ' + name + ' added: it is listed under Shells.',
-    watch: 'Watch the best game',
-    noReplay: (entry) => 'Table entry ' + entry + ' has no replay to watch.',
-  } : {
-    ended: 'Peli päättyi.',
-    endedBadly: (status) => 'Peli päättyi virheeseen (' + status + ').',
-    restart: 'Aloita alusta',
-    snapshot: 'Kuvakaappaus',
-    sharp: 'Terävä',
-    sharpHint: 'Tasaiset pikselit: kokonaiset monikerrat, sitten pehmeä askel',
-    addShell: 'Lisää kuori…',
-    addShellHint: 'Uusi kuori: PCX-kuva, 320 x 200, 256 väriä',
-    otherLanguage: 'In English',
-    otherLanguageHref: '?lang=en',
-    unreadable: (name) => 'Tiedostoa ' + name + ' ei voitu lukea.',
-    notKept: (error) => 'Selain ei säilytä pelin tiedostoja: ' + error,
-    notSaved: (error) => 'Tiedostoja ei voitu tallentaa: ' + error + '. Peli jatkuu.',
-    notAShell: (name) => name + ' ei ole kuoreksi käyvä PCX-kuva.',
-    noName: (name) => name + ': kansiossa ei ole tilaa uudelle nimelle.',
-    shellAdded: (name) => 'Kuori ' + name + ' lisätty: se näkyy Kuoret-valikossa.',
-    watch: 'Katso paras peli',
-    noReplay: (entry) => 'Listan kohdalla ' + entry + ' ei ole katsottavaa peliä.',
-  };
-  if (english) {
-    document.documentElement.lang = 'en';
-    document.getElementById('ended-text').textContent = words.ended;
-    document.getElementById('restart').textContent = words.restart;
-    document.getElementById('snapshot').textContent = words.snapshot;
-    const label = document.getElementById('add-shell');
-    label.firstChild.textContent = words.addShell;
-    label.title = words.addShellHint;
-  }
-  document.getElementById('sharp').textContent = words.sharp;
-  document.getElementById('sharp').title = words.sharpHint;
   const languageLink = document.getElementById('language');
-  languageLink.textContent = words.otherLanguage;
-  languageLink.href = words.otherLanguageHref + (watching === null ? '' : '&watch=' + encodeURIComponent(watching));
-  languageLink.lang = english ? 'fi' : 'en';
+  languageLink.href = '?lang=' + words.otherLanguageCode +
+    (watching === null ? '' : '&watch=' + encodeURIComponent(watching));
+  languageLink.lang = words.otherLanguageCode;
   const watchLink = document.getElementById('watch');
-  watchLink.textContent = words.watch;
   watchLink.href = '?watch=1' + withLanguage;
   let noReplay = false;
 
   // The game's pixels in its fixed heap, as the canvas draws them.
   let picture = null;
   let picturePointer = 0;
+  let shownFirst = false;
 
   // Keys the game has not read yet, as the page's key names; their number is
   // also kept in the game's memory.
@@ -142,6 +98,8 @@ var Module = (function () {
 
   document.addEventListener('visibilitychange', () => {
     if (!document.hidden) leavingGame = false;
+    // No tone sounds on from a hidden page, not even while a game goes on to the menu.
+    if (document.hidden) speaker.pause();
     if (document.hidden && hiddenSince === null && leaveGame()) return;
     if (document.hidden === (hiddenSince !== null)) return;
     if (document.hidden) {
@@ -150,9 +108,9 @@ var Module = (function () {
       speaker.pause();
       // A phone may end a hidden page without a word, even with the name
       // box open.
-      if (Module.calledRun) {
-        if (keyUse === 'typing') Module.dodiruda.takeProvisional();
-        Module.dodiruda.leaving();
+      if (started()) {
+        if (keyUse === 'typing') page.takeProvisional();
+        page.leaving();
       }
     } else {
       hiddenFor += performance.now() - hiddenSince;
@@ -324,14 +282,29 @@ var Module = (function () {
     }
   }
 
-  function isControl(target) {
-    return target instanceof HTMLButtonElement || target instanceof HTMLInputElement ||
-      target instanceof HTMLLabelElement;
+  // The game's keys come from the screen, or from the page when nothing else
+  // has the focus. A focused control of the page keeps its own keys (Tab,
+  // Enter and Space act there) but Esc, which takes the focus back to the
+  // screen and is not the game's. The phone's typing field passes its own on.
+  function atScreen(target) {
+    return target === canvas || target === stage || target === document.body || target === document.documentElement;
+  }
+  // A click gives the screen its focus again, so that the game's keys go on;
+  // a control used from the keyboard keeps it.
+  function afterUse(event) {
+    if (event.detail > 0) focusScreen();
   }
 
   let printScreenDown = false;
   window.addEventListener('keydown', (event) => {
-    if (isControl(event.target)) return;
+    if (event.target.id === 'typing') return;
+    if (!atScreen(event.target)) {
+      if (event.key === 'Escape' && !event.repeat) {
+        event.preventDefault();
+        focusScreen();
+      }
+      return;
+    }
     if (event.key === 'PrintScreen') {
       event.preventDefault();
       if (!event.repeat) snapshot();
@@ -345,6 +318,10 @@ var Module = (function () {
     }
     // The browser's own shortcuts stay the browser's.
     if (event.ctrlKey || event.metaKey || (event.altKey && !event.getModifierState('AltGraph'))) return;
+    // Tab is the name box's, as the game stores it like any other key;
+    // elsewhere Tab, and Shift+Tab always, move between the screen and the
+    // page's controls.
+    if (event.key === 'Tab' && (keyUse !== 'typing' || event.shiftKey)) return;
     const character = [...event.key].length === 1;
     if (character || ownKeys.has(event.key)) event.preventDefault();
     speaker.start();
@@ -355,19 +332,41 @@ var Module = (function () {
     keys.push(event.key);
     countKeys();
     wakeGame();
+    holdBack();
   });
   // Some systems give Print Screen only on its release.
   window.addEventListener('keyup', (event) => {
-    if (event.key !== 'PrintScreen' || isControl(event.target)) return;
+    if (event.key !== 'PrintScreen' || !atScreen(event.target)) return;
     event.preventDefault();
     if (!printScreenDown) snapshot();
     printScreenDown = false;
   });
 
+  // Back is one Esc to the game once it has left the title: the page holds
+  // one history entry of its own, which Back uses up. The entry is put back
+  // by the player's next key (a browser passes over entries a page adds
+  // unasked), and dropped as the run ends.
+  let keysTaken = 0;
+  let backHeld = false;
+  let leavingPage = false;
+  function holdBack() {
+    if (backHeld || !running || keysTaken === 0) return;
+    history.pushState({ dodiruda: 'back' }, '');
+    backHeld = true;
+  }
+  window.addEventListener('popstate', () => {
+    if (!backHeld) return;
+    backHeld = false;
+    if (!running) return;
+    keys.push('Escape');
+    countKeys();
+    wakeGame();
+  });
+
   // After a watch, the game itself starts.
   function restart() {
     say('');
-    Module.dodiruda.whenSaved().then(() => {
+    page.whenSaved().then(() => {
       if (watching === null) location.reload();
       else location.search = asked === null ? '' : '?lang=' + encodeURIComponent(asked);
     });
@@ -383,29 +382,29 @@ var Module = (function () {
       return;
     }
     file.arrayBuffer().then((buffer) => {
-      say(Module.dodiruda.addShell(file.name, new Uint8Array(buffer)));
+      say(page.addShell(file.name, new Uint8Array(buffer)));
     }, () => say(words.unreadable(file.name)));
   }
 
   stage.addEventListener('click', focusScreen);
-  document.getElementById('snapshot').addEventListener('click', () => {
+  document.getElementById('snapshot').addEventListener('click', (event) => {
     snapshot();
-    focusScreen();
+    afterUse(event);
   });
   document.getElementById('restart').addEventListener('click', restart);
-  sharpButton.addEventListener('click', () => {
+  sharpButton.addEventListener('click', (event) => {
     sharp.set(!sharp.on);
-    focusScreen();
+    afterUse(event);
   });
   try {
     if (localStorage.getItem('dodiruda sharp') === '1') sharp.set(true);
   } catch (error) {
     // No storage: the plain scaling.
   }
+  document.getElementById('add-shell').addEventListener('click', () => shellInput.click());
   shellInput.addEventListener('change', () => {
     addShell(shellInput.files[0]);
     shellInput.value = '';
-    focusScreen();
   });
   document.addEventListener('dragover', (event) => {
     event.preventDefault();
@@ -422,118 +421,147 @@ var Module = (function () {
   // it or leaving it does the same. The game writes its files at once, and
   // the page keeps them before it goes.
   window.addEventListener('pagehide', () => {
-    if (!Module.calledRun) return;
+    leavingPage = true;
+    if (!started()) return;
     // The quit enters a waiting result itself.
-    Module.dodiruda.dropProvisional();
+    page.dropProvisional();
     if (running) {
       try {
-        Module._dodiruda_page_closing();
+        game._dodiruda_page_closing();
       } catch (error) {
         if (!(error && error.name === 'ExitStatus')) throw error;
       }
     }
-    Module.dodiruda.leaving();
+    page.leaving();
   });
   window.addEventListener('load', focusScreen);
 
-  return {
-    canvas: canvas,
-    arguments: (asked === null ? [] : ['--lang', asked]).concat(watching === null ? [] : ['--watch', watching]),
-    print: (text) => console.log(text),
-    printErr: (text) => console.warn(text),
-    dodiruda: {
-      // The next key the player pressed, or null.
-      takeKey() {
-        const key = keys.length > 0 ? keys.shift() : null;
-        countKeys();
-        return key;
-      },
-      // The game reads how many keys wait from its own memory, at index.
-      shareKeyCount(heap, index) {
-        keyCount = { heap: heap, index: index };
-        countKeys();
-      },
-      // Resumes the game after ms milliseconds (never when ms < 0) or at the
-      // next key, whichever comes first; forKey: the game waits for a key.
-      sleep(ms, forKey, resume) {
-        wakeUp = resume;
-        ++sleeps;
-        sleepsUntilKey = forKey;
-        wakeAt = ms >= 0 ? clock() + ms : null;
-        if (leavingGame && forKey) {
-          leavingGame = false;
-          if (document.hidden) hiddenSince = performance.now();
-        }
-        setWakeTimer();
-      },
-      // The page's clock, in milliseconds.
-      now: clock,
-      // Draws the rectangle x, y, w, h of a width x height picture of RGBA
-      // pixels; a picture of another size resizes the canvas first.
-      show(heap, pointer, width, height, x, y, w, h) {
-        if (canvas.width !== width || canvas.height !== height) {
-          canvas.width = width;
-          canvas.height = height;
-        }
-        // The game draws from the same pixels every frame; a view of them
-        // is made only when they move.
-        if (picture === null || picturePointer !== pointer || picture.width !== width || picture.height !== height) {
-          picture = new ImageData(new Uint8ClampedArray(heap.buffer, pointer, width * height * 4), width, height);
-          picturePointer = pointer;
-        }
-        context.putImageData(picture, 0, 0, x, y, w, h);
-        if (sharp.on) sharp.copy(x, y, w, h);
-      },
-      tone(hz) {
-        speaker.play(hz);
-      },
-      ended(status) {
-        running = false;
-        wakeUp = null;
-        this.keyUse('menus');
-        speaker.play(0);
-        document.getElementById('ended-text').textContent =
-          noReplay ? words.noReplay(watching) : status === 0 ? words.ended : words.endedBadly(status);
-        ended.hidden = false;
-        document.getElementById('restart').focus();
-      },
-      // The entry asked for by ?watch has no replay: the end says so.
-      noReplay() {
-        noReplay = true;
-      },
-      say: say,
-      words: words,
-      largestShell: largestShell,
-      isRunning() {
-        return running;
-      },
-      // A key of the page's own controls (touch.js): a name as the replay
-      // runner spells it, or one character.
-      press(name) {
-        speaker.start();
-        if (!running) {
-          if (name === 'Enter') restart();
-          return;
-        }
-        // A phone has no Space: while watching, OK (and a tap) pauses.
-        keys.push(watching !== null && name === 'Enter' ? ' ' : name);
-        countKeys();
-        wakeGame();
-      },
-      keyUse(use) {
-        // The name box has closed, and its result is being entered.
-        if (keyUse === 'typing' && use !== 'typing') this.dropProvisional();
-        keyUse = use;
-        // A game hidden as it ends opens the name box in the hidden page.
-        if (use === 'typing' && document.hidden) this.takeProvisional();
-        window.dispatchEvent(new CustomEvent('dodiruda-keyuse', { detail: use }));
-      },
-      activity() {
-        return {
-          sleeps: sleeps, waitingForKey: sleepsUntilKey, queuedKeys: keys.length, running: running,
-          speaker: speaker.context === null ? null : speaker.context.state, tone: speaker.hz, keyUse: keyUse,
-        };
-      },
+  const page = {
+    // The next key the player pressed, or null.
+    takeKey() {
+      const key = keys.length > 0 ? keys.shift() : null;
+      if (key !== null) ++keysTaken;
+      countKeys();
+      return key;
+    },
+    // The game reads how many keys wait from its own memory, at index.
+    shareKeyCount(heap, index) {
+      keyCount = { heap: heap, index: index };
+      countKeys();
+    },
+    // Resumes the game after ms milliseconds (never when ms < 0) or at the
+    // next key, whichever comes first; forKey: the game waits for a key.
+    sleep(ms, forKey, resume) {
+      wakeUp = resume;
+      ++sleeps;
+      sleepsUntilKey = forKey;
+      wakeAt = ms >= 0 ? clock() + ms : null;
+      if (leavingGame && forKey) {
+        leavingGame = false;
+        if (document.hidden) hiddenSince = performance.now();
+      }
+      setWakeTimer();
+    },
+    // The page's clock, in milliseconds.
+    now: clock,
+    // Draws the rectangle x, y, w, h of a width x height picture of RGBA
+    // pixels; a picture of another size resizes the canvas first.
+    show(heap, pointer, width, height, x, y, w, h) {
+      if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+      }
+      // The game draws from the same pixels every frame; a view of them
+      // is made only when they move.
+      if (picture === null || picturePointer !== pointer || picture.width !== width || picture.height !== height) {
+        picture = new ImageData(new Uint8ClampedArray(heap.buffer, pointer, width * height * 4), width, height);
+        picturePointer = pointer;
+      }
+      context.putImageData(picture, 0, 0, x, y, w, h);
+      if (sharp.on) sharp.copy(x, y, w, h);
+      if (!shownFirst) {
+        shownFirst = true;
+        performance.mark('dodiruda first frame');
+        for (const listener of listeners.firstFrame.splice(0)) listener();
+      }
+    },
+    tone(hz) {
+      speaker.play(hz);
+      for (const listener of listeners.tone) listener(hz);
+    },
+    // Hears what the page tells: 'keyUse' (what the keys are for), 'tone'
+    // (the speaker's pitch), 'firstFrame' (once, as the first frame shows).
+    listen(what, listener) {
+      listeners[what].push(listener);
+    },
+    ended(status) {
+      running = false;
+      wakeUp = null;
+      this.keyUse('menus');
+      speaker.play(0);
+      document.getElementById('ended-text').textContent =
+        noReplay ? words.noReplay(watching) : status === 0 ? words.ended : words.endedBadly(status);
+      ended.hidden = false;
+      document.getElementById('restart').focus();
+      // A page being left keeps its history as it is: going back now would
+      // turn the browser from where the player is going.
+      if (backHeld && !leavingPage) {
+        backHeld = false;
+        history.back();
+      }
+    },
+    // The entry asked for by ?watch has no replay: the end says so.
+    noReplay() {
+      noReplay = true;
+    },
+    say: say,
+    words: words,
+    largestShell: largestShell,
+    isRunning() {
+      return running;
+    },
+    // A key of the page's own controls (touch.js): a name as the replay
+    // runner spells it, or one character.
+    press(name) {
+      speaker.start();
+      if (!running) {
+        if (name === 'Enter') restart();
+        return;
+      }
+      // A phone has no Space: while watching, OK (and a tap) pauses.
+      keys.push(watching !== null && name === 'Enter' ? ' ' : name);
+      countKeys();
+      wakeGame();
+      holdBack();
+    },
+    keyUse(use) {
+      // The name box has closed, and its result is being entered.
+      if (keyUse === 'typing' && use !== 'typing') this.dropProvisional();
+      keyUse = use;
+      // A game hidden as it ends opens the name box in the hidden page.
+      if (use === 'typing' && document.hidden) this.takeProvisional();
+      for (const listener of listeners.keyUse) listener(use);
+    },
+    activity() {
+      return {
+        sleeps: sleeps, waitingForKey: sleepsUntilKey, queuedKeys: keys.length, running: running,
+        speaker: speaker.context === null ? null : speaker.context.state, tone: speaker.hz, keyUse: keyUse,
+      };
     },
   };
-})();
+
+  return {
+    page: page,
+    // What the game's module is made with; attach gives the page the module.
+    gameOptions: {
+      canvas: canvas,
+      arguments: (asked === null ? [] : ['--lang', asked]).concat(watching === null ? [] : ['--watch', watching]),
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+      dodiruda: page,
+    },
+    attach(module) {
+      game = module;
+    },
+  };
+}

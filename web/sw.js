@@ -7,7 +7,7 @@
 // its files in; a new build's worker fills its own cache, takes over and
 // drops the old one, so the next visit runs the new build whole.
 const version = '@VERSION@';
-const files = [@FILES@];
+const files = [/* @FILES@ */];
 const cacheName = 'dodiruda-' + version;
 
 self.addEventListener('install', (event) => {

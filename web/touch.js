@@ -1,49 +1,17 @@
 // SPDX-FileCopyrightText: 2026 The Dodiruda developers
 // SPDX-License-Identifier: MIT
 
-'use strict';
 // The page on a phone: the pad of keys, swipes and taps on the screen, the
 // phone's own keyboard for the name box, full screen, the screen kept on
 // while a game runs, a buzz with the eat beep, and the site kept for
-// playing offline. Runs after page.js, whose Module.dodiruda it extends.
-(function () {
-  const game = Module.dodiruda;
+// playing offline. game is the page's side of the game (page.js).
+import { words } from './words.js';
+
+export function startTouch(game) {
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('screen');
   const bar = document.getElementById('bar');
-  const english = document.documentElement.lang === 'en';
-  const words = english ? {
-    keys: 'Keys', keysHint: 'Show or hide the keys on the screen', fullScreen: 'Full screen',
-    newVersion: 'A new version is ready: ', reload: 'Start it',
-    typing: 'Your name',
-  } : {
-    keys: 'Näppäimet', keysHint: 'Näytä tai piilota näppäimet', fullScreen: 'Koko näyttö',
-    newVersion: 'Uusi versio on valmis: ', reload: 'Ota käyttöön',
-    typing: 'Nimesi',
-  };
-
-  // The pad, laid out like a phone's keys: the function keys on top, the
-  // arrows around OK, C beside Up. NAME is the replay runner's key name.
-  const padKeys = [
-    ['F1', 'F1', 'fn'], ['PgUp', 'PgUp', 'fn'], ['PgDn', 'PgDn', 'fn'], ['F12', 'F12', 'fn'],
-    ['Esc', 'C', 'c'], ['Up', '▲', 'up'], ['Left', '◀', 'left'], ['Enter', 'OK', 'ok'], ['Right', '▶', 'right'],
-    ['Down', '▼', 'down'],
-  ];
-  const pad = document.createElement('div');
-  pad.id = 'pad';
-  pad.setAttribute('role', 'group');
-  pad.setAttribute('aria-label', words.keys);
-  for (const [name, label, place] of padKeys) {
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.dataset.key = name;
-    button.className = 'key-' + place;
-    button.textContent = label;
-    button.tabIndex = -1;
-    pad.appendChild(button);
-  }
-  stage.after(pad);
-
+  const pad = document.getElementById('pad');
   // A held key repeats as a held key of a keyboard does: after half a
   // second, then 30 times a second, until it is let go.
   const repeatDelay = 500;
@@ -93,6 +61,8 @@
   field.autocapitalize = 'off';
   field.spellcheck = false;
   field.enterKeyHint = 'done';
+  // Focused by a tap in the name box only, never by Tab.
+  field.tabIndex = -1;
   field.setAttribute('aria-label', words.typing);
   // Something before the cursor, so that Backspace has something to take.
   const keep = ' ';
@@ -119,7 +89,9 @@
     field.value = keep;
   });
   field.addEventListener('keydown', (event) => {
-    if (event.key === 'Enter' || event.key === 'Backspace' || event.key === 'Escape' || event.key === 'Tab') {
+    // Shift+Tab leaves the field, as it leaves the screen.
+    if (event.key === 'Enter' || event.key === 'Backspace' || event.key === 'Escape' ||
+        (event.key === 'Tab' && !event.shiftKey)) {
       event.preventDefault();
       game.press(event.key);
     }
@@ -135,6 +107,7 @@
   // gives the new arrow too. A touch that never moved so far is a tap.
   let keyUse = 'menus';
   const swipeLength = 24;
+  const edge = 24;
   let touch = null;
   stage.addEventListener('touchstart', (event) => {
     if (event.target.closest('button, input, label, a')) return;
@@ -144,6 +117,11 @@
       return;
     }
     const point = event.touches[0];
+    // A swipe from the screen's edge is the system's (its Back), not an arrow.
+    if (point.clientX < edge || point.clientX > window.innerWidth - edge) {
+      touch = null;
+      return;
+    }
     touch = { id: point.identifier, x: point.clientX, y: point.clientY, swiped: null };
   }, { passive: false });
   stage.addEventListener('touchmove', (event) => {
@@ -205,9 +183,9 @@
     if (!document.hidden && keyUse === 'steering') keepScreenOn();
   });
 
-  window.addEventListener('dodiruda-keyuse', (event) => {
+  game.listen('keyUse', (use) => {
     const was = keyUse;
-    keyUse = event.detail;
+    keyUse = use;
     document.body.dataset.keyUse = keyUse;
     if (keyUse === 'steering') keepScreenOn();
     else letScreenSleep();
@@ -218,55 +196,59 @@
 
   // The eat beep buzzes too: the game plays a tone only for it, and only
   // with the sound effects on.
-  const tone = game.tone;
-  game.tone = (hz) => {
-    tone(hz);
+  game.listen('tone', (hz) => {
     if (hz > 0 && navigator.vibrate && (!navigator.userActivation || navigator.userActivation.hasBeenActive)) {
       navigator.vibrate(60);
     }
-  };
+  });
 
   // The bar: the pad on any screen, and full screen with the pad in it.
-  function barButton(id, text, hint, action) {
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.id = id;
-    button.textContent = text;
-    if (hint) button.title = hint;
-    button.addEventListener('click', () => {
+  function barButton(id, action) {
+    const button = document.getElementById(id);
+    button.addEventListener('click', (event) => {
       action();
-      canvas.focus({ preventScroll: true });
+      // A click gives the screen its focus again; a control used from the keyboard keeps it.
+      if (event.detail > 0) canvas.focus({ preventScroll: true });
     });
-    bar.insertBefore(button, document.getElementById('message'));
     return button;
   }
   const touchScreen = window.matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
+  const keysButton = barButton('keys', () => showPad(!document.body.classList.contains('with-pad')));
   function showPad(shown) {
     document.body.classList.toggle('with-pad', shown);
     keysButton.setAttribute('aria-pressed', String(shown));
   }
-  const keysButton = barButton('keys', words.keys, words.keysHint,
-    () => showPad(!document.body.classList.contains('with-pad')));
   showPad(touchScreen);
-  if (document.documentElement.requestFullscreen) {
-    barButton('full-screen', words.fullScreen, '', () => {
-      if (document.fullscreenElement) document.exitFullscreen();
-      else document.documentElement.requestFullscreen({ navigationUI: 'hide' }).catch(() => {});
-    });
-  }
+  // Muut shows or hides the tools on a touch screen's one-row bar.
+  const more = document.getElementById('more');
+  more.addEventListener('click', () => {
+    const open = document.body.classList.toggle('tools-open');
+    more.setAttribute('aria-expanded', String(open));
+  });
+  const fullScreen = barButton('full-screen', () => {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else document.documentElement.requestFullscreen({ navigationUI: 'hide' }).catch(() => {});
+  });
+  fullScreen.hidden = !document.documentElement.requestFullscreen;
 
   // The site is kept for playing offline once the title has shown, so that
   // its caching never slows the start. A new build is taken on the next
   // visit; the page says so meanwhile.
+  // The notice lies over the bar, so nothing moves; Later takes it away.
   function newVersionReady() {
-    const notice = document.createElement('span');
+    const notice = document.createElement('div');
     notice.id = 'new-version';
+    notice.setAttribute('role', 'status');
     notice.textContent = words.newVersion;
-    const link = document.createElement('button');
-    link.type = 'button';
-    link.textContent = words.reload;
-    link.addEventListener('click', () => game.whenSaved().then(() => location.reload()));
-    notice.appendChild(link);
+    const reload = document.createElement('button');
+    reload.type = 'button';
+    reload.textContent = words.reload;
+    reload.addEventListener('click', () => game.whenSaved().then(() => location.reload()));
+    const later = document.createElement('button');
+    later.type = 'button';
+    later.textContent = words.later;
+    later.addEventListener('click', () => notice.remove());
+    notice.append(reload, later);
     bar.appendChild(notice);
   }
   function keepSite() {
@@ -281,10 +263,5 @@
       });
     }, (error) => console.warn('The site is not kept for offline play: ' + error));
   }
-  const show = game.show;
-  game.show = function () {
-    show.apply(this, arguments);
-    game.show = show;
-    setTimeout(keepSite, 0);
-  };
-})();
+  game.listen('firstFrame', () => setTimeout(keepSite, 0));
+}

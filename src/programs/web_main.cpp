@@ -4,6 +4,10 @@
 // The game in the page. The page's address chooses the language (--lang, as
 // the window's); ?watch=N plays the replay of table entry N instead of the
 // game, as --watch does.
+#include <cstring>
+#include <string>
+#include <string_view>
+
 #include "cli/programs.h"
 #include "mainloop/main.h"
 #include "mainloop/watch.h"
@@ -12,6 +16,7 @@
 #include "platform/web/backend.h"
 #include "platform/web/folder.h"
 #include "platform/web/page.h"
+#include "scores/sha256.h"
 
 int main(int argc, char** argv) {
     const cli::Parsed parsed = cli::parse(cli::page(), argc, argv);
@@ -45,4 +50,12 @@ int main(int argc, char** argv) {
                               .consoleFont = web::pageConsoleFont(),
                               .keepsSettingsAtOnce = true});
     platform::exitProgram(watching ? dodirudaWatch(entry) : dodirudaMain());
+}
+
+// The page checks a shell from the gallery with the game's own SHA-256:
+// hex receives the 64 hex digits of size bytes at bytes, and a 0. Kept and
+// exported as the hooks of platform/web are, without naming Emscripten here.
+extern "C" __attribute__((used, visibility("default"))) void dodiruda_sha256(const char* bytes, int size, char* hex) {
+    const std::string digest = sha256Hex(std::string_view(bytes, size > 0 ? static_cast<std::size_t>(size) : 0));
+    std::memcpy(hex, digest.c_str(), digest.size() + 1);
 }

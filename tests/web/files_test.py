@@ -64,21 +64,21 @@ class Tab(webpage.Page):
     def file(self, name):
         """A file of the game folder as this tab has it, or None."""
         data = self.script("""
-            try { return Array.from(Module.FS.readFile('/dodiruda/' + arguments[0])); } catch (e) { return null; }""",
+            try { return Array.from(dodiruda.game.FS.readFile('/dodiruda/' + arguments[0])); } catch (e) { return null; }""",
                            name)
         return None if data is None else bytes(data)
 
     def files(self):
-        return sorted(self.script("return Module.FS.readdir('/dodiruda').filter((n) => n[0] !== '.')"))
+        return sorted(self.script("return dodiruda.game.FS.readdir('/dodiruda').filter((n) => n[0] !== '.')"))
 
     def put(self, name, data):
         """A file put into the folder as the game writes one."""
-        self.script("Module.FS.writeFile('/dodiruda/' + arguments[0], new Uint8Array(arguments[1]));"
-                    "Module.dodiruda.fileWritten();", name, list(data))
+        self.script("dodiruda.game.FS.writeFile('/dodiruda/' + arguments[0], new Uint8Array(arguments[1]));"
+                    "dodiruda.page.fileWritten();", name, list(data))
         self.saved()
 
     def saved(self):
-        self.script("return Module.dodiruda.whenSaved().then(() => true)")
+        self.script("return dodiruda.page.whenSaved().then(() => true)")
 
     def close(self):
         self.use()
@@ -272,8 +272,8 @@ class FilesTest(webpage.ServedSite):
         other.idle()
         # Added, and the tab closed before the store can have been written.
         self.first.script("""
-            const bytes = Module.FS.readFile('/pictures/lelu.pcx');
-            Module.dodiruda.addShell('suljettu.pcx', bytes);""")
+            const bytes = dodiruda.game.FS.readFile('/pictures/lelu.pcx');
+            dodiruda.page.addShell('suljettu.pcx', bytes);""")
         self.first.close()
         other.wait_for(lambda: "suljettu.pcx" in other.files(), "the shell in the other tab's folder")
         time.sleep(0.5)

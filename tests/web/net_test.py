@@ -11,6 +11,7 @@ game watched again with ?watch=N beside the headless machine's watch.
 
 The server is DODIRUDA_NET_SERVER, or build-test/src/net/dodiruda-net of
 the repository."""
+import hashlib
 import json
 import os
 import shutil
@@ -155,6 +156,56 @@ class NetTest(unittest.TestCase):
         self.assertShows(fresh, folder, "shells.dump", "Kuoret with the fetched shell")
         webpage.assert_no_console_error(self, self.browser)
 
+    def test_shell_in_use_goes_to_the_gallery_once_its_name_fits(self):
+        cases = [(b"liianpitka.pcx\r\n", '"liianpitka" ei käy gallerian nimeksi: 1–8 kirjainta, numeroa, _ tai -.'),
+                 (b"puuttuu.pcx\r\n", "Kansiossa ei ole käytössä olevaa kuorta (kuoret.dat)."),
+                 (b"\r\n", "Kansiossa ei ole käytössä olevaa kuorta (kuoret.dat).")]
+        for record, said in cases:
+            with self.subTest(record):
+                self.tab.put("kuoret.dat", record)
+                self.assertEqual(self.net(self.tab, "#net-send-shell"), said)
+        status, body = self.server.request("GET", "/api/shells")
+        self.assertEqual([row["name"] for row in json.loads(body)["shells"] if row["name"] == "ohut"], [],
+                         "nothing sent")
+        self.tab.put("kuoret.dat", b"ohut.pcx     \r\n")
+        self.tab.put("ohut.pal", b"0\r\n" * 18)
+        server = self.server.page.rstrip("/").removesuffix("/play")
+        self.assertEqual(self.net(self.tab, "#net-send-shell"), f"Kuori ohut on galleriassa palvelimessa {server}.")
+        status, body = self.server.request("GET", "/api/shells")
+        listed = [row for row in json.loads(body)["shells"] if row["name"] == "ohut"]
+        self.assertEqual([(row["sha256"], row["colours"]) for row in listed],
+                         [(hashlib.sha256(picture("ohut.pcx")).hexdigest(), True)])
+        status, colours = self.server.request("GET", "/shells/ohut.pal")
+        self.assertEqual((status, colours), (200, b"0\r\n" * 18))
+
+    def test_page_served_elsewhere_talks_to_the_server_named_in_its_box(self):
+        site = webpage.Site(SITE)
+        self.addCleanup(site.close)
+        origin = site.url.rstrip("/")
+        work = tempfile.mkdtemp(dir=self.work)
+        other = netserver.Server(SERVER, "sqlite:" + os.path.join(work, "net.db"), work, "--allow-origin", origin)
+        self.addCleanup(other.stop)
+        address = f"http://127.0.0.1:{other.port}"
+        other_tab = Tab(self.browser, site.url)
+        other_tab.open()
+        other_tab.script("document.getElementById('net').open = true")
+        self.assertEqual(other_tab.script("return document.getElementById('net-origin').textContent"),
+                         "Palvelimen on sallittava tämä sivu: dodiruda-net serve --allow-origin " + origin)
+        for given, said in [("ftp://x", "Palvelimen osoite alkaa http:// tai https://."),
+                            (address, "Galleriassa ei ole vielä kuoria.")]:
+            with self.subTest(given):
+                other_tab.script("""const field = document.getElementById('net-server');
+                    field.value = arguments[0]; field.dispatchEvent(new Event('change'));""", given)
+                if given == address:
+                    self.assertEqual(self.net(other_tab, "#net-shells").splitlines()[-1], said)
+                else:
+                    self.assertEqual(other_tab.script("return document.getElementById('net-out').textContent"), said)
+        other_tab.open()
+        self.assertEqual(other_tab.script("return document.getElementById('net-server').value"), address,
+                         "the server is kept in the browser")
+        self.assertTrue(self.tab.script("return document.getElementById('net-elsewhere').hidden"),
+                        "a page the server serves uses its own")
+
     def test_stopped_server_is_said_in_one_sentence(self):
         own = Server(tempfile.mkdtemp(dir=self.work))
         self.addCleanup(own.stop)
@@ -179,7 +230,7 @@ class NetTest(unittest.TestCase):
 
         # A bare ?watch is the best game's, as a bare --watch is.
         self.tab.driver.get(self.server.page + "?watch")
-        self.tab.wait_for(lambda: self.tab.script("return !!(window.Module && Module.calledRun)"), "the watch")
+        self.tab.wait_for(self.tab.started, "the watch")
         self.tab.key("Space")
         self.tab.idle()
         paused = self.tab.canvas()
@@ -188,7 +239,7 @@ class NetTest(unittest.TestCase):
         stepped = self.tab.canvas()
         self.assertNotEqual(paused, stepped, "Right takes a step")
         # The pad's OK (a phone has no Space) goes on, as Space does.
-        self.tab.script("Module.dodiruda.press('Enter')")
+        self.tab.script("dodiruda.page.press('Enter')")
         self.tab.idle()
         self.assertShows(self.tab, folder, "end.dump", "the watched game's end")
         self.assertNotEqual(stepped, self.tab.canvas(), "the game went on")
@@ -211,7 +262,7 @@ class NetTest(unittest.TestCase):
         for query, said in cases:
             with self.subTest(query):
                 self.tab.driver.get(self.server.page + query)
-                self.tab.wait_for(lambda: self.tab.script("return !!(window.Module && !Module.dodiruda.isRunning())"),
+                self.tab.wait_for(lambda: self.tab.started() and not self.tab.script("return dodiruda.page.isRunning()"),
                                   "the page to end the run")
                 self.assertEqual(self.tab.script("return document.getElementById('ended-text').textContent"), said)
                 self.assertFalse(self.tab.script("return document.getElementById('ended').hidden"))

@@ -112,7 +112,7 @@ class PageTest(webpage.ServedSite):
                             "the changed setting shows on the settings panel")
 
         self.page.script("document.getElementById('restart').click()")
-        self.page.wait_for(lambda: self.page.script("return !!(window.Module && Module.calledRun)"), "a new start")
+        self.page.wait_for(self.page.started, "a new start")
         self.page.keys_at_rest("Enter", *TO_SETTINGS)
         self.assertShows(folder, "kept.dump", "the settings panel after the reload")
         webpage.assert_no_console_error(self, self.browser)
@@ -121,10 +121,10 @@ class PageTest(webpage.ServedSite):
         self.page.idle()
         # The player's title picture: another of the game's pictures in its place.
         self.page.script("""
-            const FS = Module.FS;
+            const FS = dodiruda.game.FS;
             FS.writeFile('/dodiruda/alkukuva.pcx', FS.readFile('/pictures/lelu.pcx'));
-            Module.dodiruda.fileWritten();""")
-        self.page.script("return Module.dodiruda.whenSaved().then(() => true)")
+            dodiruda.page.fileWritten();""")
+        self.page.script("return dodiruda.page.whenSaved().then(() => true)")
         self.page.open()
         self.page.idle()
         folder = os.path.join(self.work, "own title")
@@ -157,9 +157,13 @@ class PageTest(webpage.ServedSite):
         self.page.keys_at_rest(*TO_MENU, "Down")
         self.page.key("Enter")  # Uusi peli, whose worm reaches the wall within two seconds
         self.page.wait_for(lambda: self.page.activity()["keyUse"] == "steering", "the game")
+        # A tone sounding as the page hides (the eat beep's, held on) stops with it.
+        self.page.script("dodiruda.page.tone(440)")
+        self.page.wait_for(lambda: self.page.activity()["speaker"] == "running", "the tone")
         time.sleep(0.2)
         self.page.hide()
         self.assertTrue(self.page.script("return document.hidden"), "the page is hidden")
+        self.page.wait_for(lambda: self.page.activity()["speaker"] == "suspended", "the speaker to rest while hidden")
         # As after Esc: the step ends and the menu slides in, while the clock runs.
         self.page.wait_for(lambda: self.page.activity()["keyUse"] == "menus" and
                            self.page.activity()["waitingForKey"], "the menu")
@@ -169,6 +173,7 @@ class PageTest(webpage.ServedSite):
         self.assertEqual(self.page.activity()["sleeps"], sleeps, "wake-ups while hidden at the menu")
         self.page.show()
         self.assertFalse(self.page.script("return document.hidden"), "the page is shown again")
+        self.page.script("dodiruda.page.tone(0)")
         # Jatka: the worm waits for its first key, then moves on, never into the wall at once.
         self.page.keys_at_rest("Enter")
         self.assertEqual(self.page.activity()["keyUse"], "steering", "Jatka resumes the game")
@@ -178,6 +183,24 @@ class PageTest(webpage.ServedSite):
         time.sleep(0.2)
         self.assertFalse(self.page.activity()["waitingForKey"], "the game goes on")
         self.assertNotEqual(self.page.canvas()[2], shown, "the worm moves again")
+        webpage.assert_no_console_error(self, self.browser)
+
+    def test_back_during_a_game_is_esc_in_the_same_page(self):
+        address = self.page.driver.current_url
+        self.page.script("window.samePage = true")
+        paused = lambda: self.page.activity()["keyUse"] == "menus" and self.page.activity()["waitingForKey"]  # noqa: E731
+        self.page.keys_at_rest(*TO_MENU, "Down")
+        self.page.key("Enter")  # Uusi peli
+        self.page.wait_for(lambda: self.page.activity()["keyUse"] == "steering", "the game")
+        self.page.driver.back()
+        self.page.wait_for(paused, "the menu, as after Esc")
+        # Jatka puts the page's entry back: Back pauses the game again.
+        self.page.keys_at_rest("Enter")
+        self.assertEqual(self.page.activity()["keyUse"], "steering", "Jatka resumes the game")
+        self.page.driver.back()
+        self.page.wait_for(paused, "the menu after the second Back")
+        self.assertTrue(self.page.script("return window.samePage === true"), "the page was not left")
+        self.assertEqual(self.page.driver.current_url, address)
         webpage.assert_no_console_error(self, self.browser)
 
     def test_page_hidden_outside_a_game_stands_still_at_once(self):
@@ -259,7 +282,7 @@ class PageTest(webpage.ServedSite):
             ["en", "Start again", "Suomeksi"], "the page's own words")
         self.page.driver.find_element("id", "language").click()
         self.page.wait_for(lambda: self.page.script("return location.search") == "?lang=fi", "the Finnish page")
-        self.page.wait_for(lambda: self.page.script("return !!(window.Module && Module.calledRun)"), "a new start")
+        self.page.wait_for(self.page.started, "a new start")
         self.assertEqual(self.page.script("return document.getElementById('language').textContent"), "In English")
         # Leaving the page at the menu writes no score file, so the notice comes again.
         self.page.keys_at_rest(*TO_MENU)
@@ -273,7 +296,7 @@ class PageTest(webpage.ServedSite):
         chooser = self.page.driver.find_element("id", "shell")
         self.page.script("arguments[0].hidden = false", chooser)
         chooser.send_keys(shell)
-        self.page.wait_for(lambda: "Omakuori.pcx" in self.page.script("return Module.FS.readdir('/dodiruda')"),
+        self.page.wait_for(lambda: "Omakuori.pcx" in self.page.script("return dodiruda.game.FS.readdir('/dodiruda')"),
                            "the shell in the game folder")
         self.page.script("arguments[0].hidden = true", chooser)
 

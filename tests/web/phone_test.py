@@ -210,8 +210,8 @@ LIST_BOX = (95, 5, 265, 190)
 
 def record_presses(phone):
     phone.page.script("""window.pressed = [];
-        const press = Module.dodiruda.press;
-        Module.dodiruda.press = (name) => { pressed.push(name); press(name); };""")
+        const press = dodiruda.page.press;
+        dodiruda.page.press = (name) => { pressed.push(name); press(name); };""")
 
 
 class PhoneTest(webpage.ServedSite):
@@ -238,7 +238,7 @@ class PhoneTest(webpage.ServedSite):
         folder = os.path.join(self.work, name + " list")
         shutil.copytree(PICTURES, folder)
         with open(os.path.join(folder, "data01.dat"), "wb") as file:
-            file.write(bytes(phone.page.script("return [...Module.FS.readFile('/dodiruda/data01.dat')]")))
+            file.write(bytes(phone.page.script("return [...dodiruda.game.FS.readFile('/dodiruda/data01.dat')]")))
         expected = self.headless(name + " list", TO_LIST)
         self.assertShows(phone, expected, "the list with the new result", box=LIST_BOX)
         defaults = self.headless(name + " defaults", "idle\nkey Enter\n" + TO_LIST)
@@ -340,8 +340,8 @@ class PhoneTest(webpage.ServedSite):
         phone.page.idle()
         x, y = phone.centre('#pad button[data-key="Down"]')
         phone.page.script("""window.pressed = [];
-            const press = Module.dodiruda.press;
-            Module.dodiruda.press = (name) => { pressed.push([name, performance.now()]); press(name); };""")
+            const press = dodiruda.page.press;
+            dodiruda.page.press = (name) => { pressed.push([name, performance.now()]); press(name); };""")
         phone.cdp("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
         time.sleep(1.5)
         phone.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
@@ -376,6 +376,11 @@ class PhoneTest(webpage.ServedSite):
                                     f"{name} at {left}, {top}, {right}, {bottom} outside {width} x {height}")
                 for left, top, right, bottom in layout["buttons"]:
                     self.assertGreaterEqual(min(right - left, bottom - top), 44, "a pad key big enough for a thumb")
+                phone.page.script("document.getElementById('more').click()")
+                for name, size in phone.page.script("""return [...document.querySelectorAll(
+                    '#bar button, #bar a, #net > summary')].filter((e) => e.getClientRects().length > 0)
+                    .map((e) => [e.id || e.parentElement.id, Math.min(e.offsetWidth, e.offsetHeight)]);"""):
+                    self.assertGreaterEqual(size, 44, f"{name}: a control of the bar big enough for a thumb")
                 left, top, right, bottom = layout["screen"]
                 self.assertAlmostEqual((right - left) / (bottom - top), 4 / 3, delta=0.02)
                 if height > width:
@@ -445,7 +450,7 @@ class PhoneTest(webpage.ServedSite):
         phone.page.idle()
         listed = phone.page.canvas()[2]
         self.assertShowsTheList(phone, "offline")
-        phone.page.script("return Module.dodiruda.whenSaved().then(() => true)")
+        phone.page.script("return dodiruda.page.whenSaved().then(() => true)")
         phone.page.reload()
         phone.page.idle()
         phone.press_at_rest("Enter", "Down", "Down", "Down", "Enter")

@@ -112,6 +112,16 @@ class Browser:
         return self.log
 
 
+# The page's modules hold the page and the game; a test takes them from
+# main.js into window.dodiruda once they are made. True once the game runs.
+STARTED = """
+if (!window.dodirudaAsked) {
+  window.dodirudaAsked = true;
+  import(new URL('main.js', location.href)).then((made) => { window.dodiruda = {page: made.page, game: made.game}; });
+}
+return !!(window.dodiruda && dodiruda.game.calledRun);"""
+
+
 class Page:
     """The game's page in a browser."""
 
@@ -122,7 +132,10 @@ class Page:
 
     def open(self):
         self.driver.get(self.url)
-        self.wait_for(lambda: self.script("return !!(window.Module && Module.calledRun)"), "the game to start")
+        self.wait_for(self.started, "the game to start")
+
+    def started(self):
+        return self.script(STARTED)
 
     def reload(self):
         self.open()
@@ -131,7 +144,7 @@ class Page:
         return self.driver.execute_script(code, *arguments)
 
     def activity(self):
-        return self.script("return Module.dodiruda.activity()")
+        return self.script("return dodiruda.page.activity()")
 
     def wait_for(self, condition, what, timeout=30):
         deadline = time.monotonic() + timeout
@@ -177,7 +190,7 @@ class Page:
 
     def clock(self):
         """The page's clock, in milliseconds."""
-        return self.script("return Module.dodiruda.now()")
+        return self.script("return dodiruda.page.now()")
 
     def hide(self):
         """The tab as the browser hides it: frozen, then hidden but running."""

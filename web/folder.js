@@ -1,9 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Dodiruda developers
 // SPDX-License-Identifier: MIT
 
-// Runs inside the game's script, beside its file system. The game folder
-// lives in the page's memory (/dodiruda) and is kept in the browser's
-// IndexedDB, in the records Emscripten's IDBFS has always made there, so a
+// The game folder lives in the page's memory (/dodiruda) and is kept in the
+// browser's IndexedDB, in the records Emscripten's IDBFS has always made there, so a
 // folder kept by an earlier page loads as it was. A file the game writes is
 // stored on its own once the write is done, and nothing else: no tab stores
 // or deletes what it did not write. The tabs of one browser store one at a
@@ -15,10 +14,14 @@
 // and the next load stores it. So does, while the page is hidden, what a
 // quit would write then: a phone may end a hidden page without a word, and a
 // result whose name is still being typed is then kept as quitting keeps it.
-Module.preRun = [].concat(Module.preRun || [], function () {
+import { words } from './words.js';
+
+// Before the game's main runs: its folder is loaded, and kept from then on.
+// game is the game's module, page the page's side of it (page.js).
+export function keepFolder(game, page) {
+  const FS = game.FS;
   const folder = '/dodiruda';
   const scoreFile = 'data01.dat';
-  const page = Module.dodiruda;
   const storeName = 'FILE_DATA';
   const journalPrefix = 'dodiruda journal ';
   const journalKey = journalPrefix + Date.now().toString(36) + Math.random().toString(36).slice(2);
@@ -258,7 +261,7 @@ Module.preRun = [].concat(Module.preRun || [], function () {
         const bytes = plainFile(name) === null ? null : inFolder(name);
         if (bytes !== null) FS.writeFile(provisionalFolder + '/' + name, bytes);
       }
-      if (Module._dodiruda_write_provisional() === 1) {
+      if (game._dodiruda_write_provisional() === 1) {
         for (const name of FS.readdir(provisionalFolder)) {
           if (!fileName(name)) continue;
           const bytes = FS.readFile(provisionalFolder + '/' + name);
@@ -348,7 +351,7 @@ Module.preRun = [].concat(Module.preRun || [], function () {
   }
 
   // The game waits for its folder.
-  addRunDependency('game folder');
+  game.addRunDependency('game folder');
   exclusively(() => Promise.all([readStore(), livingJournals()])
     .then(([files, living]) => storeJournals(files, living).then(() => files)))
     .then((files) => {
@@ -356,10 +359,10 @@ Module.preRun = [].concat(Module.preRun || [], function () {
         putInFolder(name, bytes);
         seen.set(name, bytes);
       });
-    }, (error) => tell(page.words.notKept(error)))
+    }, (error) => tell(words.notKept(error)))
     .finally(() => {
       if (channel !== null) channel.onmessage = (event) => fromOtherTab(event.data);
-      removeRunDependency('game folder');
+      game.removeRunDependency('game folder');
     });
 
   // Stores one file the game wrote, under the lock.
@@ -374,7 +377,7 @@ Module.preRun = [].concat(Module.preRun || [], function () {
         putInFolder(name, stored);
         seen.set(name, stored);
         // The game's write of the merged file has told fileWritten.
-        if (Module._dodiruda_merge_scores() === 1) {
+        if (game._dodiruda_merge_scores() === 1) {
           bytes = unstored.get(name);
         } else {
           putInFolder(name, own);
@@ -384,7 +387,7 @@ Module.preRun = [].concat(Module.preRun || [], function () {
     }).then(() => {
       seen.set(name, bytes);
       if (unstored.get(name) === bytes) unstored.delete(name);
-      if (name === scoreFile && !unstored.has(name) && page.isRunning()) Module._dodiruda_scores_stored();
+      if (name === scoreFile && !unstored.has(name) && page.isRunning()) game._dodiruda_scores_stored();
       post({ name: name, bytes: bytes, stored: true });
     });
   }
@@ -413,7 +416,7 @@ Module.preRun = [].concat(Module.preRun || [], function () {
       // The journal keeps what could not be stored; the next write or load tries again.
       storing = null;
       again = false;
-      tell(page.words.notSaved(error));
+      tell(words.notSaved(error));
     });
     return storing;
   }
@@ -509,12 +512,12 @@ Module.preRun = [].concat(Module.preRun || [], function () {
     // A PCX file starts with its maker's byte 10; a 320 x 200 picture of
     // 256 colours is far below a megabyte even unpacked.
     if (bytes.length < 128 + 769 || bytes[0] !== 10 || bytes.length > page.largestShell) {
-      return page.words.notAShell(given);
+      return words.notAShell(given);
     }
     const name = shellName(given);
-    if (name === null) return page.words.noName(given);
+    if (name === null) return words.noName(given);
     FS.writeFile(path(name), bytes);
     fileWritten();
-    return page.words.shellAdded(name);
+    return words.shellAdded(name);
   };
-});
+}
