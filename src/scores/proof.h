@@ -23,6 +23,7 @@
 #include "game/state.h"
 #include "game/tape.h"
 #include "scores/replay.h"
+#include "scores/scorefile.h"
 
 namespace replay {
 
@@ -59,6 +60,13 @@ struct Proofs {
 // data01.dat, each must also belong to an entry of that table, matched in
 // table order as the game matches them.
 Proofs prove(std::string_view replays, const std::optional<std::string_view>& table = std::nullopt);
+
+// What a replay is matched by in each entry of a table.
+Entries entriesOf(const ScoreTable& table);
+// The entries of a data01.dat's bytes, read as the game reads the file:
+// nothing, with the reason, when it is larger than kMaxTableBytes, has more
+// lines than the game reads or fails the game's check.
+std::optional<Entries> readTable(std::string_view bytes, std::string& error);
 
 // The line --verify prints for a proof, without its line end: N SCORE LEVEL
 // STEPS ok "NAME" or N SCORE LEVEL STEPS does not replay: REASON "NAME".
