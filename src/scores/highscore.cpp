@@ -22,7 +22,6 @@
 namespace {
 
 constexpr const char* kFileName = kScoreFileName;
-constexpr const char* kLockName = "data01.lck";
 
 void showNotice(std::string_view toinenRivi) {
     laatikko(76, 16, 171, 73, paletti[kPanelColour]);
@@ -115,8 +114,6 @@ void enterResult(highScore& table, int place, const char* nimi, std::int32_t pis
     table.journal.push_back(result);
 }
 
-FileLock lockScoreFile() { return FileLock(kLockName); }
-
 MergedScores mergeScoreFile(const highScore& table) {
     MergedScores merged{};
     // Quietly: this read is the game's own, and a broken file was already
@@ -148,7 +145,7 @@ MergedScores mergeScoreFile(const highScore& table) {
 }
 
 bool saveScores(highScore& table) {
-    const FileLock lock = lockScoreFile();
+    const FolderLock lock;
     const MergedScores merged = mergeScoreFile(table);
     for (std::size_t i = 0; i < merged.places.size(); ++i) {
         if (merged.places[i] == 0) tallennakiru(table.journal[i].worm);

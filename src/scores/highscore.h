@@ -79,16 +79,13 @@ void enterResult(highScore& table, int place, const char* nimi, std::int32_t pis
 
 // --- two games on one folder ----------------------------------------------
 //
-// Every write of data01.dat happens under an exclusive lock on a lock file
-// of its own beside it, data01.lck: the file is read again, this game's
+// Every write of data01.dat happens under the folder's lock (FolderLock),
+// waited for a few seconds at most: the file is read again, this game's
 // journal is entered into the table it now holds, and that is written (and
 // kiru.dat, when this game's result is the first place of it). A result
 // entered in one game is so never undone by another. Another file written
 // with the table (the replays of its games) is written under the same lock
 // and matched to the merged table by MergedScores::places.
-
-// The score file's lock, held for the object's life.
-FileLock lockScoreFile();
 
 // What a write under the lock puts in data01.dat.
 struct MergedScores {
