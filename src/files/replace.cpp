@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -240,6 +241,10 @@ bool writeAll(int fd, std::string_view bytes) {
 bool mayWrite(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
 
 bool replaceFile(const std::string& name, std::string_view bytes) {
+    // A size limit makes a write fail with its error, as a full disk does,
+    // instead of ending the program with the file half made.
+    static const bool sizeSignalIgnored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+    static_cast<void>(sizeSignalIgnored);
     // Links that lead round in a loop lead nowhere: the file takes the
     // first link's place.
     std::string refusal;

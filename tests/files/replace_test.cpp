@@ -548,6 +548,23 @@ TEST_F(AsAPlayer, AFullDiskKeepsAFileWrittenInPlaceWhole) {
     EXPECT_EQ(names(), std::vector<std::string>{"data01.dat"});
 }
 
+// A size limit is a write error like a full disk: the writer goes on, says
+// so, and leaves no temporary file.
+TEST_F(Replace, AFileSizeLimitIsAWriteErrorNotTheEnd) {
+    writeFile("kiru.dat", "old");
+    const ChildWrite run = writeInChild("kiru.dat", std::string(100000, '5'), [] {
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1024;
+        return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    });
+    ASSERT_TRUE(run.finished) << "the writer was ended";
+    EXPECT_EQ(run.status, 1);
+    expectOneLineNaming(run.error, "kiru.dat");
+    EXPECT_EQ(readFile("kiru.dat"), "old");
+    EXPECT_EQ(names(), std::vector<std::string>{"kiru.dat"});
+}
+
 // A link is followed only when it is the player's or root's: one another
 // user planted in a shared folder is refused with its owner named, and what
 // it leads to, there or not, stays as it was.
