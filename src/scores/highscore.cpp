@@ -147,9 +147,6 @@ MergedScores mergeScoreFile(const highScore& table) {
 bool saveScores(highScore& table) {
     const FolderLock lock;
     const MergedScores merged = mergeScoreFile(table);
-    for (std::size_t i = 0; i < merged.places.size(); ++i) {
-        if (merged.places[i] == 0) tallennakiru(table.journal[i].worm);
-    }
     const bool written = tallenna(merged.table, merged.soundsSetting, merged.menuscrollSetting);
     static_cast<ScoreTable&>(table) = merged.table;
     if (written) {
@@ -158,6 +155,11 @@ bool saveScores(highScore& table) {
         std::vector<replay::Replay> candidates = table.replays;
         for (replay::Replay& kept : replay::readFolder()) candidates.push_back(std::move(kept));
         table.replays = replay::writeFolder(merged.table, candidates);
+        // The best worm only once the table it belongs to is on the disk, so
+        // that it never stands beside a table without its result.
+        for (std::size_t i = 0; i < merged.places.size(); ++i) {
+            if (merged.places[i] == 0) tallennakiru(table.journal[i].worm);
+        }
         if (platform::folderIsAStoreCopy()) {
             table.unstored.insert(table.unstored.end(), table.journal.begin(), table.journal.end());
         }

@@ -107,8 +107,9 @@ struct MergedScores {
 // table (the journal already in it) and settings are taken.
 MergedScores mergeScoreFile(const highScore& table);
 
-// Saves the table: under the lock, merged, kiru.dat written when one of the
-// journal's results is the merged table's first place, then data01.dat. The
+// Saves the table: under the lock, merged, data01.dat written, then the
+// replays of its games, then kiru.dat when data01.dat was written and one of
+// the journal's results is the merged table's first place. The
 // table becomes the merged one, so the list shows it; the journal is cleared
 // once data01.dat is written, and kept for the next write when it is not.
 // True when data01.dat was written.

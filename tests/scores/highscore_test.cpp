@@ -510,10 +510,12 @@ TEST_F(MergingSave, AFailedWriteKeepsTheResultForTheNext) {
     EXPECT_FALSE(saveScores(game));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("data01.dat was not saved"), std::string::npos);
     EXPECT_EQ(game.journal.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists("kiru.dat")) << "a best worm beside a table without its result";
     std::filesystem::remove("data01.dat");
     std::filesystem::rename("aside.dat", "data01.dat");
     ASSERT_TRUE(saveScores(game));
     EXPECT_TRUE(game.journal.empty());
+    EXPECT_TRUE(std::filesystem::exists("kiru.dat"));
     const highScore file = onFile();
     EXPECT_EQ(std::string(file.nimet[0], 8), "Oma     ");
     EXPECT_EQ(file.tulokset[1], 2000);
