@@ -208,10 +208,11 @@ bool firstLine(const std::vector<std::string_view>& w, Replay& replay, std::stri
         error = "a malformed replay line";
         return false;
     }
+    replay.version = static_cast<std::int32_t>(version);
     replay.score = static_cast<std::int32_t>(score);
     replay.level = static_cast<std::int32_t>(level);
     replay.steps = static_cast<std::int32_t>(steps);
-    if (version != kFormatVersion) error = "a format version this game does not know";
+    if (version < kOldestFormatVersion || version > kFormatVersion) error = "a format version this game does not know";
     else if (level < 1 || level > 9) error = "a level out of range";
     else if (steps < 1 || steps > kMaxSteps) error = "a step count out of range";
     return error.empty();
@@ -224,7 +225,7 @@ bool endLine(const std::vector<std::string_view>& w, Replay& replay, std::string
     if (w.size() != 4 || !number(w[1], 0, 99, x) || !number(w[2], 0, 99, y)) return false;
     replay.foodX = static_cast<std::int32_t>(x);
     replay.foodY = static_cast<std::int32_t>(y);
-    if (w[3] != gameSha256(replay)) error = "a game that does not match its end line";
+    if (w[3] != endSha256(replay)) error = "a game that does not match its end line";
     return error.empty();
 }
 
@@ -240,6 +241,8 @@ ReadFile read(std::string_view bytes) {
         return file;
     }
     std::vector<std::string_view> lines;
+    // Where each line starts, and where the bytes end.
+    std::vector<std::size_t> lineStarts;
     std::size_t at = 0;
     while (at < bytes.size()) {
         std::size_t end = bytes.find('\n', at);
@@ -247,6 +250,7 @@ ReadFile read(std::string_view bytes) {
         std::string_view line = bytes.substr(at, end - at);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         lines.push_back(line);
+        lineStarts.push_back(at);
         at = end + 1;
         if (lines.size() > static_cast<std::size_t>(kMaxLines)) {
             file.verdict = Verdict::TooLong;
@@ -259,9 +263,11 @@ ReadFile read(std::string_view bytes) {
         file.error = "not a replay file of this game";
         return file;
     }
+    lineStarts.push_back(bytes.size());
     ReadReplay* current = nullptr;
     std::optional<ReplayReader> reader;
     bool skipping = false;
+    std::size_t first = 0;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const int lineNumber = static_cast<int>(i) + 1;
         const std::string_view line = lines[i];
@@ -274,6 +280,7 @@ ReadFile read(std::string_view bytes) {
             current = &file.replays.back();
             reader.emplace(current->replay);
             skipping = false;
+            first = i;
             std::string error;
             if (line.size() > kMaxLineBytes) error = "a line too long";
             else firstLine(w, current->replay, error);
@@ -294,7 +301,15 @@ ReadFile read(std::string_view bytes) {
                 std::string error;
                 if (!reader->named()) error = "a replay without its name line";
                 else if (!endLine(w, current->replay, error) && error.empty()) error = "a malformed end line";
-                if (!error.empty()) current->error = lineError(lineNumber, error);
+                if (!error.empty()) {
+                    current->error = lineError(lineNumber, error);
+                } else if (encode(current->replay) !=
+                           bytes.substr(lineStarts[first],
+                                        std::min(lineStarts[i + 1], bytes.size()) - lineStarts[first])) {
+                    // Text the writer would not write (leading zeros, other
+                    // spaces or line ends, another wrapping) proves nothing.
+                    current->error = lineError(static_cast<int>(first) + 1, "not as the game writes it");
+                }
             }
             current = nullptr;
             continue;
@@ -314,14 +329,22 @@ ReadFile read(std::string_view bytes) {
     return file;
 }
 
-std::string encode(const Replay& replay) {
-    std::string out = "replay " + std::to_string(kFormatVersion) + ' ' + std::to_string(replay.score) + ' ' +
+namespace {
+
+// The replay's first line and its name line.
+std::string headLines(const Replay& replay) {
+    std::string out = "replay " + std::to_string(replay.version) + ' ' + std::to_string(replay.score) + ' ' +
                       std::to_string(replay.level) + ' ' + std::to_string(replay.steps) + "\r\nname";
     // One number per character, as the score file keeps it.
     for (const char c : replay.name) out += ' ' + std::to_string(static_cast<signed char>(c));
-    out += "\r\n" + gameLines(replay) + "end " + std::to_string(replay.foodX) + ' ' + std::to_string(replay.foodY) +
-           ' ' + gameSha256(replay) + "\r\n";
-    return out;
+    return out + "\r\n";
+}
+
+}  // namespace
+
+std::string encode(const Replay& replay) {
+    return headLines(replay) + gameLines(replay) + "end " + std::to_string(replay.foodX) + ' ' +
+           std::to_string(replay.foodY) + ' ' + endSha256(replay) + "\r\n";
 }
 
 std::string encodeFile(const std::vector<Replay>& replays) {
@@ -354,6 +377,11 @@ std::array<int, 10> matchEntries(const Entries& entries, const std::vector<Repla
 
 std::string gameSha256(const Replay& replay) {
     return sha256Hex(std::to_string(replay.level) + "\r\n" + gameLines(replay));
+}
+
+std::string endSha256(const Replay& replay) {
+    if (replay.version < 2) return gameSha256(replay);
+    return sha256Hex(headLines(replay) + std::to_string(replay.level) + "\r\n" + gameLines(replay));
 }
 
 std::optional<std::string> readSmallFile(const char* name, std::size_t limit) {

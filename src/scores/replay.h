@@ -20,7 +20,10 @@
 namespace replay {
 
 constexpr const char* kFileName = "data01.rpl";
-constexpr int kFormatVersion = 1;
+// The version of a replay written now. From version 2 the end line's hash
+// covers the replay's first line and its name too; version 1 still reads.
+constexpr int kFormatVersion = 2;
+constexpr int kOldestFormatVersion = 1;
 // Bounds of the file, of its lines (without the line end) and of one game.
 constexpr std::size_t kMaxFileBytes = 128 * 1024;
 constexpr int kMaxLines = 63999;
@@ -36,7 +39,8 @@ struct Key {
 };
 
 struct Replay {
-    std::array<char, 8> name{};  // the bytes of the table's name
+    std::int32_t version = kFormatVersion;  // a replay read keeps its own
+    std::array<char, 8> name{};             // the bytes of the table's name
     std::int32_t score = 0;
     std::int32_t level = 0;
     std::int32_t steps = 0;
@@ -67,7 +71,8 @@ struct ReadFile {
 
 // Reads the bytes of a data01.rpl, never trusting them: within the bounds
 // above, any bytes give an answer and a replay that is not well formed is
-// marked as such, the rest read on.
+// marked as such, the rest read on. A replay is well formed only in the
+// writer's own form: encoding it again gives exactly its bytes.
 ReadFile read(std::string_view bytes);
 
 // The lines of one replay as the file keeps them.
@@ -98,5 +103,8 @@ std::optional<std::string> readSmallFile(const char* name, std::size_t limit);
 // The hex SHA-256 of a replay's game: of its level line, then its s, k and
 // j lines, as encode writes them (the name, score and step count left out).
 std::string gameSha256(const Replay& replay);
+// The hex SHA-256 its end line holds: of version 1, gameSha256; from
+// version 2, of its replay and name lines followed by what gameSha256 covers.
+std::string endSha256(const Replay& replay);
 
 }  // namespace replay

@@ -177,11 +177,14 @@ TEST_F(Watching, TheRunnerProvesAndWatches) {
     EXPECT_EQ(result.output, "1 0 9 " + steps + " ok \"Wa\"\n");
 
     std::string changed = readFile("data01.rpl");
-    changed.replace(changed.find("replay 1 0 9"), 12, "replay 1 9 9");
+    // The score is under the end line's hash, as the game is.
+    changed.replace(changed.find("replay 2 0 9"), 12, "replay 2 9 9");
     writeFile("changed.rpl", changed);
     result = runReplayProgram("--verify changed.rpl");
     EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.output, "1 9 9 " + steps + " does not replay: a wrong score: the game makes 0 \"Wa\"\n");
+    EXPECT_EQ(result.output.rfind("1 9 9 " + steps + " does not replay: malformed: line ", 0), 0u) << result.output;
+    EXPECT_NE(result.output.find(": a game that does not match its end line \"Wa\"\n"), std::string::npos)
+        << result.output;
 
     result = runReplayProgram("--verify data01.rpl --table changed.rpl");
     EXPECT_EQ(result.exitStatus, 1);
