@@ -27,7 +27,7 @@ constexpr const char* kUpperHalf[128] = {
 }  // namespace
 
 bool Proofs::allOk() const {
-    if (!error.empty()) return false;
+    if (!error.empty() || !unproven.empty()) return false;
     for (const Proof& proof : replays) {
         if (!proof.ok) return false;
     }
@@ -182,6 +182,7 @@ Proofs prove(std::string_view replays, const std::optional<std::string_view>& ta
         proof.score = read.replay.score;
         proof.level = read.replay.level;
         proof.steps = read.replay.steps;
+        proof.version = read.replay.version;
         proof.nameBytes.assign(read.replay.name.begin(), read.replay.name.end());
         if (!read.error.empty()) {
             proof.reason = "malformed: " + read.error;
@@ -224,6 +225,22 @@ Proofs prove(std::string_view replays, const std::optional<std::string_view>& ta
                 proof.ok = false;
                 proof.identity.clear();
                 proof.reason = entries ? "it belongs to no entry of the table" : proofs.error;
+            }
+        }
+        if (entries) {
+            ScoreTable defaults;
+            defaultTable(defaults);
+            const Entries ofDefaults = entriesOf(defaults);
+            for (int entry = 0; entry < 10; ++entry) {
+                const Entry& e = (*entries)[entry];
+                bool isDefault = false;
+                for (const Entry& d : ofDefaults) {
+                    isDefault = isDefault || (d.name == e.name && d.score == e.score && d.level == e.level);
+                }
+                bool proven = false;
+                for (const Proof& proof : proofs.replays)
+                    proven = proven || (proof.ok && proof.tableEntry == entry + 1);
+                if (!isDefault && !proven) proofs.unproven.push_back({entry + 1, e});
             }
         }
     }
@@ -276,8 +293,16 @@ std::string printableName(std::string_view nameBytes) {
 std::string proofLine(const Proof& proof) {
     std::string line = std::to_string(proof.index) + ' ' + std::to_string(proof.score) + ' ' +
                        std::to_string(proof.level) + ' ' + std::to_string(proof.steps) + ' ';
-    line += proof.ok ? "ok" : "does not replay: " + proof.reason;
+    line += !proof.ok           ? "does not replay: " + proof.reason
+            : proof.version < 2 ? "ok (a version 1 replay: its name is not proven)"
+                                : "ok";
     return line + " \"" + printableName(proof.nameBytes) + '"';
+}
+
+std::string unprovenLine(const Unproven& unproven) {
+    return "entry " + std::to_string(unproven.entry) + ' ' + std::to_string(unproven.what.score) + ' ' +
+           std::to_string(unproven.what.level) + " has no replay that proves it \"" +
+           printableName(std::string_view(unproven.what.name.data(), 8)) + '"';
 }
 
 }  // namespace replay

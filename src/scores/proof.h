@@ -35,7 +35,8 @@ struct Proof {
     std::int32_t score = 0;
     std::int32_t level = 0;
     std::int32_t steps = 0;
-    std::string nameBytes;  // the name's 8 bytes as the table keeps them, padding and all
+    std::int32_t version = 0;  // of the replay's format: before 2 its name is outside its hash
+    std::string nameBytes;     // the name's 8 bytes as the table keeps them, padding and all
     bool ok = false;
     std::string reason;      // why it does not replay, when not ok
     std::string gameSha256;  // gameSha256 of the replay; empty for one that is not well formed
@@ -50,9 +51,17 @@ struct Proof {
     std::pair<int, int> foodAtEnd{0, 0};
 };
 
+// An entry of the table that is no entry of the default table and has no
+// replay that proves it.
+struct Unproven {
+    int entry = 0;  // 1-10
+    Entry what;
+};
+
 struct Proofs {
     std::string error;  // set when the file is not one of replays, or the table does not read
     std::vector<Proof> replays;
+    std::vector<Unproven> unproven;  // with a table only
     bool allOk() const;
 };
 
@@ -69,8 +78,12 @@ Entries entriesOf(const ScoreTable& table);
 std::optional<Entries> readTable(std::string_view bytes, std::string& error);
 
 // The line --verify prints for a proof, without its line end: N SCORE LEVEL
-// STEPS ok "NAME" or N SCORE LEVEL STEPS does not replay: REASON "NAME".
+// STEPS ok "NAME" or N SCORE LEVEL STEPS does not replay: REASON "NAME"; a
+// version 1 replay's ok says that its name is not proven.
 std::string proofLine(const Proof& proof);
+// The line for an entry without a proof: entry N SCORE LEVEL has no replay
+// that proves it "NAME".
+std::string unprovenLine(const Unproven& unproven);
 // A name as UTF-8: code page 437 text, the padding trimmed, bytes below 32
 // and 127 as \xNN.
 std::string printableName(std::string_view nameBytes);

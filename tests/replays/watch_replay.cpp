@@ -34,6 +34,16 @@ std::vector<std::uint64_t> fieldHashes(const std::vector<Shown>& shown) {
 }
 
 // A folder of the game's own pictures and a table every game beats.
+// Every replay of the file proves as its table's (whose other entries the
+// tests make by hand, without replays).
+bool everyReplayProves(const replay::Proofs& proofs) {
+    if (!proofs.error.empty() || proofs.replays.empty()) return false;
+    for (const replay::Proof& proof : proofs.replays) {
+        if (!proof.ok) return false;
+    }
+    return true;
+}
+
 class Watching : public ScreenTest {
 protected:
     void SetUp() override {
@@ -172,7 +182,13 @@ TEST_F(Watching, PausesStepsAndEnds) {
 TEST_F(Watching, TheRunnerProvesAndWatches) {
     playTheGame();
     const std::string steps = std::to_string(replay::read(readFile("data01.rpl")).replays.at(0).replay.steps);
+    // The table's other entries were made by hand: they have no replay, so
+    // the table as a whole is not proven.
     ReplayResult result = runReplayProgram("--verify data01.rpl --table data01.dat");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.output.rfind("1 0 9 " + steps + " ok \"Wa\"\nentry 2 -1 1 has no replay that proves it \"", 0), 0u)
+        << result.output;
+    result = runReplayProgram("--verify data01.rpl");
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.output, "1 0 9 " + steps + " ok \"Wa\"\n");
 
@@ -221,7 +237,7 @@ TEST_F(Watching, OnlyResultsKeepReplays) {
     ASSERT_EQ(file.replays.size(), 1u);
     EXPECT_TRUE(file.replays[0].replay.resumes.empty()) << "the game left for a new one was kept";
     EXPECT_EQ(std::string(file.replays[0].replay.name.data(), 8), "B       ");
-    EXPECT_TRUE(replay::prove(readFile("data01.rpl"), readFile("data01.dat")).allOk());
+    EXPECT_TRUE(everyReplayProves(replay::prove(readFile("data01.rpl"), readFile("data01.dat"))));
 
     // The window closed while the name box is open: the name typed so far,
     // under the equal score before it.
@@ -230,7 +246,7 @@ TEST_F(Watching, OnlyResultsKeepReplays) {
     file = replay::read(readFile("data01.rpl"));
     ASSERT_EQ(file.replays.size(), 2u);
     EXPECT_EQ(std::string(file.replays[1].replay.name.data(), 8), "Qu      ");
-    EXPECT_TRUE(replay::prove(readFile("data01.rpl"), readFile("data01.dat")).allOk());
+    EXPECT_TRUE(everyReplayProves(replay::prove(readFile("data01.rpl"), readFile("data01.dat"))));
 
     // No result: the default table beats a game of no points.
     std::filesystem::remove("data01.rpl");

@@ -136,9 +136,13 @@ int verify(const cli::Arguments& arguments) {
     const replay::Proofs proofs = replay::prove(*replays,
                                                 table ? std::optional<std::string_view>(*table) : std::nullopt);
     for (const replay::Proof& proof : proofs.replays) std::printf("%s\n", replay::proofLine(proof).c_str());
+    for (const replay::Unproven& entry : proofs.unproven) std::printf("%s\n", replay::unprovenLine(entry).c_str());
     if (!proofs.error.empty()) {
         std::fprintf(stderr, "dodiruda-replay: %.*s: %s\n", static_cast<int>(path.size()), path.data(),
                      proofs.error.c_str());
+    } else if (proofs.replays.empty()) {
+        std::printf("no replays\n");
+        return 1;
     }
     return proofs.allOk() ? 0 : 1;
 }
