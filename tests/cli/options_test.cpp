@@ -160,34 +160,35 @@ namespace {
 struct WatchCase {
     std::vector<const char*> arguments;
     bool parses;
-    int entry;  // with parses: what --watch names, 0 for no watching, -1 for a wrong entry
+    int entry;  // with parses: what --watch names, 0 for no watching, kWrongEntry for a wrong entry
 };
+
+constexpr int kWrongEntry = -2;
 
 // --watch takes a number after it when one follows, and watches the best
 // result when none does.
 TEST(WatchOption, ANumberMayFollow) {
     const WatchCase cases[] = {
         {{}, true, 0},
-        {{"--watch"}, true, 1},
+        {{"--watch"}, true, cli::kWatchBest},
         {{"--watch", "3"}, true, 3},
         {{"--watch=10"}, true, 10},
-        {{"--watch", "--lang", "en"}, true, 1},
+        {{"--watch", "--lang", "en"}, true, cli::kWatchBest},
         {{"--lang", "en", "--watch", "7"}, true, 7},
-        {{"--watch", "11"}, true, -1},
-        {{"--watch", "0"}, true, -1},
-        {{"--watch=x"}, true, -1},
+        {{"--watch", "11"}, true, kWrongEntry},
+        {{"--watch", "0"}, true, kWrongEntry},
+        {{"--watch=x"}, true, kWrongEntry},
         // Not a number: an operand, which the game then refuses without a
         // net option.
-        {{"--watch", "x"}, true, 1},
+        {{"--watch", "x"}, true, cli::kWatchBest},
     };
     for (const WatchCase& c : cases) {
         const CommandLineRun run = parse(cli::game(), c.arguments);
         const std::string line = c.arguments.empty() ? "(none)" : c.arguments.front();
         ASSERT_EQ(!run.parsed.exitStatus.has_value(), c.parses) << line << run.err;
         if (!c.parses) continue;
-        int entry = 0;
-        const bool named = cli::watchEntry(cli::game(), run.parsed.arguments, entry);
-        EXPECT_EQ(named ? entry : -1, c.entry) << line;
+        const std::optional<int> entry = cli::watchEntry(cli::game(), run.parsed.arguments);
+        EXPECT_EQ(entry.value_or(kWrongEntry), c.entry) << line;
     }
 }
 

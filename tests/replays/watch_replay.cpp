@@ -20,6 +20,7 @@
 #include "scores/highscore.h"
 #include "scores/proof.h"
 #include "scores/replay.h"
+#include "scores/scorefile.h"
 #include "support/recorded_game.h"
 #include "support/screen_test.h"
 
@@ -221,6 +222,37 @@ TEST_F(Watching, TheRunnerProvesAndWatches) {
     EXPECT_EQ(runReplay("idle\n", "--watch 2").exitStatus, 1);
     EXPECT_EQ(runReplay("idle\n", "--watch 11").exitStatus, 2);
     EXPECT_EQ(runReplayProgram("--table data01.dat x").exitStatus, 2);
+}
+
+// --watch alone takes the best entry whose replay proves, below entries made
+// by hand; with none it says there is nothing to watch yet. A replay that
+// does not prove is not watched, and says why.
+TEST_F(Watching, TheBestThatProvesOrNothing) {
+    ReplayResult result = runReplay("idle\n", "--watch");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.output.find("there is nothing to watch yet"), std::string::npos) << result.output;
+
+    playTheGame();
+    ScoreFileContents read = readScoreFile(readFile("data01.dat"));
+    ASSERT_EQ(read.verdict, Verdict::Ok);
+    for (int i = 0; i < 7; ++i) enterAt(read.table, 0, "Muu     ", 5000, 5);
+    writeFile("data01.dat", scoreFileBytes(read.table, 1, 1));
+    result = runReplay("idle\ndump best.dump\n", "--watch");
+    ASSERT_EQ(result.exitStatus, 0) << result.output;
+    result = runReplay("idle\ndump eighth.dump\n", "--watch 8");
+    ASSERT_EQ(result.exitStatus, 0) << result.output;
+    EXPECT_EQ(readFile("best.dump"), readFile("eighth.dump"));
+
+    replay::Replay changed = replay::read(readFile("data01.rpl")).replays.at(0).replay;
+    changed.keys.at(0).step += 1;
+    writeFile("data01.rpl", replay::encodeFile({changed}));
+    result = runReplay("idle\n", "--watch 8");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.output.find("table entry 8 cannot be watched: its replay does not replay: "), std::string::npos)
+        << result.output;
+    result = runReplay("idle\n", "--watch");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.output.find("there is nothing to watch yet"), std::string::npos) << result.output;
 }
 
 // What the runner's games leave: only a game that ends with a result keeps

@@ -164,8 +164,16 @@ int main(int argc, char** argv) {
     if (!cli::chooseLanguage(cli::replay(), parsed.arguments)) return 2;
     if (parsed.arguments.has("--verify")) return verify(parsed.arguments);
     if (parsed.arguments.has("--table")) return cli::usageError(cli::replay(), "--table goes with --verify");
-    int watch = 0;
-    if (!cli::watchEntry(cli::replay(), parsed.arguments, watch)) return 2;
+    const std::optional<int> watchArgument = cli::watchEntry(cli::replay(), parsed.arguments);
+    if (!watchArgument) return 2;
+    int watch = *watchArgument;
+    if (watch != 0) {
+        // Proven before the script drives the machine, in time of its own.
+        headless::reset(epoch);
+        const std::optional<int> entry = entryToWatch(watch);
+        if (!entry) return 1;
+        watch = *entry;
+    }
     const std::string speakerLogPath(parsed.arguments.value("--speaker-log").value_or(""));
     const std::string scriptPath(parsed.arguments.operands.front());
 
