@@ -138,10 +138,12 @@ std::string temporaryName(const std::string& path, int attempt) {
     return name + kTemporaryEnd;
 }
 
-// Removes what writers of this file left when they were killed: each holds
-// a lock on its temporary file until the file has its name, so one that can
-// be locked has no writer any more. The single NAME.tmp of earlier versions
-// goes too. Directories stay; nothing is opened through a link or waited for.
+}  // namespace
+
+// Each writer holds a lock on its temporary file until the file has its
+// name, so one that can be locked has no writer any more. The single
+// NAME.tmp of earlier versions goes too. Directories stay; nothing is opened
+// through a link or waited for.
 void removeLeftovers(const std::string& path) {
     const std::string directory = directoryOf(path);
     const std::string file = fileNameOf(path);
@@ -165,6 +167,8 @@ void removeLeftovers(const std::string& path) {
     }
     ::closedir(folder);
 }
+
+namespace {
 
 // A new temporary file beside path, locked, or -1 with errno set.
 int makeTemporary(const std::string& path, std::string& temporary) {

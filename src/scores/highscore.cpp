@@ -43,6 +43,7 @@ void resetWithNotice(highScore& table, std::string_view toinenRivi) {
 }  // namespace
 
 highScore::highScore() : replays(replay::readFolder()) {
+    for (const char* name : {kFileName, kBestWormFileName, replay::kFileName}) removeLeftovers(name);
     ScoreFileContents read = readScoreFile(readTextFile(kFileName));
     switch (read.verdict) {
         case Verdict::Missing: resetWithNotice(*this, texts::get(texts::IlmoitusEiLoydy)); return;

@@ -407,6 +407,22 @@ long long bytesRead() {
     return -1;
 }
 
+// What writers killed in an earlier run left goes at the start, not only at
+// the next write of that file.
+TEST_F(ScoreFileTest, AStartRemovesWhatKilledWritersLeft) {
+    writeFilledFile(1, 1);
+    for (const char* left : {"kiru.dat.Ab12Cd.tmp", "data01.dat.XyZ123.tmp", "data01.rpl.aaaaaa.tmp"}) {
+        writeFile(left, "half");
+    }
+    writeFile("muu.dat.Ab12Cd.tmp", "not the game's");
+    highScore table = defaultTable();
+    EXPECT_TRUE(loadsSilently(&table));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"data01.dat", "muu.dat.Ab12Cd.tmp"}));
+}
+
 // --- the save that merges ----------------------------------------------------
 
 class MergingSave : public ScoreFileTest {
