@@ -22,6 +22,35 @@
 
 namespace testing_support {
 
+// --- what the games do, as script lines ---------------------------------------
+
+// A name typed one key at a time, as the name box reads them.
+inline std::string typed(const std::string& name) {
+    std::string script;
+    for (const char c : name) script += std::string("key ") + c + "\nidle\n";
+    return script;
+}
+
+// Past the title to the menu (the score file is there: no notice).
+inline const std::string kStart = "idle\nkey Enter\nidle\n";
+// A new game at level 9 that runs right into the wall: 0 points, the worm's
+// head on the last row. Then the name, and the list back to the menu.
+inline std::string zeroGame(const std::string& name) {
+    return "key Down\nidle\nkey Enter\nwait 160\nidle\n" + typed(name) + "key Enter\nidle\nkey Enter\nidle\n";
+}
+// A new game that turns up to row 7, eats the food there (9 points) and runs
+// left into the wall, the head on row 7.
+inline std::string nineGame(const std::string& name) {
+    return "key Down\nidle\nkey Enter\nwait 49\nkey Up\nwait 55\nkey Left\nwait 300\nidle\n" + typed(name) +
+           "key Enter\nidle\nkey Enter\nidle\n";
+}
+// Quitting from the menu (Esc): the table is saved once the screen has
+// faded, before the credits, where the script ends. Or closing the window.
+inline const std::string kQuit = "key Esc\nwait 400\n";
+inline const std::string kClose = "quit\n";
+
+// --- running them ---------------------------------------------------------------
+
 // A game on the script, its standard output and error into NAME.out.
 inline pid_t startGameOn(const char* program, const std::string& script, const std::string& name) {
     std::ofstream(name + ".replay", std::ios::binary) << script;

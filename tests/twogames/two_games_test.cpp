@@ -35,33 +35,9 @@ using namespace testing_support;
 
 // --- what the games do, as script lines -------------------------------------
 
-// A name typed one key at a time, as the name box reads them.
-std::string typed(const std::string& name) {
-    std::string script;
-    for (const char c : name) script += std::string("key ") + c + "\nidle\n";
-    return script;
-}
-
-// Past the title to the menu (the score file is there: no notice).
-const std::string kStart = "idle\nkey Enter\nidle\n";
-// A new game at level 9 that runs right into the wall: 0 points, the worm's
-// head on the last row. Then the name, and the list back to the menu.
-std::string zeroGame(const std::string& name) {
-    return kNewGameToItsEnd + typed(name) + "key Enter\nidle\nkey Enter\nidle\n";
-}
-// A new game that turns up to row 7, eats the food there (9 points) and runs
-// left into the wall, the head on row 7.
-std::string nineGame(const std::string& name) {
-    return "key Down\nidle\nkey Enter\nwait 49\nkey Up\nwait 55\nkey Left\nwait 300\nidle\n" + typed(name) +
-           "key Enter\nidle\nkey Enter\nidle\n";
-}
 // The settings screen from a fresh menu: sounds, or sliding, turned off.
 const std::string kSoundsOff = replayKeys({"Down", "Down", "Down", "Down", "Enter", "Enter", "Esc"});
 const std::string kSlidingOff = replayKeys({"Down", "Down", "Down", "Down", "Enter", "Down", "Enter", "Esc"});
-// Quitting from the menu (Esc): the table is saved once the screen has
-// faded, before the credits, where the script ends. Or closing the window.
-const std::string kQuit = "key Esc\nwait 400\n";
-const std::string kClose = "quit\n";
 // A game that ends at 0 points, its name half typed when the window closes.
 std::string closedInTheNameBox(const std::string& name) { return kNewGameToItsEnd + typed(name) + "quit\n"; }
 
