@@ -6,7 +6,8 @@
 // the saves. After each round the folder is read as F1 reads it: where the
 // table's first place is a result of these games, the best worm F1 shows
 // (kiru.dat) must be that result's worm, the worm its proven replay ends
-// with. Prints the rounds whose worm is another's, beside the goal of none.
+// with. Prints the rounds whose worm is another's, beside the goal of none,
+// and those that show no worm at all (killed before the best worm's write).
 //
 //   kill_rounds REPLAY ASSETS [ROUNDS]      (default 1000)
 //
@@ -58,7 +59,7 @@ std::vector<std::pair<int, int>> segments(const kiruluokka& worm) {
     return out;
 }
 
-enum class Outcome { NoGameFirst, TheFirstPlacesWorm, AnotherWorm };
+enum class Outcome { NoGameFirst, TheFirstPlacesWorm, NoWorm, AnotherWorm };
 
 // What F1 would show against the first place's own worm.
 Outcome judgeFolder() {
@@ -73,6 +74,7 @@ Outcome judgeFolder() {
     }
     const int match = replay::matchEntries(replay::entriesOf(table.table), kept)[0];
     const BestWormContents shown = readBestWorm(readTextFile(kBestWormFileName));
+    if (shown.verdict == Verdict::Missing) return Outcome::NoWorm;
     if (match < 0) return Outcome::AnotherWorm;  // a result of these games without its replay
     headless::reset();
     const replay::Proofs proofs = replay::prove(replay::encodeFile({kept[match]}));
@@ -91,8 +93,8 @@ int main(int argc, char** argv) {
     const std::string program = std::filesystem::absolute(argv[1]);
     const std::string assets = std::filesystem::absolute(argv[2]);
     const int rounds = argc > 3 ? std::atoi(argv[3]) : 1000;
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("dodiruda-kills-" + std::to_string(::getpid()));
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("dodiruda-kills-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     std::filesystem::current_path(folder);
     if (std::system(("'" + assets + "' . >/dev/null").c_str()) != 0) return 1;
@@ -107,13 +109,15 @@ int main(int argc, char** argv) {
     ::waitpid(b0, nullptr, 0);
     const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - before);
 
-    int killed = 0, mismatched = 0, judged = 0;
+    int killed = 0, mismatched = 0, judged = 0, none = 0;
     for (int round = 0; round < rounds; ++round) {
         startingTable();
         // Either game may get the higher score: which is first differs.
         const bool aHigher = random() % 2 == 0;
-        const pid_t a = startGameOn(program.c_str(), kStart + (aHigher ? nineGame("ONE") : zeroGame("ONE")) + kQuit, "a");
-        const pid_t b = startGameOn(program.c_str(), kStart + (aHigher ? zeroGame("TWO") : nineGame("TWO")) + kQuit, "b");
+        const pid_t a = startGameOn(program.c_str(), kStart + (aHigher ? nineGame("ONE") : zeroGame("ONE")) + kQuit,
+                                    "a");
+        const pid_t b = startGameOn(program.c_str(), kStart + (aHigher ? zeroGame("TWO") : nineGame("TWO")) + kQuit,
+                                    "b");
         const long delay = static_cast<long>(random() % static_cast<unsigned long>(whole.count() + 1));
         const timespec pause{delay / 1000000, delay % 1000000 * 1000};
         ::nanosleep(&pause, nullptr);
@@ -125,6 +129,7 @@ int main(int argc, char** argv) {
         if (outcome == Outcome::NoGameFirst) continue;
         ++judged;
         if (outcome == Outcome::AnotherWorm) ++mismatched;
+        if (outcome == Outcome::NoWorm) ++none;
     }
     std::filesystem::current_path("/");
     std::filesystem::remove_all(folder);
@@ -132,5 +137,6 @@ int main(int argc, char** argv) {
                 static_cast<double>(whole.count()) / 1000.0);
     std::printf("folders whose first place is a game's: %d\n", judged);
     std::printf("folders where F1 shows a worm not the first place's: %d (goal 0)\n", mismatched);
+    std::printf("folders where F1 shows no worm under a game's first place: %d\n", none);
     return 0;
 }

@@ -3,6 +3,7 @@
 
 // dodiruda-replay: runs the game in the current directory on the headless
 // machine, driven by a script of waits, keys and screen captures.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -150,6 +151,9 @@ int verify(const cli::Arguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A size limit makes the runner's own writes (dumps, pictures, the
+    // speaker log) fail with their message, as the game's do, not end it.
+    std::signal(SIGXFSZ, SIG_IGN);
     const cli::Parsed parsed = cli::parse(cli::replay(), argc, argv);
     if (parsed.exitStatus) return *parsed.exitStatus;
     std::int64_t epoch = headless::kDefaultEpoch;
