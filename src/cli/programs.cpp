@@ -34,8 +34,9 @@ constexpr std::string_view kGameHelp =
     "\n"
     "  --lang LANG    play in LANG: fi, Finnish (the default), or en, English;\n"
     "                 the files the game writes are the same in both\n"
-    "  --watch [N]    watch the replay of table entry N (1-10, default 1): Space\n"
-    "                 pauses, Right steps while paused, Esc ends; writes nothing\n"
+    "  --watch [N]    watch the replay of table entry N (1-10; without N the best\n"
+    "                 entry whose replay proves): Space pauses, Right steps while\n"
+    "                 paused, Esc ends; writes nothing\n"
     "  --send         send this folder's data01.dat, kiru.dat and data01.rpl to\n"
     "                 the net list and show what it made of each result\n"
     "  --shells       list the shells of the net's gallery\n"
@@ -80,16 +81,19 @@ constexpr std::string_view kAssetsHelp =
 
 constexpr std::string_view kReplayHelp =
     "Usage: dodiruda-replay [--epoch SECONDS] [--speaker-log FILE] [--lang LANG]\n"
-    "                       [--watch N] SCRIPT\n"
+    "                       [--watch [N]] SCRIPT\n"
     "       dodiruda-replay --verify FILE [--table DATA01]\n"
     "Runs the game in the current directory on the headless machine, driven by\n"
     "SCRIPT: one command a line (wait N, idle, key NAME..., type TEXT,\n"
     "snap FILE, dump FILE, text FILE, quit); a tick is 10 ms.\n"
     "With --verify, plays every replay of FILE (a data01.rpl) again and prints\n"
     "a line for each, N SCORE LEVEL STEPS ok \"NAME\" or N SCORE LEVEL STEPS\n"
-    "does not replay: REASON \"NAME\"; exits 0 only when every one proves.\n"
+    "does not replay: REASON \"NAME\"; exits 0 only when every one proves (and\n"
+    "with --table, every entry but the default ones has one); a file without\n"
+    "replays prints no replays.\n"
     "\n"
-    "  --watch N              watch the replay of table entry N instead of\n"
+    "  --watch [N]            watch the replay of table entry N (without N, the\n"
+    "                         best entry whose replay proves) instead of\n"
     "                         playing, the script as the viewer's keys\n"
     "  --verify               prove the replays of the file given\n"
     "  --table DATA01         with --verify: each must belong to an entry of\n"
@@ -129,7 +133,7 @@ constexpr std::array kGameOptions{Option{"--lang", true}, Option{"--watch", fals
 constexpr std::array kPageOptions{Option{"--lang", true}, Option{"--watch", true}};
 constexpr std::array kAssetsOptions{Option{"--force"}, Option{"--template"}};
 constexpr std::array kReplayOptions{Option{"--epoch", true}, Option{"--speaker-log", true},
-                                    Option{"--lang", true},  Option{"--watch", true},
+                                    Option{"--lang", true},  Option{"--watch", false, true},
                                     Option{"--verify"},      Option{"--table", true}};
 constexpr std::array kNetOptions{Option{"--listen", true}, Option{"--db", true},
                                  Option{"--site", true},   Option{"--allow-origin", true},
@@ -168,19 +172,14 @@ bool chooseLanguage(const Program& program, const Arguments& arguments) {
     return texts::chooseLanguage(std::string(program.name).c_str(), std::string(*name).c_str());
 }
 
-bool watchEntry(const Program& program, const Arguments& arguments, int& entry) {
-    entry = 0;
+std::optional<int> watchEntry(const Program& program, const Arguments& arguments) {
     const std::optional<std::string_view> value = arguments.value("--watch");
-    if (!value) return true;
-    if (value->empty()) {
-        entry = 1;
-        return true;
-    }
-    if (*value == "10") entry = 10;
-    else if (value->size() == 1 && (*value)[0] >= '1' && (*value)[0] <= '9') entry = (*value)[0] - '0';
-    if (entry != 0) return true;
+    if (!value) return 0;
+    if (value->empty()) return kWatchBest;
+    if (*value == "10") return 10;
+    if (value->size() == 1 && (*value)[0] >= '1' && (*value)[0] <= '9') return (*value)[0] - '0';
     usageError(program, "--watch wants a table entry from 1 to 10, not '" + std::string(*value) + "'");
-    return false;
+    return std::nullopt;
 }
 
 }  // namespace cli

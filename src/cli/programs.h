@@ -27,9 +27,11 @@ const Program& net();
 // then ends with status 2, as after any wrong command line.
 bool chooseLanguage(const Program& program, const Arguments& arguments);
 
-// The table entry a --watch option names: 0 without one, 1 when it names
-// none, else its number. False for a number out of 1-10, once standard
-// error has said so (status 2).
-bool watchEntry(const Program& program, const Arguments& arguments, int& entry);
+// What --watch names: kWatchBest when it names no entry.
+constexpr int kWatchBest = -1;
+// The table entry a --watch option names: 0 without one, kWatchBest when it
+// names none, else its number. Nothing for a number out of 1-10, once
+// standard error has said so (status 2).
+std::optional<int> watchEntry(const Program& program, const Arguments& arguments);
 
 }  // namespace cli

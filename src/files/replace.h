@@ -22,6 +22,11 @@
 // and false is returned.
 bool replaceFile(const std::string& name, std::string_view bytes);
 
+// Removes what writers of name that were killed left (their NAME.XXXXXX.tmp
+// files, which no writer holds any more), as every write does first: for a
+// start, so that nothing a kill left waits for the next write of that file.
+void removeLeftovers(const std::string& name);
+
 // Writes all of bytes to fd, going on after a signal; false on an error.
 bool writeAll(int fd, std::string_view bytes);
 

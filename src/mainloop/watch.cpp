@@ -3,7 +3,12 @@
 
 #include "mainloop/watch.h"
 
+#include <array>
 #include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/programs.h"
 
 #include "display/font.h"
 #include "display/screen.h"
@@ -51,19 +56,51 @@ private:
     bool oneStep_ = false;
 };
 
-std::optional<replay::Replay> replayOf(int entry) {
+// The table's entries and, for each, the replay that belongs to it.
+struct Kept {
+    std::string table;
+    std::vector<replay::Replay> replays;
+    std::array<int, 10> match{};
+};
+
+std::optional<Kept> keptReplays() {
+    Kept kept;
     std::string error;
-    const std::optional<std::string> table = replay::readSmallFile("data01.dat", replay::kMaxTableBytes);
+    std::optional<std::string> table = replay::readSmallFile(kScoreFileName, replay::kMaxTableBytes);
     if (!table) return std::nullopt;
     const std::optional<replay::Entries> entries = replay::readTable(*table, error);
     if (!entries) return std::nullopt;
-    std::vector<replay::Replay> replays = replay::readFolder();
-    const int match = replay::matchEntries(*entries, replays)[entry - 1];
-    if (match < 0) return std::nullopt;
-    return std::move(replays[match]);
+    kept.table = std::move(*table);
+    kept.replays = replay::readFolder();
+    kept.match = replay::matchEntries(*entries, kept.replays);
+    return kept;
 }
 
+std::optional<replay::Replay> replayOf(int entry) {
+    std::optional<Kept> kept = keptReplays();
+    if (!kept || kept->match[entry - 1] < 0) return std::nullopt;
+    return std::move(kept->replays[kept->match[entry - 1]]);
+}
+
+// The first entry from the top that has a replay, or nothing.
+int bestWithAReplay() {
+    const std::optional<Kept> kept = keptReplays();
+    for (int entry = 1; kept && entry <= 10; ++entry) {
+        if (kept->match[entry - 1] >= 0) return entry;
+    }
+    return 0;
+}
+
+void nothingToWatch() { std::fprintf(stderr, "dodiruda: there is nothing to watch yet\n"); }
+
 std::optional<replay::Replay> replayToWatch(int entry) {
+    if (entry == cli::kWatchBest) {
+        entry = bestWithAReplay();
+        if (entry == 0) {
+            nothingToWatch();
+            return std::nullopt;
+        }
+    }
     std::optional<replay::Replay> replay = entry >= 1 && entry <= 10 ? replayOf(entry) : std::nullopt;
     if (!replay) std::fprintf(stderr, "dodiruda: table entry %d has no replay to watch\n", entry);
     return replay;
@@ -71,8 +108,27 @@ std::optional<replay::Replay> replayToWatch(int entry) {
 
 }  // namespace
 
-bool canWatch(int entry) { return replayToWatch(entry).has_value(); }
+std::optional<int> entryToWatch(int asked) {
+    const std::optional<Kept> kept = keptReplays();
+    const int first = asked == cli::kWatchBest ? 1 : asked;
+    const int last = asked == cli::kWatchBest ? 10 : asked;
+    for (int entry = first; entry >= 1 && entry <= last; ++entry) {
+        const int match = kept ? kept->match[entry - 1] : -1;
+        if (match < 0) continue;
+        const replay::Proofs proofs = replay::prove(replay::encodeFile({kept->replays[match]}), kept->table);
+        if (proofs.error.empty() && proofs.replays.size() == 1 && proofs.replays[0].ok) return entry;
+        if (asked != cli::kWatchBest) {
+            std::fprintf(stderr, "dodiruda: table entry %d cannot be watched: its replay does not replay: %s\n", entry,
+                         proofs.replays.empty() ? proofs.error.c_str() : proofs.replays[0].reason.c_str());
+            return std::nullopt;
+        }
+    }
+    if (asked == cli::kWatchBest) nothingToWatch();
+    else std::fprintf(stderr, "dodiruda: table entry %d has no replay to watch\n", asked);
+    return std::nullopt;
+}
 
+bool canWatch(int entry) { return replayToWatch(entry).has_value(); }
 int dodirudaWatch(int entry) {
     const std::optional<replay::Replay> replay = replayToWatch(entry);
     if (!replay) return 1;
@@ -87,7 +143,11 @@ int dodirudaWatch(int entry) {
     GameState game;
     Viewer viewer(*replay);
     replay::startGame(game, replay->level, &viewer);
-    replay::playGame(game, viewer);
+    // Where the replay was not proven first (the window's game), one that
+    // does not replay stops where it goes astray, and says why.
+    if (!replay::playGame(game, viewer)) {
+        std::fprintf(stderr, "dodiruda: the replay does not replay: %s\n", viewer.reason().c_str());
+    }
     // The last frame stays until the viewer ends it.
     while (nappis() != kEsc) {
     }

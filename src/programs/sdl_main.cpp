@@ -14,11 +14,11 @@ int main(int argc, char** argv) {
     if (!cli::chooseLanguage(cli::game(), parsed.arguments)) return 2;
     if (const std::optional<int> status = netclient::runNetCommand(cli::game(), parsed.arguments)) return *status;
     netclient::nameOnEndPage(netclient::Environment::ofProcess());
-    int watch = 0;
-    if (!cli::watchEntry(cli::game(), parsed.arguments, watch)) return 2;
-    if (watch != 0 && !canWatch(watch)) return 1;
+    const std::optional<int> watch = cli::watchEntry(cli::game(), parsed.arguments);
+    if (!watch) return 2;
+    if (*watch != 0 && !canWatch(*watch)) return 1;
     if (!sdl::startMachine()) return 1;
-    const int status = watch != 0 ? dodirudaWatch(watch) : dodirudaMain();
+    const int status = *watch != 0 ? dodirudaWatch(*watch) : dodirudaMain();
     sdl::stopMachine();
     return status;
 }

@@ -25,8 +25,7 @@ int main(int argc, char** argv) {
     // then speaks its own, as the page does.
     cli::chooseLanguage(cli::page(), parsed.arguments);
     const bool watching = parsed.arguments.has("--watch");
-    int entry = 0;
-    if (!cli::watchEntry(cli::page(), parsed.arguments, entry)) entry = 0;
+    const int entry = cli::watchEntry(cli::page(), parsed.arguments).value_or(0);
     web::enterGameFolder(!watching);
     static web::PageKeys keys;
     static web::PageClock clock(keys);

@@ -8,9 +8,7 @@
 #include <cstring>
 
 #include "files/files.h"
-#include "files/replace.h"
 #include "platform/keycodes.h"
-#include "scores/highscore.h"
 #include "scores/sha256.h"
 
 namespace replay {
@@ -210,10 +208,11 @@ bool firstLine(const std::vector<std::string_view>& w, Replay& replay, std::stri
         error = "a malformed replay line";
         return false;
     }
+    replay.version = static_cast<std::int32_t>(version);
     replay.score = static_cast<std::int32_t>(score);
     replay.level = static_cast<std::int32_t>(level);
     replay.steps = static_cast<std::int32_t>(steps);
-    if (version != kFormatVersion) error = "a format version this game does not know";
+    if (version < kOldestFormatVersion || version > kFormatVersion) error = "a format version this game does not know";
     else if (level < 1 || level > 9) error = "a level out of range";
     else if (steps < 1 || steps > kMaxSteps) error = "a step count out of range";
     return error.empty();
@@ -226,7 +225,7 @@ bool endLine(const std::vector<std::string_view>& w, Replay& replay, std::string
     if (w.size() != 4 || !number(w[1], 0, 99, x) || !number(w[2], 0, 99, y)) return false;
     replay.foodX = static_cast<std::int32_t>(x);
     replay.foodY = static_cast<std::int32_t>(y);
-    if (w[3] != gameSha256(replay)) error = "a game that does not match its end line";
+    if (w[3] != endSha256(replay)) error = "a game that does not match its end line";
     return error.empty();
 }
 
@@ -237,10 +236,13 @@ std::string lineError(int line, const std::string& why) { return "line " + std::
 ReadFile read(std::string_view bytes) {
     ReadFile file;
     if (bytes.size() > kMaxFileBytes) {
+        file.verdict = Verdict::TooLong;
         file.error = "larger than a replay file may be";
         return file;
     }
     std::vector<std::string_view> lines;
+    // Where each line starts, and where the bytes end.
+    std::vector<std::size_t> lineStarts;
     std::size_t at = 0;
     while (at < bytes.size()) {
         std::size_t end = bytes.find('\n', at);
@@ -248,19 +250,24 @@ ReadFile read(std::string_view bytes) {
         std::string_view line = bytes.substr(at, end - at);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         lines.push_back(line);
+        lineStarts.push_back(at);
         at = end + 1;
         if (lines.size() > static_cast<std::size_t>(kMaxLines)) {
+            file.verdict = Verdict::TooLong;
             file.error = "more lines than a replay file may have";
             return file;
         }
     }
     if (lines.empty() || lines[0] != kHeader) {
+        file.verdict = Verdict::Altered;
         file.error = "not a replay file of this game";
         return file;
     }
+    lineStarts.push_back(bytes.size());
     ReadReplay* current = nullptr;
     std::optional<ReplayReader> reader;
     bool skipping = false;
+    std::size_t first = 0;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const int lineNumber = static_cast<int>(i) + 1;
         const std::string_view line = lines[i];
@@ -273,6 +280,7 @@ ReadFile read(std::string_view bytes) {
             current = &file.replays.back();
             reader.emplace(current->replay);
             skipping = false;
+            first = i;
             std::string error;
             if (line.size() > kMaxLineBytes) error = "a line too long";
             else firstLine(w, current->replay, error);
@@ -283,6 +291,7 @@ ReadFile read(std::string_view bytes) {
             continue;
         }
         if (current == nullptr) {
+            file.verdict = Verdict::Altered;
             file.error = lineError(lineNumber, "a line outside any replay");
             file.replays.clear();
             return file;
@@ -292,7 +301,15 @@ ReadFile read(std::string_view bytes) {
                 std::string error;
                 if (!reader->named()) error = "a replay without its name line";
                 else if (!endLine(w, current->replay, error) && error.empty()) error = "a malformed end line";
-                if (!error.empty()) current->error = lineError(lineNumber, error);
+                if (!error.empty()) {
+                    current->error = lineError(lineNumber, error);
+                } else if (encode(current->replay) !=
+                           bytes.substr(lineStarts[first],
+                                        std::min(lineStarts[i + 1], bytes.size()) - lineStarts[first])) {
+                    // Text the writer would not write (leading zeros, other
+                    // spaces or line ends, another wrapping) proves nothing.
+                    current->error = lineError(static_cast<int>(first) + 1, "not as the game writes it");
+                }
             }
             current = nullptr;
             continue;
@@ -312,14 +329,22 @@ ReadFile read(std::string_view bytes) {
     return file;
 }
 
-std::string encode(const Replay& replay) {
-    std::string out = "replay " + std::to_string(kFormatVersion) + ' ' + std::to_string(replay.score) + ' ' +
+namespace {
+
+// The replay's first line and its name line.
+std::string headLines(const Replay& replay) {
+    std::string out = "replay " + std::to_string(replay.version) + ' ' + std::to_string(replay.score) + ' ' +
                       std::to_string(replay.level) + ' ' + std::to_string(replay.steps) + "\r\nname";
     // One number per character, as the score file keeps it.
     for (const char c : replay.name) out += ' ' + std::to_string(static_cast<signed char>(c));
-    out += "\r\n" + gameLines(replay) + "end " + std::to_string(replay.foodX) + ' ' + std::to_string(replay.foodY) +
-           ' ' + gameSha256(replay) + "\r\n";
-    return out;
+    return out + "\r\n";
+}
+
+}  // namespace
+
+std::string encode(const Replay& replay) {
+    return headLines(replay) + gameLines(replay) + "end " + std::to_string(replay.foodX) + ' ' +
+           std::to_string(replay.foodY) + ' ' + endSha256(replay) + "\r\n";
 }
 
 std::string encodeFile(const std::vector<Replay>& replays) {
@@ -330,53 +355,6 @@ std::string encodeFile(const std::vector<Replay>& replays) {
 
 bool belongsTo(const Replay& replay, const char* name8, std::int32_t score, std::int32_t level) {
     return std::memcmp(replay.name.data(), name8, 8) == 0 && replay.score == score && replay.level == level;
-}
-
-Entries entriesOf(const ScoreTable& table) {
-    Entries entries;
-    for (int i = 0; i < 10; ++i) {
-        std::memcpy(entries[i].name.data(), table.nimet[i], 8);
-        entries[i].score = table.tulokset[i];
-        entries[i].level = table.vaikeudet[i];
-    }
-    return entries;
-}
-
-std::optional<Entries> readTable(std::string_view bytes, std::string& error) {
-    if (bytes.size() > kMaxTableBytes) {
-        error = "the table is larger than a score file may be";
-        return std::nullopt;
-    }
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < bytes.size() && lines.size() < 119) {
-        std::size_t end = bytes.find('\n', at);
-        if (end == std::string_view::npos) end = bytes.size();
-        std::string_view line = bytes.substr(at, end - at);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.emplace_back(line);
-        at = end + 1;
-    }
-    if (lines.size() < 119) {
-        error = "the table has too few lines";
-        return std::nullopt;
-    }
-    Entries entries;
-    std::int32_t pieces[10] = {};
-    for (int slot = 0; slot < 110; ++slot) {
-        const std::int32_t value = textToInt(lines[scoreFileLineOf(slot) - 1].c_str());
-        if (slot < 80) entries[slot / 8].name[slot % 8] = static_cast<char>(static_cast<unsigned>(value) & 0xFF);
-        else if (slot < 90) entries[slot - 80].score = value;
-        else if (slot < 100) entries[slot - 90].level = value;
-        else pieces[slot - 100] = value;
-    }
-    for (int i = 0; i < 10; ++i) {
-        if (!isStoredResult(entries[i].score, entries[i].level, pieces[i])) {
-            error = "the table fails the game's check";
-            return std::nullopt;
-        }
-    }
-    return entries;
 }
 
 std::array<int, 10> matchEntries(const Entries& entries, const std::vector<Replay>& replays) {
@@ -397,48 +375,19 @@ std::array<int, 10> matchEntries(const Entries& entries, const std::vector<Repla
     return match;
 }
 
-std::vector<Replay> keepMatching(const ScoreTable& table, const std::vector<Replay>& candidates) {
-    std::vector<Replay> kept;
-    std::size_t bytes = kHeader.size() + 2;
-    std::size_t lines = 1;
-    for (const int c : matchEntries(entriesOf(table), candidates)) {
-        if (c < 0) continue;
-        const std::string text = encode(candidates[c]);
-        const auto textLines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-        // A replay that would not fit is not kept; the result stays without it.
-        if (bytes + text.size() <= kMaxFileBytes && lines + textLines <= static_cast<std::size_t>(kMaxLines)) {
-            bytes += text.size();
-            lines += textLines;
-            kept.push_back(candidates[c]);
-        }
-    }
-    return kept;
-}
-
 std::string gameSha256(const Replay& replay) {
     return sha256Hex(std::to_string(replay.level) + "\r\n" + gameLines(replay));
+}
+
+std::string endSha256(const Replay& replay) {
+    if (replay.version < 2) return gameSha256(replay);
+    return sha256Hex(headLines(replay) + std::to_string(replay.level) + "\r\n" + gameLines(replay));
 }
 
 std::optional<std::string> readSmallFile(const char* name, std::size_t limit) {
     std::optional<std::string> bytes = readPlainFile(name, limit);
     if (bytes && bytes->size() > limit) return std::nullopt;
     return bytes;
-}
-
-std::vector<Replay> readFolder() {
-    std::vector<Replay> replays;
-    const std::optional<std::string> bytes = readSmallFile(kFileName, kMaxFileBytes);
-    if (!bytes) return replays;
-    for (ReadReplay& read : read(*bytes).replays) {
-        if (read.error.empty()) replays.push_back(std::move(read.replay));
-    }
-    return replays;
-}
-
-std::vector<Replay> writeFolder(const ScoreTable& table, const std::vector<Replay>& candidates) {
-    std::vector<Replay> kept = keepMatching(table, candidates);
-    if (!kept.empty() || isPlainFile(kFileName)) replaceFile(kFileName, encodeFile(kept));
-    return kept;
 }
 
 }  // namespace replay

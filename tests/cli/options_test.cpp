@@ -161,8 +161,10 @@ namespace {
 struct WatchCase {
     std::vector<const char*> arguments;
     bool parses;
-    int entry;  // with parses: what --watch names, 0 for no watching, -1 for a wrong entry
+    int entry;  // with parses: what --watch names, 0 for no watching, kWrongEntry for a wrong entry
 };
+
+constexpr int kWrongEntry = -2;
 
 template <std::size_t N>
 void expectWatched(const cli::Program& program, const WatchCase (&cases)[N]) {
@@ -171,9 +173,8 @@ void expectWatched(const cli::Program& program, const WatchCase (&cases)[N]) {
         const std::string line = c.arguments.empty() ? "(none)" : c.arguments.back();
         ASSERT_EQ(!run.parsed.exitStatus.has_value(), c.parses) << line << run.err;
         if (!c.parses) continue;
-        int entry = 0;
-        const bool named = cli::watchEntry(program, run.parsed.arguments, entry);
-        EXPECT_EQ(named ? entry : -1, c.entry) << line;
+        const std::optional<int> entry = cli::watchEntry(program, run.parsed.arguments);
+        EXPECT_EQ(entry.value_or(kWrongEntry), c.entry) << line;
     }
 }
 
@@ -182,17 +183,17 @@ void expectWatched(const cli::Program& program, const WatchCase (&cases)[N]) {
 TEST(WatchOption, ANumberMayFollow) {
     const WatchCase cases[] = {
         {{}, true, 0},
-        {{"--watch"}, true, 1},
+        {{"--watch"}, true, cli::kWatchBest},
         {{"--watch", "3"}, true, 3},
         {{"--watch=10"}, true, 10},
-        {{"--watch", "--lang", "en"}, true, 1},
+        {{"--watch", "--lang", "en"}, true, cli::kWatchBest},
         {{"--lang", "en", "--watch", "7"}, true, 7},
-        {{"--watch", "11"}, true, -1},
-        {{"--watch", "0"}, true, -1},
-        {{"--watch=x"}, true, -1},
+        {{"--watch", "11"}, true, kWrongEntry},
+        {{"--watch", "0"}, true, kWrongEntry},
+        {{"--watch=x"}, true, kWrongEntry},
         // Not a number: an operand, which the game then refuses without a
         // net option.
-        {{"--watch", "x"}, true, 1},
+        {{"--watch", "x"}, true, cli::kWatchBest},
     };
     expectWatched(cli::game(), cases);
 }
@@ -202,10 +203,13 @@ TEST(WatchOption, ANumberMayFollow) {
 // or an operand.
 TEST(WatchOption, ThePageNamesTheEntryItsAddressGives) {
     const WatchCase cases[] = {
-        {{"--watch", "3"}, true, 3},  {{"--lang", "en", "--watch", "10"}, true, 10},
-        {{"--watch", "x"}, true, -1}, {{"--watch", "11"}, true, -1},
-        {{"--watch", ""}, true, 1},  // ?watch= alone, as the window's --watch
-        {{"--watch"}, false, 0},      {{"https://example.org/"}, false, 0},
+        {{"--watch", "3"}, true, 3},
+        {{"--lang", "en", "--watch", "10"}, true, 10},
+        {{"--watch", "x"}, true, kWrongEntry},
+        {{"--watch", "11"}, true, kWrongEntry},
+        {{"--watch", ""}, true, cli::kWatchBest},  // ?watch= alone, as the window's --watch
+        {{"--watch"}, false, 0},
+        {{"https://example.org/"}, false, 0},
         {{"--send"}, false, 0},
     };
     expectWatched(cli::page(), cases);

@@ -382,8 +382,10 @@ const std::string kLeavesNone = "; the game takes 0 replays; quitting leaves dat
 const Case kReplayFileCases[] = {
     {"Valid", replayFileWith([](std::string text) { return text; }),
      "verify proves 1 of 1; the game takes 1 replays; quitting leaves data01.rpl a file keeping 1"},
-    {"OfNoEntry", replayFileWith([](std::string text) { return text.replace(text.find("name 86"), 7, "name 87"); }),
-     "verify proves 1 of 1; the game takes 1 replays; quitting leaves data01.rpl a file keeping 0"},
+    // The name is under the end line's hash: renamed by hand, it belongs to
+    // no entry and proves nothing.
+    {"Renamed", replayFileWith([](std::string text) { return text.replace(text.find("name 86"), 7, "name 87"); }),
+     "verify proves 0 of 1" + kLeavesNone + " a file keeping 0"},
     {"OneKeyChanged", replayFileWith([](std::string text) { return text.replace(text.find("k 1U"), 4, "k 1D"); }),
      "verify proves 0 of 1" + kLeavesNone + " a file keeping 0"},
     {"CutShort", replayFileWith([](std::string text) { return text.substr(0, text.size() - 30); }),

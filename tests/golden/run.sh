@@ -98,7 +98,18 @@ for name in "${names[@]}"; do
     if [ -e "$folder/game/data01.rpl" ]; then
         mv "$folder/game/data01.rpl" "$replays"
         (cd "$work" && sha256sum "$name.rpl") >"$replays.sha256"
-        if ! "$replay" --verify "$replays" --table "$folder/game/data01.dat"; then
+        # Every replay proves, and every entry has one but those the start's
+        # own table held already without any.
+        printf 'dodiruda replays 1\r\n' >"$work/none.rpl"
+        before=
+        if [ -e "$here/$name.start/data01.dat" ]; then
+            before=$("$replay" --verify "$work/none.rpl" --table "$here/$name.start/data01.dat" | sed -n 's/^entry [0-9]* //p') || true
+        fi
+        verified=$("$replay" --verify "$replays" --table "$folder/game/data01.dat") || true
+        unexpected=$(printf '%s\n' "$verified" | grep -v '^[0-9][0-9]* .* ok "' | sed 's/^entry [0-9]* //' |
+            grep -vxF -e "$before" || true)
+        if ! printf '%s\n' "$verified" | grep -q '^[0-9][0-9]* .* ok "' || [ -n "$unexpected" ]; then
+            printf '%s\n' "$verified"
             echo "$name: the replays it keeps do not prove themselves"
             failed=1
         fi

@@ -105,7 +105,9 @@ def with_one_key_changed(replay):
     start = next(i for i, line in enumerate(lines) if line.startswith(b"name "))
     end = next(i for i, line in enumerate(lines) if line.startswith(b"end "))
     level = lines[start - 1].split(b" ")[3]
-    digest = hashlib.sha256(level + b"\r\n" + b"".join(line + b"\r\n" for line in lines[start + 1:end])).hexdigest()
+    # From version 2 the hash covers the replay and name lines before the game.
+    head = lines[start - 1] + b"\r\n" + lines[start] + b"\r\n"
+    digest = hashlib.sha256(head + level + b"\r\n" + b"".join(line + b"\r\n" for line in lines[start + 1:end])).hexdigest()
     lines[end] = b" ".join(lines[end].split(b" ")[:3] + [digest.encode()])
     return b"\r\n".join(lines)
 

@@ -20,6 +20,7 @@
 #include "scores/highscore.h"
 #include "scores/proof.h"
 #include "scores/replay.h"
+#include "scores/scorefile.h"
 #include "support/recorded_game.h"
 #include "support/screen_test.h"
 
@@ -34,6 +35,16 @@ std::vector<std::uint64_t> fieldHashes(const std::vector<Shown>& shown) {
 }
 
 // A folder of the game's own pictures and a table every game beats.
+// Every replay of the file proves as its table's (whose other entries the
+// tests make by hand, without replays).
+bool everyReplayProves(const replay::Proofs& proofs) {
+    if (!proofs.error.empty() || proofs.replays.empty()) return false;
+    for (const replay::Proof& proof : proofs.replays) {
+        if (!proof.ok) return false;
+    }
+    return true;
+}
+
 class Watching : public ScreenTest {
 protected:
     void SetUp() override {
@@ -172,16 +183,25 @@ TEST_F(Watching, PausesStepsAndEnds) {
 TEST_F(Watching, TheRunnerProvesAndWatches) {
     playTheGame();
     const std::string steps = std::to_string(replay::read(readFile("data01.rpl")).replays.at(0).replay.steps);
+    // The table's other entries were made by hand: they have no replay, so
+    // the table as a whole is not proven.
     ReplayResult result = runReplayProgram("--verify data01.rpl --table data01.dat");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.output.rfind("1 0 9 " + steps + " ok \"Wa\"\nentry 2 -1 1 has no replay that proves it \"", 0), 0u)
+        << result.output;
+    result = runReplayProgram("--verify data01.rpl");
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.output, "1 0 9 " + steps + " ok \"Wa\"\n");
 
     std::string changed = readFile("data01.rpl");
-    changed.replace(changed.find("replay 1 0 9"), 12, "replay 1 9 9");
+    // The score is under the end line's hash, as the game is.
+    changed.replace(changed.find("replay 2 0 9"), 12, "replay 2 9 9");
     writeFile("changed.rpl", changed);
     result = runReplayProgram("--verify changed.rpl");
     EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.output, "1 9 9 " + steps + " does not replay: a wrong score: the game makes 0 \"Wa\"\n");
+    EXPECT_EQ(result.output.rfind("1 9 9 " + steps + " does not replay: malformed: line ", 0), 0u) << result.output;
+    EXPECT_NE(result.output.find(": a game that does not match its end line \"Wa\"\n"), std::string::npos)
+        << result.output;
 
     result = runReplayProgram("--verify data01.rpl --table changed.rpl");
     EXPECT_EQ(result.exitStatus, 1);
@@ -204,6 +224,37 @@ TEST_F(Watching, TheRunnerProvesAndWatches) {
     EXPECT_EQ(runReplayProgram("--table data01.dat x").exitStatus, 2);
 }
 
+// --watch alone takes the best entry whose replay proves, below entries made
+// by hand; with none it says there is nothing to watch yet. A replay that
+// does not prove is not watched, and says why.
+TEST_F(Watching, TheBestThatProvesOrNothing) {
+    ReplayResult result = runReplay("idle\n", "--watch");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.output.find("there is nothing to watch yet"), std::string::npos) << result.output;
+
+    playTheGame();
+    ScoreFileContents read = readScoreFile(readFile("data01.dat"));
+    ASSERT_EQ(read.verdict, Verdict::Ok);
+    for (int i = 0; i < 7; ++i) enterAt(read.table, 0, "Muu     ", 5000, 5);
+    writeFile("data01.dat", scoreFileBytes(read.table, 1, 1));
+    result = runReplay("idle\ndump best.dump\n", "--watch");
+    ASSERT_EQ(result.exitStatus, 0) << result.output;
+    result = runReplay("idle\ndump eighth.dump\n", "--watch 8");
+    ASSERT_EQ(result.exitStatus, 0) << result.output;
+    EXPECT_EQ(readFile("best.dump"), readFile("eighth.dump"));
+
+    replay::Replay changed = replay::read(readFile("data01.rpl")).replays.at(0).replay;
+    changed.keys.at(0).step += 1;
+    writeFile("data01.rpl", replay::encodeFile({changed}));
+    result = runReplay("idle\n", "--watch 8");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.output.find("table entry 8 cannot be watched: its replay does not replay: "), std::string::npos)
+        << result.output;
+    result = runReplay("idle\n", "--watch");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.output.find("there is nothing to watch yet"), std::string::npos) << result.output;
+}
+
 // What the runner's games leave: only a game that ends with a result keeps
 // a replay, under the name entered, also when the window closes in the name
 // box; a game that does not qualify leaves no file.
@@ -218,7 +269,7 @@ TEST_F(Watching, OnlyResultsKeepReplays) {
     ASSERT_EQ(file.replays.size(), 1u);
     EXPECT_TRUE(file.replays[0].replay.resumes.empty()) << "the game left for a new one was kept";
     EXPECT_EQ(std::string(file.replays[0].replay.name.data(), 8), "B       ");
-    EXPECT_TRUE(replay::prove(readFile("data01.rpl"), readFile("data01.dat")).allOk());
+    EXPECT_TRUE(everyReplayProves(replay::prove(readFile("data01.rpl"), readFile("data01.dat"))));
 
     // The window closed while the name box is open: the name typed so far,
     // under the equal score before it.
@@ -227,7 +278,7 @@ TEST_F(Watching, OnlyResultsKeepReplays) {
     file = replay::read(readFile("data01.rpl"));
     ASSERT_EQ(file.replays.size(), 2u);
     EXPECT_EQ(std::string(file.replays[1].replay.name.data(), 8), "Qu      ");
-    EXPECT_TRUE(replay::prove(readFile("data01.rpl"), readFile("data01.dat")).allOk());
+    EXPECT_TRUE(everyReplayProves(replay::prove(readFile("data01.rpl"), readFile("data01.dat"))));
 
     // No result: the default table beats a game of no points.
     std::filesystem::remove("data01.rpl");

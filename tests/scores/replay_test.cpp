@@ -11,6 +11,7 @@
 
 #include "platform/platform.h"
 #include "scores/highscore.h"
+#include "scores/proof.h"
 #include "scores/recorder.h"
 #include "scores/replay.h"
 #include "scores/sha256.h"
@@ -40,11 +41,23 @@ TEST(ReplayFile, WritesWhatItReadsBack) {
     const replay::Replay r = sample();
     const std::string text = replay::encodeFile({r, r});
     EXPECT_EQ(text.substr(0, kHeader.size()), kHeader);
-    EXPECT_NE(text.find("\r\nreplay 1 27 9 120\r\nname 77 -124 116 116 105 1 32 32\r\n"
+    EXPECT_NE(text.find("\r\nreplay 2 27 9 120\r\nname 77 -124 116 116 105 1 32 32\r\n"
                         "s 1767225601 2 0 7\r\nk 1U 0L 4E 4#97 91D 20R\r\nj 5 27\r\nj 5 72\r\nend 4 11 " +
-                        replay::gameSha256(r) + "\r\n"),
+                        replay::endSha256(r) + "\r\n"),
               std::string::npos)
         << text;
+    EXPECT_NE(replay::endSha256(r), replay::gameSha256(r));
+    // A version 1 replay, whose hash is its game's alone, reads and is
+    // written again as it was.
+    replay::Replay old = r;
+    old.version = 1;
+    const std::string oldText = replay::encodeFile({old});
+    EXPECT_NE(oldText.find("\r\nreplay 1 27 9 120\r\n"), std::string::npos);
+    EXPECT_NE(oldText.find(" " + replay::gameSha256(r) + "\r\n"), std::string::npos);
+    const replay::ReadFile oldRead = replay::read(oldText);
+    ASSERT_EQ(oldRead.replays.size(), 1u);
+    EXPECT_EQ(oldRead.replays[0].error, "");
+    EXPECT_TRUE(oldRead.replays[0].replay == old);
     const replay::ReadFile read = replay::read(text);
     EXPECT_EQ(read.error, "");
     ASSERT_EQ(read.replays.size(), 2u);
@@ -111,7 +124,7 @@ const BadFile kBadFiles[] = {
     {"TooManyLines", kHeader + std::string(63999, '\n'), "more lines than a replay file may have", ""},
     {"NoEnd", oneReplay(kReplayLine + kName), "", "line 3: a replay without its end"},
     {"NoName", oneReplay(kReplayLine + "s 5\r\nend 1 1 x\r\n"), "", "line 3: a replay without its name line"},
-    {"VersionUnknown", oneReplay("replay 2 27 9 120\r\n" + kName + "end 1 1 x\r\n"), "",
+    {"VersionUnknown", oneReplay("replay 3 27 9 120\r\n" + kName + "end 1 1 x\r\n"), "",
      "line 2: a format version this game does not know"},
     {"LevelZero", oneReplay("replay 1 27 0 120\r\n"), "", "line 2: a level out of range"},
     {"NoSteps", oneReplay("replay 1 27 9 0\r\n"), "", "line 2: a step count out of range"},

@@ -3,6 +3,7 @@
 
 // dodiruda-replay: runs the game in the current directory on the headless
 // machine, driven by a script of waits, keys and screen captures.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -136,9 +137,13 @@ int verify(const cli::Arguments& arguments) {
     const replay::Proofs proofs = replay::prove(*replays,
                                                 table ? std::optional<std::string_view>(*table) : std::nullopt);
     for (const replay::Proof& proof : proofs.replays) std::printf("%s\n", replay::proofLine(proof).c_str());
+    for (const replay::Unproven& entry : proofs.unproven) std::printf("%s\n", replay::unprovenLine(entry).c_str());
     if (!proofs.error.empty()) {
         std::fprintf(stderr, "dodiruda-replay: %.*s: %s\n", static_cast<int>(path.size()), path.data(),
                      proofs.error.c_str());
+    } else if (proofs.replays.empty()) {
+        std::printf("no replays\n");
+        return 1;
     }
     return proofs.allOk() ? 0 : 1;
 }
@@ -146,6 +151,9 @@ int verify(const cli::Arguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A size limit makes the runner's own writes (dumps, pictures, the
+    // speaker log) fail with their message, as the game's do, not end it.
+    std::signal(SIGXFSZ, SIG_IGN);
     const cli::Parsed parsed = cli::parse(cli::replay(), argc, argv);
     if (parsed.exitStatus) return *parsed.exitStatus;
     std::int64_t epoch = headless::kDefaultEpoch;
@@ -160,8 +168,16 @@ int main(int argc, char** argv) {
     if (!cli::chooseLanguage(cli::replay(), parsed.arguments)) return 2;
     if (parsed.arguments.has("--verify")) return verify(parsed.arguments);
     if (parsed.arguments.has("--table")) return cli::usageError(cli::replay(), "--table goes with --verify");
-    int watch = 0;
-    if (!cli::watchEntry(cli::replay(), parsed.arguments, watch)) return 2;
+    const std::optional<int> watchArgument = cli::watchEntry(cli::replay(), parsed.arguments);
+    if (!watchArgument) return 2;
+    int watch = *watchArgument;
+    if (watch != 0) {
+        // Proven before the script drives the machine, in time of its own.
+        headless::reset(epoch);
+        const std::optional<int> entry = entryToWatch(watch);
+        if (!entry) return 1;
+        watch = *entry;
+    }
     const std::string speakerLogPath(parsed.arguments.value("--speaker-log").value_or(""));
     const std::string scriptPath(parsed.arguments.operands.front());
 
