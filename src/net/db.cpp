@@ -6,7 +6,10 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace net {
 namespace {
@@ -24,7 +27,10 @@ public:
         // rather than failing; WAL lets readers go on beside it.
         sqlite3_busy_timeout(db_, 10000);
         query("PRAGMA journal_mode=WAL", {});
-        query("PRAGMA synchronous=NORMAL", {});
+        // FULL: a send acknowledged survives a power cut (in WAL, NORMAL is
+        // durable only up to the last checkpoint). The sends' writer commits
+        // many in one transaction, so the sync is shared.
+        query("PRAGMA synchronous=FULL", {});
     }
     ~Sqlite() override { sqlite3_close(db_); }
 
@@ -194,15 +200,18 @@ private:
 };
 
 std::unique_ptr<Database> openSqlite(const std::string& path) { return std::make_unique<Sqlite>(path); }
+
+bool isPostgres(const std::string& spec) {
+    return spec.starts_with("postgresql://") || spec.starts_with("postgres://");
+}
+std::string sqlitePath(const std::string& spec) { return spec.starts_with("sqlite:") ? spec.substr(7) : spec; }
 std::unique_ptr<Database> openPostgres(const std::string& url) { return std::make_unique<Postgres>(url); }
 
 }  // namespace
 
 std::function<std::unique_ptr<Database>()> databaseOpener(const std::string& spec) {
-    if (spec.starts_with("postgresql://") || spec.starts_with("postgres://")) {
-        return [spec] { return openPostgres(spec); };
-    }
-    const std::string path = spec.starts_with("sqlite:") ? spec.substr(7) : spec;
+    if (isPostgres(spec)) return [spec] { return openPostgres(spec); };
+    const std::string path = sqlitePath(spec);
     return [path] { return openSqlite(path); };
 }
 
@@ -238,6 +247,53 @@ void Pool::giveBack(std::unique_ptr<Database> db) {
         }
     }
     returned_.notify_one();
+}
+
+void abandon(Pool::Lease& db) {
+    try {
+        db->rollback();
+    } catch (const std::exception&) {
+        db.discard();
+    }
+}
+
+void backupSqlite(const std::string& spec, const std::string& file) {
+    if (isPostgres(spec)) throw DatabaseError("a PostgreSQL database is copied with pg_dump");
+    const std::string path = sqlitePath(spec);
+    auto open = [](const std::string& name, int flags) {
+        sqlite3* db = nullptr;
+        const int status = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+        std::unique_ptr<sqlite3, int (*)(sqlite3*)> owned(db, sqlite3_close);
+        if (status != SQLITE_OK) {
+            throw DatabaseError("cannot open " + name + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+        }
+        sqlite3_busy_timeout(db, 10000);
+        return owned;
+    };
+    const auto source = open(path, SQLITE_OPEN_READWRITE);
+    // Written beside the file and renamed over it, so that no half copy is left.
+    const std::string partial = file + ".partial-" + std::to_string(getpid());
+    std::filesystem::remove(partial);
+    try {
+        const auto copy = open(partial, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        sqlite3_backup* backup = sqlite3_backup_init(copy.get(), "main", source.get(), "main");
+        if (backup == nullptr) throw DatabaseError(sqlite3_errmsg(copy.get()));
+        // Every page in one step: one read transaction, one consistent state.
+        const int step = sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+        if (step != SQLITE_DONE) throw DatabaseError(std::string("cannot copy ") + path + ": " + sqlite3_errstr(step));
+        const int status = sqlite3_exec(copy.get(), "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+        if (status != SQLITE_OK) throw DatabaseError(sqlite3_errmsg(copy.get()));
+    } catch (...) {
+        std::filesystem::remove(partial);
+        throw;
+    }
+    std::error_code error;
+    std::filesystem::rename(partial, file, error);
+    if (error) {
+        std::filesystem::remove(partial);
+        throw DatabaseError("cannot write " + file + ": " + error.message());
+    }
 }
 
 }  // namespace net
