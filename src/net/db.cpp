@@ -26,13 +26,22 @@ public:
         // A writer waits for another (sleeping in SQLite's busy handler)
         // rather than failing; WAL lets readers go on beside it.
         sqlite3_busy_timeout(db_, 10000);
+        try {
+            settings();
+        } catch (...) {
+            sqlite3_close(db_);
+            throw;
+        }
+    }
+    ~Sqlite() override { sqlite3_close(db_); }
+
+    void settings() {
         query("PRAGMA journal_mode=WAL", {});
         // FULL: a send acknowledged survives a power cut (in WAL, NORMAL is
         // durable only up to the last checkpoint). The sends' writer commits
         // many in one transaction, so the sync is shared.
         query("PRAGMA synchronous=FULL", {});
     }
-    ~Sqlite() override { sqlite3_close(db_); }
 
     std::vector<Row> query(std::string_view sql, const std::vector<Value>& params) override {
         sqlite3_stmt* statement = nullptr;

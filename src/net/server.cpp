@@ -361,12 +361,15 @@ private:
             offset = *given;
         }
         ListQuery query;
+        query.view = req.get_param_value("verified") == "0" ? View::Unverified : View::Verified;
         query.limit = kPageRows;
         query.offset = offset;
         const ResultPage page = store_.list(query);
         std::vector<std::optional<std::int64_t>> places;
         for (std::size_t i = 0; i < page.results.size(); ++i) {
-            places.push_back(page.firstPlace + static_cast<std::int64_t>(i));
+            places.push_back(query.view == View::Verified
+                                 ? std::optional(page.firstPlace + static_cast<std::int64_t>(i))
+                                 : std::nullopt);
         }
         res.set_header("Content-Security-Policy", kPagePolicy);
         res.set_content(listPageHtml(page, places, offset), "text/html; charset=utf-8");

@@ -3,6 +3,9 @@
 
 #include "net/store.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -325,6 +328,13 @@ std::optional<ListKey> keyFromText(std::string_view text) {
     return ListKey{negative ? -*score : *score, std::string(parts[1]), *id, *place};
 }
 
+// The store's own threads leave the process's signals to the thread that waits for them.
+void blockSignals() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+}
+
 // The sends' writes on SQLite: one connection, one transaction for every
 // send waiting, each answered only after the commit that holds it. Writers on
 // one SQLite file only queue for its lock; one fsync then serves many sends.
@@ -359,6 +369,7 @@ private:
     };
 
     void run() {
+        blockSignals();
         std::unique_lock lock(mutex_);
         for (;;) {
             waiting_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
@@ -669,6 +680,7 @@ std::optional<int> Store::takeSend(const std::string& address, int perMinute, st
 
 Expiry::Expiry(Store& store)
     : store_(store), thread_([this] {
+          blockSignals();
           std::unique_lock lock(mutex_);
           do {
               lock.unlock();

@@ -6,17 +6,21 @@
 #include "net/store.h"
 #include "platform/headless/backend.h"
 #include "scores/proof.h"
+#include "scores/replay.h"
 
 namespace net {
 
 Reproof reproveOnGame(const std::string& replayText) {
+    // Rows keep one replay's lines; the verifier reads a whole file.
+    const std::string header = replay::encodeFile({});
+    const std::string file = replayText.starts_with(header) ? replayText : header + replayText;
     headless::reset();
-    const replay::Proofs proofs = replay::prove(replayText);
+    const replay::Proofs proofs = replay::prove(file);
     if (!proofs.error.empty()) return {false, {}, proofs.error};
     if (proofs.replays.size() != 1) return {false, {}, "not one replay"};
     const replay::Proof& proof = proofs.replays.front();
     if (!proof.ok) return {false, {}, proof.reason};
-    return {true, proof.gameSha256, {}};
+    return {true, proof.identity, {}};
 }
 
 }  // namespace net

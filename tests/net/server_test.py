@@ -373,7 +373,7 @@ class Pages(unittest.TestCase):
         name = b"<b>&\"x'"
         sent = send_table(fixtures.score_file(fixtures.table_with((name, 8000 + next(addresses) % 900, 1))))
         self.assertEqual(sent.status, 200, sent.body)
-        page = request("GET", "/?offset=0")
+        page = request("GET", "/?offset=0&verified=0")
         self.assertEqual(page.status, 200)
         self.assertTrue(page.headers["Content-Type"].startswith("text/html"))
         text = page.body.decode()
