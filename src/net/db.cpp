@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 namespace net {
 namespace {
@@ -29,11 +30,11 @@ public:
         try {
             settings();
         } catch (...) {
-            sqlite3_close(db_);
+            close();
             throw;
         }
     }
-    ~Sqlite() override { sqlite3_close(db_); }
+    ~Sqlite() override { close(); }
 
     void settings() {
         query("PRAGMA journal_mode=WAL", {});
@@ -44,11 +45,12 @@ public:
     }
 
     std::vector<Row> query(std::string_view sql, const std::vector<Value>& params) override {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
-            fail();
-        }
-        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(statement, sqlite3_finalize);
+        sqlite3_stmt* statement = prepared(sql);
+        // Ready for its next run, its parameters (our bytes) let go.
+        const std::unique_ptr<sqlite3_stmt, void (*)(sqlite3_stmt*)> done(statement, [](sqlite3_stmt* s) {
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+        });
         for (std::size_t i = 0; i < params.size(); ++i) {
             const Value& v = params[i];
             const int at = static_cast<int>(i + 1);
@@ -101,7 +103,30 @@ private:
         throw DatabaseError(why);
     }
 
+    // The server runs the same few statements again and again: each is
+    // prepared once per connection.
+    sqlite3_stmt* prepared(std::string_view sql) {
+        if (const auto found = statements_.find(sql); found != statements_.end()) return found->second;
+        if (statements_.size() >= kMostStatements) forget();
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
+            fail();
+        }
+        statements_.emplace(std::string(sql), statement);
+        return statement;
+    }
+    void forget() {
+        for (const auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+        statements_.clear();
+    }
+    void close() {
+        forget();
+        sqlite3_close(db_);
+    }
+
+    static constexpr std::size_t kMostStatements = 64;
     sqlite3* db_ = nullptr;
+    std::map<std::string, sqlite3_stmt*, std::less<>> statements_;
 };
 
 // PostgreSQL numbers its parameters: `?` becomes $1, $2 ... (the statements

@@ -296,7 +296,8 @@ class Rate(unittest.TestCase):
         self.assertEqual(send_table(table, server=server).status, 200)
 
     def test_without_trust_proxy_the_forwarded_address_is_not_believed(self):
-        own = Running(database="sqlite:" + os.path.join(WORK, "untrusting.db"))
+        # A database of its own: sends are counted in the database, and an earlier run's stay a minute.
+        own = Running(database="sqlite:" + os.path.join(WORK, "untrusting-%d.db" % os.getpid()))
         try:
             table = fixtures.score_file(fixtures.table_with((b"Rate", 90, 1)))
             statuses = [send_table(table, server=own).status for _ in range(21)]
