@@ -117,9 +117,10 @@ int writes(net::Pool& pool) {
     const double ceiling = median(raw);
     std::printf("| sends stored a second, 1 thread (median of %d) | %.0f | %.0f raw inserts, 1 thread | |\n", kRounds,
                 median(one), ceiling);
-    std::printf("| sends stored a second, 50 threads (median of %d) | %.0f (%.2f x) | %.0f raw inserts, 1 thread |"
-                " >= 0.8 x |\n",
-                kRounds, median(fifty), median(fifty) / ceiling, ceiling);
+    std::printf(
+        "| sends stored a second, 50 threads (median of %d) | %.0f (%.2f x) | %.0f raw inserts, 1 thread |"
+        " >= 0.8 x |\n",
+        kRounds, median(fifty), median(fifty) / ceiling, ceiling);
     return 0;
 }
 
@@ -164,8 +165,9 @@ int flood(net::Pool& pool) {
     std::printf("| verified results on the default page after the flood | %d of 4 | | every one |\n", shown);
     if (sqlite) {
         const double grown = static_cast<double>((pagesInUse(*db) - before) * pageSize) / 1024;
-        std::printf("| database growth after the flood (pages in use) | %.0f KB | 83 KB a junk row's replay | < 100 KB |\n",
-                    grown);
+        std::printf(
+            "| database growth after the flood (pages in use) | %.0f KB | 83 KB a junk row's replay | < 100 KB |\n",
+            grown);
     }
     return 0;
 }
@@ -193,7 +195,7 @@ void bulk(net::Database& db, std::int64_t rows) {
     }
     db.query("DELETE FROM result_counts");
     db.query(
-        "INSERT INTO result_counts (verified, level, total) SELECT verified, level, COUNT(*) FROM results"
+        "INSERT INTO result_counts (verified, level, stripe, total) SELECT verified, level, 0, COUNT(*) FROM results"
         " WHERE hidden = 0 GROUP BY verified, level");
 }
 
@@ -245,7 +247,7 @@ int lists(net::Pool& pool, std::int64_t rows) {
     const char* names[] = {"first page", "keyset page (after row 50,050)", "offset=50000", "level 5, first page"};
     const char* goals[] = {"p50 <= 2, p99 <= 10", "p50 <= 2, p99 <= 10", "p50 <= 5", ""};
     for (std::size_t i = 0; i < spreads.size(); ++i) {
-        std::printf("| list, %s, %lld results: p50 / p99 ms | %.2f / %.2f | %.2f / %.2f one row by id | %s |\n",
+        std::printf("| list, %s, %lld results: p50 / p99 ms | %.3f / %.3f | %.3f / %.3f one row by id | %s |\n",
                     names[i], static_cast<long long>(rows), spreads[i].p50, spreads[i].p99, lookup.p50, lookup.p99,
                     goals[i]);
     }
