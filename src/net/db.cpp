@@ -172,11 +172,28 @@ public:
             formats[i] = v.kind == Value::Kind::Blob ? 1 : 0;
         }
         const std::string statement = numbered(sql);
+        const int count = static_cast<int>(params.size());
         auto run = [&] {
-            return std::unique_ptr<PGresult, void (*)(PGresult*)>(
-                PQexecParams(conn_, statement.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
-                             lengths.data(), formats.data(), 0),
-                PQclear);
+            using Result = std::unique_ptr<PGresult, void (*)(PGresult*)>;
+            if (params.empty())
+                return Result(PQexecParams(conn_, statement.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0),
+                              PQclear);
+            // The statements with parameters are the ones run again and
+            // again: each is parsed and planned once per connection.
+            auto found = prepared_.find(statement);
+            if (found == prepared_.end()) {
+                if (prepared_.size() >= kMostPrepared) {
+                    Result(PQexec(conn_, "DEALLOCATE ALL"), PQclear);
+                    prepared_.clear();
+                }
+                const std::string name = "s" + std::to_string(++named_);
+                Result made(PQprepare(conn_, name.c_str(), statement.c_str(), count, nullptr), PQclear);
+                if (PQresultStatus(made.get()) != PGRES_COMMAND_OK) return made;
+                found = prepared_.emplace(statement, name).first;
+            }
+            return Result(PQexecPrepared(conn_, found->second.c_str(), count, values.data(), lengths.data(),
+                                         formats.data(), 0),
+                          PQclear);
         };
         // Outside a transaction, the statements are reads or a BEGIN: where the
         // connection was lost (the database restarted), it is made again and the
@@ -184,7 +201,7 @@ public:
         const bool alone = PQtransactionStatus(conn_) == PQTRANS_IDLE;
         std::unique_ptr<PGresult, void (*)(PGresult*)> result = run();
         if (alone && PQstatus(conn_) == CONNECTION_BAD) {
-            PQreset(conn_);
+            reset();
             if (PQstatus(conn_) == CONNECTION_OK) result = run();
         }
         const ExecStatusType status = PQresultStatus(result.get());
@@ -194,13 +211,13 @@ public:
             const std::string code = state ? state : "";
             if (code == "23505" || code == "40001" || code == "40P01") throw Conflict(why);
             // A connection lost inside a transaction is made again for the next one.
-            if (PQstatus(conn_) == CONNECTION_BAD) PQreset(conn_);
+            if (PQstatus(conn_) == CONNECTION_BAD) reset();
             throw DatabaseError(why);
         }
         std::vector<Row> rows;
-        const int count = PQntuples(result.get());
+        const int rowCount = PQntuples(result.get());
         const int columns = PQnfields(result.get());
-        for (int r = 0; r < count; ++r) {
+        for (int r = 0; r < rowCount; ++r) {
             Row row;
             for (int c = 0; c < columns; ++c) {
                 if (PQgetisnull(result.get(), r, c)) {
@@ -230,7 +247,16 @@ public:
     bool postgres() const override { return true; }
 
 private:
+    // A new session knows none of the old one's statements.
+    void reset() {
+        PQreset(conn_);
+        prepared_.clear();
+    }
+
+    static constexpr std::size_t kMostPrepared = 64;
     PGconn* conn_;
+    std::map<std::string, std::string> prepared_;  // statement, its name in the session
+    std::int64_t named_ = 0;
 };
 
 std::unique_ptr<Database> openSqlite(const std::string& path) { return std::make_unique<Sqlite>(path); }

@@ -329,9 +329,9 @@ TEST_F(StoreTest, MigratingMergesTheRowsOfOneGameIntoTheEarliest) {
     };
     const std::int64_t first = old(name, game.score, false, std::nullopt, kDay1, false);
     const std::int64_t copy = old(name, game.score, true, game, kDay2, false);
-    const std::int64_t hiddenCopy = old("Toinen  ", game.score, true, renamed, kDay3, true);
     const std::int64_t unproven = old("Vilppi  ", wrong.score, true, wrong, kDay2, false);
     const std::int64_t other = old("Muu     ", 50, false, std::nullopt, kDay1, false);
+    const std::int64_t hiddenCopy = old("Toinen  ", game.score, true, renamed, kDay3, true);
     migrated();
 
     Store store(*pool_);
@@ -359,6 +359,8 @@ TEST_F(StoreTest, MigratingMergesTheRowsOfOneGameIntoTheEarliest) {
         store.keep({entry("Kolmas", game.score, 9, proof.identity)}, "192.0.2.1", kDay3).front();
     EXPECT_TRUE(again.hidden);
     EXPECT_EQ(again.result.id, first);
+    // An id merged away is never given again.
+    EXPECT_GT(keep(store, entry("Uusi", 1, 1), kDay3).id, hiddenCopy);
 }
 
 TEST_F(StoreTest, AnUnverifiedRowKeepsOnlyItsReasonAndItsSendersAddress) {
