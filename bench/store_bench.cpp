@@ -244,8 +244,15 @@ int lists(net::Pool& pool, std::int64_t rows) {
     for (const net::ListQuery* q : {&first, &keyed, &deep, &level}) {
         spreads.push_back(timed(kRounds, [&] { store.list(*q); }));
     }
-    const char* names[] = {"first page", "keyset page (after row 50,050)", "offset=50000", "level 5, first page"};
-    const char* goals[] = {"p50 <= 2, p99 <= 10", "p50 <= 2, p99 <= 10", "p50 <= 5", ""};
+    // A send's answer counts its place along the list's index.
+    net::ListQuery middle;
+    middle.offset = rows * 9 / 20;
+    middle.limit = 1;
+    const net::StoredResult halfway = store.list(middle).results.front();
+    spreads.push_back(timed(20, [&] { store.place(halfway); }));
+    const char* names[] = {"first page", "keyset page (after row 50,050)", "offset=50000", "level 5, first page",
+                           "a send's place, halfway down"};
+    const char* goals[] = {"p50 <= 2, p99 <= 10", "p50 <= 2, p99 <= 10", "p50 <= 5", "", ""};
     for (std::size_t i = 0; i < spreads.size(); ++i) {
         std::printf("| list, %s, %lld results: p50 / p99 ms | %.3f / %.3f | %.3f / %.3f one row by id | %s |\n",
                     names[i], static_cast<long long>(rows), spreads[i].p50, spreads[i].p99, lookup.p50, lookup.p99,
