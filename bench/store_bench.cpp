@@ -237,11 +237,13 @@ int lists(net::Pool& pool, std::int64_t rows) {
     keyed.after = store.list(deep).next;
     net::ListQuery level;
     level.level = 5;
+    net::ListQuery unverified;
+    unverified.view = net::View::Unverified;
     const std::int64_t someId = store.list(deep).results.front().id;
     const Spread lookup = timed(kRounds, [&] { store.result(someId); });
     // Interleaved, so that none of them has the machine to itself.
     std::vector<Spread> spreads;
-    for (const net::ListQuery* q : {&first, &keyed, &deep, &level}) {
+    for (const net::ListQuery* q : {&first, &keyed, &deep, &level, &unverified}) {
         spreads.push_back(timed(kRounds, [&] { store.list(*q); }));
     }
     // A send's answer counts its place along the list's index.
@@ -250,9 +252,9 @@ int lists(net::Pool& pool, std::int64_t rows) {
     middle.limit = 1;
     const net::StoredResult halfway = store.list(middle).results.front();
     spreads.push_back(timed(20, [&] { store.place(halfway); }));
-    const char* names[] = {"first page", "keyset page (after row 50,050)", "offset=50000", "level 5, first page",
-                           "a send's place, halfway down"};
-    const char* goals[] = {"p50 <= 2, p99 <= 10", "p50 <= 2, p99 <= 10", "p50 <= 5", "", ""};
+    const char* names[] = {"first page",          "keyset page (after row 50,050)", "offset=50000",
+                           "level 5, first page", "unverified, first page",         "a send's place, halfway down"};
+    const char* goals[] = {"p50 <= 2, p99 <= 10", "p50 <= 2, p99 <= 10", "p50 <= 5", "", "", ""};
     for (std::size_t i = 0; i < spreads.size(); ++i) {
         std::printf("| list, %s, %lld results: p50 / p99 ms | %.3f / %.3f | %.3f / %.3f one row by id | %s |\n",
                     names[i], static_cast<long long>(rows), spreads[i].p50, spreads[i].p99, lookup.p50, lookup.p99,
