@@ -35,8 +35,8 @@ std::int64_t number(net::Database& db, const std::string& sql) { return std::sto
 
 void fresh(net::Pool& pool) {
     net::Pool::Lease db = pool.take();
-    for (const char* table :
-         {"results", "results_new", "results_gone", "result_counts", "sends", "shells", "schema_version"}) {
+    for (const char* table : {"results", "results_new", "results_gone", "result_counts", "score_counts", "sends",
+                              "shells", "schema_version"}) {
         db->query(std::string("DROP TABLE IF EXISTS ") + table);
     }
     net::migrate(*db);
@@ -194,6 +194,10 @@ void bulk(net::Database& db, std::int64_t rows) {
             " strftime('%Y-%m-%dT%H:%M:%S.000000Z', 1767225600 + i, 'unixepoch') FROM n");
     }
     db.query("DELETE FROM result_counts");
+    db.query("DELETE FROM score_counts");
+    db.query(
+        "INSERT INTO score_counts (score, total) SELECT score, COUNT(*) FROM results"
+        " WHERE hidden = 0 AND verified = 1 GROUP BY score");
     db.query(
         "INSERT INTO result_counts (verified, level, stripe, total) SELECT verified, level, 0, COUNT(*) FROM results"
         " WHERE hidden = 0 GROUP BY verified, level");

@@ -30,7 +30,7 @@ struct Migration {
 void resultsOfGames(Database& db, const Reprove& reprove);
 
 // Never change a migration once released: add the next one.
-const std::array<Migration, 3> kMigrations{{
+const std::array<Migration, 4> kMigrations{{
     {{
          "CREATE TABLE results (id INTEGER PRIMARY KEY AUTOINCREMENT, identity TEXT NOT NULL UNIQUE,"
          " entry_key TEXT NOT NULL, name_bytes BLOB NOT NULL, score INTEGER NOT NULL, level INTEGER NOT NULL,"
@@ -91,6 +91,18 @@ const std::array<Migration, 3> kMigrations{{
          "CREATE INDEX sends_address ON sends (address, at)",
      },
      resultsOfGames},
+    // The verified results of each score, so that a result's place sums the
+    // scores above it rather than counting their rows.
+    {{
+         "CREATE TABLE score_counts (score INTEGER PRIMARY KEY, total INTEGER NOT NULL)",
+         "INSERT INTO score_counts (score, total)"
+         " SELECT score, COUNT(*) FROM results WHERE hidden = 0 AND verified = 1 GROUP BY score",
+     },
+     {
+         "CREATE TABLE score_counts (score INTEGER PRIMARY KEY, total BIGINT NOT NULL)",
+         "INSERT INTO score_counts (score, total)"
+         " SELECT score, COUNT(*) FROM results WHERE hidden = 0 AND verified = 1 GROUP BY score",
+     }},
 }};
 
 // Made after the rows are merged, the same on both engines. Each list in its
@@ -158,7 +170,10 @@ std::string entryKey(const std::string& nameBytes, int score, int level) {
 // the totals are held only for the commit.
 class Totals {
 public:
-    void add(bool verified, int level, std::int64_t change) { changes_[{verified, level}] += change; }
+    void add(bool verified, int level, int score, std::int64_t change) {
+        changes_[{verified, level}] += change;
+        if (verified) scores_[score] += change;
+    }
 
     void write(Database& db) {
         // On PostgreSQL each total is kept in stripes, so that concurrent
@@ -176,11 +191,21 @@ public:
                 {Value::integer(of.first ? 1 : 0), Value::integer(of.second), Value::integer(stripe),
                  Value::integer(change)});
         }
+        // Two sends of one verified score at one moment are rare: no stripes.
+        for (const auto& [score, change] : scores_) {
+            if (change == 0) continue;
+            db.query(
+                "INSERT INTO score_counts (score, total) VALUES (?, ?)"
+                " ON CONFLICT (score) DO UPDATE SET total = score_counts.total + excluded.total",
+                {Value::integer(score), Value::integer(change)});
+        }
         changes_.clear();
+        scores_.clear();
     }
 
 private:
     std::map<std::pair<bool, int>, std::int64_t> changes_;
+    std::map<int, std::int64_t> scores_;
 };
 
 // On PostgreSQL the writers of one key (a result's, an address's) go one
@@ -482,8 +507,8 @@ KeptEntry keepOne(Database& db, const SentEntry& entry, const std::string& addre
             // Another writer proved it meanwhile: try the send again.
             if (upgraded.empty()) throw Conflict("a result was proven meanwhile");
             if (!claimed->hidden) {
-                totals.add(false, entry.level, -1);
-                totals.add(true, entry.level, 1);
+                totals.add(false, entry.level, entry.score, -1);
+                totals.add(true, entry.level, entry.score, 1);
             }
             return kept(upgraded.front());
         }
@@ -503,7 +528,7 @@ KeptEntry keepOne(Database& db, const SentEntry& entry, const std::string& addre
          proven ? Value::null() : Value::text(entry.why.empty() ? "no replay proves it" : entry.why),
          proven ? optionalBlob(entry.replay) : Value::null(), proven ? optionalBlob(entry.wormPng) : Value::null(),
          Value::text(sent), proven ? Value::null() : Value::text(address)});
-    totals.add(proven, entry.level, 1);
+    totals.add(proven, entry.level, entry.score, 1);
     if (!proven) {
         // An address keeps only its newest unproven rows.
         lockKey(db, kAddressKeys, address);
@@ -511,7 +536,7 @@ KeptEntry keepOne(Database& db, const SentEntry& entry, const std::string& addre
             "DELETE FROM results WHERE id IN (SELECT id FROM results WHERE address = ? AND verified = 0"
             " AND hidden = 0 ORDER BY sent DESC, id DESC LIMIT 1000000 OFFSET ?) RETURNING level",
             {Value::text(address), Value::integer(options.unverifiedPerAddress)});
-        for (const Row& row : dropped) totals.add(false, static_cast<int>(number(row[0])), -1);
+        for (const Row& row : dropped) totals.add(false, static_cast<int>(number(row[0])), 0, -1);
     }
     return kept(added.front());
 }
@@ -550,9 +575,10 @@ std::vector<KeptEntry> Store::keep(const std::vector<SentEntry>& entries, const 
 std::optional<std::int64_t> Store::place(const StoredResult& r) {
     if (!r.verified) return std::nullopt;
     Pool::Lease db = pool_.take();
-    // Two ranges of the list's index, each read without a sort.
+    // The results of better scores from their totals, and those of its own
+    // score sent before it along the list's index.
     const std::vector<Row> rows = db->query(
-        "SELECT (SELECT COUNT(*) FROM results WHERE hidden = 0 AND verified = 1 AND score > ?) +"
+        "SELECT (SELECT COALESCE(SUM(total), 0) FROM score_counts WHERE score > ?) +"
         " (SELECT COUNT(*) FROM results WHERE hidden = 0 AND verified = 1 AND score = ? AND (sent, id) < (?, ?))",
         {Value::integer(r.score), Value::integer(r.score), Value::text(r.sent), Value::integer(r.id)});
     return number(rows.front()[0]) + 1;
@@ -649,11 +675,12 @@ std::optional<std::string> Store::replay(std::int64_t id) {
 bool Store::hideResult(std::int64_t id) {
     return inTransaction(pool_, [&](Database& db) {
         const std::vector<Row> rows = db.query(
-            "UPDATE results SET hidden = 1 WHERE id = ? AND hidden = 0 RETURNING verified, level",
+            "UPDATE results SET hidden = 1 WHERE id = ? AND hidden = 0 RETURNING verified, level, score",
             {Value::integer(id)});
         if (rows.empty()) return !db.query("SELECT id FROM results WHERE id = ?", {Value::integer(id)}).empty();
         Totals totals;
-        totals.add(number(rows.front()[0]) != 0, static_cast<int>(number(rows.front()[1])), -1);
+        totals.add(number(rows.front()[0]) != 0, static_cast<int>(number(rows.front()[1])),
+                   static_cast<int>(number(rows.front()[2])), -1);
         totals.write(db);
         return true;
     });
@@ -668,7 +695,7 @@ std::int64_t Store::expire(std::int64_t now) {
             "DELETE FROM results WHERE verified = 0 AND hidden = 0 AND sent < ? RETURNING level",
             {Value::text(before)});
         Totals totals;
-        for (const Row& row : dropped) totals.add(false, static_cast<int>(number(row[0])), -1);
+        for (const Row& row : dropped) totals.add(false, static_cast<int>(number(row[0])), 0, -1);
         totals.write(db);
         db.query("DELETE FROM sends WHERE at < ?", {Value::integer((now - 60) * 1000)});
         return static_cast<std::int64_t>(dropped.size());

@@ -37,8 +37,8 @@ protected:
         }
         pool_ = std::make_unique<net::Pool>(net::databaseOpener(spec_), 8);
         net::Pool::Lease db = pool_->take();
-        for (const char* table :
-             {"results", "results_new", "results_gone", "result_counts", "sends", "shells", "schema_version"}) {
+        for (const char* table : {"results", "results_new", "results_gone", "result_counts", "score_counts", "sends",
+                                  "shells", "schema_version"}) {
             db->query(std::string("DROP TABLE IF EXISTS ") + table);
         }
     }
@@ -99,14 +99,22 @@ TEST_F(StoreTest, EachMigrationKeepsWhatTheOneBeforeStored) {
         }
         std::int64_t id = 0;
         {
-            // A row as those schemas kept an unproven result.
+            // A row as that schema kept an unproven result: from the third on,
+            // its name, score and level claimed, and no identity.
             net::Pool::Lease db = pool_->take();
             const SentEntry e = entry("Aino", 120, 4);
-            id = std::stoll(*db->query("INSERT INTO results (identity, entry_key, name_bytes, score, level, verified,"
-                                       " why, sent) VALUES (?, ?, ?, 120, 4, 0, 'no replay', ?) RETURNING id",
-                                       {net::Value::text("entry:x"), net::Value::text(net::hex(e.nameBytes) + ":120:4"),
-                                        net::Value::blob(e.nameBytes), net::Value::text("2026-01-01T00:00:00.000000Z")})
-                                 .front()[0]);
+            const std::string key = net::hex(e.nameBytes) + ":120:4";
+            const bool claims = from >= 3;
+            id = std::stoll(
+                *db->query(std::string("INSERT INTO results (identity, entry_key, ") + (claims ? "entry_claim, " : "") +
+                               "name_bytes, score, level, verified, why, sent) VALUES (?, ?, " + (claims ? "?, " : "") +
+                               "?, 120, 4, 0, 'no replay', ?) RETURNING id",
+                           claims ? std::vector<net::Value>{net::Value::null(), net::Value::text(key),
+                                                            net::Value::text(key), net::Value::blob(e.nameBytes),
+                                                            net::Value::text(kDay1)}
+                                  : std::vector<net::Value>{net::Value::text("entry:x"), net::Value::text(key),
+                                                            net::Value::blob(e.nameBytes), net::Value::text(kDay1)})
+                     .front()[0]);
         }
         migrated();
         {
@@ -114,9 +122,13 @@ TEST_F(StoreTest, EachMigrationKeepsWhatTheOneBeforeStored) {
             EXPECT_EQ(net::schemaVersion(*db), net::latestSchema());
         }
         Store store(*pool_);
-        EXPECT_EQ(keep(store, entry("Aino", 120, 4), "2026-01-02T00:00:00.000000Z").id, id);
+        EXPECT_EQ(keep(store, entry("Aino", 120, 4), kDay2).id, id);
         ASSERT_TRUE(store.result(id));
-        EXPECT_EQ(store.result(id)->sent, "2026-01-01T00:00:00.000000Z");
+        EXPECT_EQ(store.result(id)->sent, kDay1);
+        // Proven now: first of the verified results, from the totals kept since.
+        const net::KeptEntry proven = store.keep({entry("Aino", 120, 4, "g")}, "192.0.2.1", kDay2).front();
+        EXPECT_EQ(proven.result.id, id);
+        EXPECT_EQ(proven.place, 1);
     }
 }
 
