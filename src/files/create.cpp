@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -75,4 +76,9 @@ std::optional<std::string> makeFolders(const std::string& path) {
 std::optional<std::string> removeFile(const std::string& path) {
     if (::unlink(path.c_str()) == 0 || errno == ENOENT) return std::nullopt;
     return path + ": " + std::strerror(errno);
+}
+
+std::optional<std::string> renameFile(const std::string& from, const std::string& to) {
+    if (std::rename(from.c_str(), to.c_str()) == 0) return std::nullopt;
+    return to + ": " + std::strerror(errno);
 }

@@ -33,3 +33,7 @@ std::optional<std::string> makeFolders(const std::string& path);
 // Removes path (a link itself, never where it leads). Nothing when it is
 // gone, or was never there; otherwise the reason.
 std::optional<std::string> removeFile(const std::string& path);
+
+// Renames from over to, in one step, as rename(2) does; the reason when it
+// cannot.
+std::optional<std::string> renameFile(const std::string& from, const std::string& to);

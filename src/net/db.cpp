@@ -9,8 +9,9 @@
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
+
+#include "files/create.h"
 
 namespace net {
 namespace {
@@ -333,7 +334,7 @@ void backupSqlite(const std::string& spec, const std::string& file) {
     const auto source = open(path, SQLITE_OPEN_READWRITE);
     // Written beside the file and renamed over it, so that no half copy is left.
     const std::string partial = file + ".partial-" + std::to_string(getpid());
-    std::filesystem::remove(partial);
+    removeFile(partial);
     try {
         const auto copy = open(partial, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         sqlite3_backup* backup = sqlite3_backup_init(copy.get(), "main", source.get(), "main");
@@ -345,14 +346,12 @@ void backupSqlite(const std::string& spec, const std::string& file) {
         const int status = sqlite3_exec(copy.get(), "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
         if (status != SQLITE_OK) throw DatabaseError(sqlite3_errmsg(copy.get()));
     } catch (...) {
-        std::filesystem::remove(partial);
+        removeFile(partial);
         throw;
     }
-    std::error_code error;
-    std::filesystem::rename(partial, file, error);
-    if (error) {
-        std::filesystem::remove(partial);
-        throw DatabaseError("cannot write " + file + ": " + error.message());
+    if (const std::optional<std::string> error = renameFile(partial, file)) {
+        removeFile(partial);
+        throw DatabaseError("cannot write " + *error);
     }
 }
 
