@@ -85,7 +85,7 @@ constexpr std::string_view kReplayHelp =
 
 constexpr std::string_view kNetHelp =
     "Usage: dodiruda-net serve [--listen ADDR:PORT] [--db DATABASE] [--site DIR]\n"
-    "                          [--allow-origin ORIGIN] [--trust-proxy]\n"
+    "                          [--allow-origin ORIGIN] [--trust-proxy[=ADDR]]\n"
     "       dodiruda-net hide result ID [--db DATABASE]\n"
     "       dodiruda-net hide shell NAME [--db DATABASE]\n"
     "Serves Dodiruda's net list of results and its gallery of shells over HTTP:\n"
@@ -98,8 +98,9 @@ constexpr std::string_view kNetHelp =
     "                         postgresql:// address shared by several servers\n"
     "  --site DIR             serve the built web page in DIR at /play/\n"
     "  --allow-origin ORIGIN  let a page from ORIGIN use the server (CORS)\n"
-    "  --trust-proxy          take the client's address from X-Forwarded-For,\n"
-    "                         behind a reverse proxy of your own\n"
+    "  --trust-proxy[=ADDR]   take the client's address from X-Forwarded-For on\n"
+    "                         connections from the reverse proxy at ADDR\n"
+    "                         (default: loopback)\n"
     "  -h, --help             show this help and exit\n"
     "  --version              show the version and exit\n";
 
@@ -110,7 +111,7 @@ constexpr std::array kReplayOptions{Option{"--epoch", true}, Option{"--speaker-l
                                     Option{"--lang", true},  Option{"--watch", true},
                                     Option{"--verify"},      Option{"--table", true}};
 constexpr std::array kNetOptions{Option{"--listen", true}, Option{"--db", true}, Option{"--site", true},
-                                 Option{"--allow-origin", true}, Option{"--trust-proxy"}};
+                                 Option{"--allow-origin", true}, Option{"--trust-proxy", false, true}};
 
 }  // namespace
 

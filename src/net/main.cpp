@@ -58,7 +58,9 @@ int run(const cli::Program& program, const cli::Arguments& arguments) {
         }
         options.site = std::string(arguments.value("--site").value_or(""));
         options.allowOrigin = std::string(arguments.value("--allow-origin").value_or(""));
-        options.trustProxy = arguments.has("--trust-proxy");
+        if (arguments.has("--trust-proxy")) {
+            options.trustedProxy = std::string(arguments.value("--trust-proxy").value_or(""));
+        }
         options.self = ownExecutable();
     } else if (words[0] == "hide" && words.size() == 3 && words[1] == "result") {
         hiddenResult = net::wholeNumber(words[2]);
