@@ -86,6 +86,7 @@ constexpr std::string_view kReplayHelp =
 constexpr std::string_view kNetHelp =
     "Usage: dodiruda-net serve [--listen ADDR:PORT] [--db DATABASE] [--site DIR]\n"
     "                          [--allow-origin ORIGIN] [--trust-proxy[=ADDR]]\n"
+    "                          [--metrics-from ADDR]\n"
     "       dodiruda-net hide result ID [--db DATABASE]\n"
     "       dodiruda-net hide shell NAME [--db DATABASE]\n"
     "Serves Dodiruda's net list of results and its gallery of shells over HTTP:\n"
@@ -101,6 +102,7 @@ constexpr std::string_view kNetHelp =
     "  --trust-proxy[=ADDR]   take the client's address from X-Forwarded-For on\n"
     "                         connections from the reverse proxy at ADDR\n"
     "                         (default: loopback)\n"
+    "  --metrics-from ADDR    answer GET /metrics to ADDR too, not only loopback\n"
     "  -h, --help             show this help and exit\n"
     "  --version              show the version and exit\n";
 
@@ -110,8 +112,12 @@ constexpr std::array kAssetsOptions{Option{"--force"}, Option{"--template"}};
 constexpr std::array kReplayOptions{Option{"--epoch", true}, Option{"--speaker-log", true},
                                     Option{"--lang", true},  Option{"--watch", true},
                                     Option{"--verify"},      Option{"--table", true}};
-constexpr std::array kNetOptions{Option{"--listen", true}, Option{"--db", true}, Option{"--site", true},
-                                 Option{"--allow-origin", true}, Option{"--trust-proxy", false, true}};
+constexpr std::array kNetOptions{Option{"--listen", true},
+                                 Option{"--db", true},
+                                 Option{"--site", true},
+                                 Option{"--allow-origin", true},
+                                 Option{"--trust-proxy", false, true},
+                                 Option{"--metrics-from", true}};
 
 }  // namespace
 

@@ -149,10 +149,10 @@ struct Front::State {
             const Clock::time_point now = Clock::now();
             for (Watched* w : watched) {
                 const double seconds = std::chrono::duration<double>(now - w->since).count();
-                const bool late =
-                    (w->phase == Watched::Phase::Head && seconds > options.headSeconds) ||
-                    (w->phase == Watched::Phase::Body && seconds > kBodyGraceSeconds &&
-                     static_cast<double>(w->received) < (seconds - kBodyGraceSeconds) * kBodyBytesPerSecond);
+                const bool late = (w->phase == Watched::Phase::Head && seconds > options.headSeconds) ||
+                                  (w->phase == Watched::Phase::Body && seconds > kBodyGraceSeconds &&
+                                   static_cast<double>(w->received) <
+                                       (seconds - kBodyGraceSeconds) * kBodyBytesPerSecond);
                 if (late) {
                     shutdown(w->fd, SHUT_RDWR);
                     w->phase = Watched::Phase::Answering;
@@ -179,8 +179,8 @@ struct Front::State {
 };
 
 std::string clientAddress(const Request& request, const std::optional<std::string>& trustedProxy) {
-    const bool trusted =
-        trustedProxy && (trustedProxy->empty() ? isLoopback(request.peer) : request.peer == *trustedProxy);
+    const bool trusted = trustedProxy &&
+                         (trustedProxy->empty() ? isLoopback(request.peer) : request.peer == *trustedProxy);
     if (!trusted) return request.peer;
     std::string joined;
     for (const auto& [name, value] : request.headers) {
@@ -352,8 +352,7 @@ void onLibraryMessage(void*, const char* format, va_list arguments) {
 
 }  // namespace
 
-Front::Front(const FrontOptions& options, Handlers& handlers)
-    : state_(std::make_unique<State>(options, handlers)) {}
+Front::Front(const FrontOptions& options, Handlers& handlers) : state_(std::make_unique<State>(options, handlers)) {}
 
 Front::~Front() { stop(); }
 
@@ -365,12 +364,12 @@ bool Front::start() {
     getsockname(s.options.listening, reinterpret_cast<sockaddr*>(&bound), &size);
     const unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ITC | MHD_USE_ERROR_LOG |
                            (bound.ss_family == AF_INET6 ? MHD_USE_IPv6 : 0);
-    s.daemon = MHD_start_daemon(
-        flags, 0, onAccept, &s, onRequest, &s, MHD_OPTION_EXTERNAL_LOGGER, onLibraryMessage, nullptr, MHD_OPTION_LISTEN_SOCKET, s.options.listening,
-        MHD_OPTION_THREAD_POOL_SIZE, kIoThreads, MHD_OPTION_CONNECTION_LIMIT, kConnectionsMost,
-        MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(s.options.headSeconds), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
-        kConnectionMemory, MHD_OPTION_NOTIFY_COMPLETED, onCompleted, &s, MHD_OPTION_NOTIFY_CONNECTION, onConnection,
-        &s, MHD_OPTION_END);
+    s.daemon = MHD_start_daemon(flags, 0, onAccept, &s, onRequest, &s, MHD_OPTION_EXTERNAL_LOGGER, onLibraryMessage,
+                                nullptr, MHD_OPTION_LISTEN_SOCKET, s.options.listening, MHD_OPTION_THREAD_POOL_SIZE,
+                                kIoThreads, MHD_OPTION_CONNECTION_LIMIT, kConnectionsMost,
+                                MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(s.options.headSeconds),
+                                MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory, MHD_OPTION_NOTIFY_COMPLETED,
+                                onCompleted, &s, MHD_OPTION_NOTIFY_CONNECTION, onConnection, &s, MHD_OPTION_END);
     if (s.daemon == nullptr) {
         std::fprintf(stderr, "dodiruda-net: the HTTP server did not start\n");
         s.workers.reset();

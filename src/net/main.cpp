@@ -58,6 +58,7 @@ int run(const cli::Program& program, const cli::Arguments& arguments) {
         }
         options.site = std::string(arguments.value("--site").value_or(""));
         options.allowOrigin = std::string(arguments.value("--allow-origin").value_or(""));
+        options.metricsFrom = std::string(arguments.value("--metrics-from").value_or(""));
         if (arguments.has("--trust-proxy")) {
             options.trustedProxy = std::string(arguments.value("--trust-proxy").value_or(""));
         }

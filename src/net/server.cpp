@@ -18,6 +18,7 @@
 
 #include "files/files.h"
 #include "net/judge.h"
+#include "net/metrics.h"
 #include "net/pages.h"
 #include "net/ratelimit.h"
 #include "net/text.h"
@@ -68,6 +69,34 @@ const char* siteType(const std::string& path) {
 
 constexpr std::size_t kSiteFileMost = 8 * 1024 * 1024;
 
+const std::regex kOneResult(R"(/api/results/(\d+))");
+const std::regex kResultFile(R"(/results/(\d+)/(worm\.png|replay\.rpl))");
+const std::regex kShellFile(R"(/shells/([A-Za-z0-9_-]{1,8})\.([A-Za-z]{3}))");
+
+// The route a path is counted under, its numbers and names left out.
+std::string routeOf(const std::string& path) {
+    for (const char* plain : {"/", "/api/results", "/api/shells", "/shells", "/healthz", "/metrics"}) {
+        if (path == plain) return path;
+    }
+    std::smatch m;
+    if (std::regex_match(path, m, kOneResult)) return "/api/results/ID";
+    if (std::regex_match(path, m, kResultFile)) return "/results/ID/" + m[2].str();
+    if (std::regex_match(path, kShellFile)) return "/shells/NAME";
+    if (path == "/play" || path.starts_with("/play/")) return "/play/";
+    return "other";
+}
+
+// A fault of the server's own: the client may try again.
+Response unavailable(const std::string& why) {
+    Response res = refuse(503, why);
+    res.set("Retry-After", "5");
+    return res;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // The list's first pages, the ones read most, as last answered: for a
 // moment, or until this process stores something. Another process's new
 // result shows at the latest when the moment is over.
@@ -110,6 +139,38 @@ public:
 
     // What is refused here is not read: the front closes the connection after the answer.
     std::optional<Response> beforeBody(const Request& req) override {
+        std::optional<Response> refused = refusedUnread(req);
+        if (refused) {
+            metrics_.request(routeOf(req.path), refused->status);
+            if (refused->status == 429) metrics_.refusedByRate();
+        }
+        return refused;
+    }
+
+    Response answer(const Request& req) override {
+        Response res;
+        try {
+            res = route(req);
+        } catch (const DatabaseError& e) {
+            metrics_.databaseError();
+            std::fprintf(stderr, "dodiruda-net: %s %s: the database failed: %s\n", req.method.c_str(), req.path.c_str(),
+                         e.what());
+            res = unavailable("The server cannot answer just now; try again soon.");
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "dodiruda-net: %s %s failed: %s\n", req.method.c_str(), req.path.c_str(), e.what());
+            res = unavailable("The server cannot answer just now; try again soon.");
+        }
+        metrics_.request(routeOf(req.path), res.status);
+        res.set("X-Content-Type-Options", "nosniff");
+        if (!options_.allowOrigin.empty()) {
+            res.set("Access-Control-Allow-Origin", options_.allowOrigin);
+            res.set("Vary", "Origin");
+        }
+        return res;
+    }
+
+private:
+    std::optional<Response> refusedUnread(const Request& req) {
         // A body is bounded as it comes over the wire; one the server would
         // have to inflate is not.
         if (req.header("content-encoding")) return refuse(415, "Send the request without a Content-Encoding.");
@@ -139,28 +200,7 @@ public:
         return std::nullopt;
     }
 
-    Response answer(const Request& req) override {
-        Response res;
-        try {
-            res = route(req);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "dodiruda-net: %s %s failed: %s\n", req.method.c_str(), req.path.c_str(), e.what());
-            res = refuse(503, "The server cannot answer just now; try again soon.");
-            res.set("Retry-After", "5");
-        }
-        res.set("X-Content-Type-Options", "nosniff");
-        if (!options_.allowOrigin.empty()) {
-            res.set("Access-Control-Allow-Origin", options_.allowOrigin);
-            res.set("Vary", "Origin");
-        }
-        return res;
-    }
-
-private:
     Response route(const Request& req) {
-        static const std::regex kOneResult(R"(/api/results/(\d+))");
-        static const std::regex kResultFile(R"(/results/(\d+)/(worm\.png|replay\.rpl))");
-        static const std::regex kShellFile(R"(/shells/([A-Za-z0-9_-]{1,8})\.([A-Za-z]{3}))");
         const bool get = req.method == "GET" || req.method == "HEAD";
         if (req.method == "OPTIONS" && !options_.allowOrigin.empty()) {
             Response res{204};
@@ -186,6 +226,8 @@ private:
                                       : resultFile(store_.replay(id), "application/octet-stream");
         }
         if (std::regex_match(path, m, kShellFile)) return shellFile(m[1], lowered(m[2]));
+        if (path == "/healthz") return health();
+        if (path == "/metrics") return metrics(req);
         if (path == "/") return listPage(req);
         if (path == "/shells") return page(galleryPage(store_.shells()));
         if (!options_.site.empty() && path == "/play") {
@@ -195,6 +237,24 @@ private:
         }
         if (!options_.site.empty() && path.starts_with("/play/")) return siteFile(path.substr(6));
         return refuse(404, "There is nothing here.");
+    }
+
+    Response health() {
+        try {
+            store_.list(true, 1, 0);
+        } catch (const std::exception& e) {
+            metrics_.databaseError();
+            std::fprintf(stderr, "dodiruda-net: GET /healthz: the database does not answer: %s\n", e.what());
+            return unavailable("The database does not answer.");
+        }
+        return answered(200, {{"status", "ok"}});
+    }
+
+    Response metrics(const Request& req) {
+        if (!isLoopback(req.client) && (options_.metricsFrom.empty() || req.client != options_.metricsFrom)) {
+            return refuse(403, "The metrics are answered to this host only.");
+        }
+        return {200, "text/plain; version=0.0.4", metrics_.text()};
     }
 
     static Response notAllowed(const char* methods) {
@@ -220,9 +280,17 @@ private:
         if (replays && replays->content.size() > kReplaysMost) {
             return refuse(413, "data01.rpl is larger than 128 KiB.");
         }
+        const auto started = std::chrono::steady_clock::now();
         const JudgedResults judged = judgeResults(options_.self, table->content,
                                                   kiru ? std::optional(kiru->content) : std::nullopt,
                                                   replays ? std::optional(replays->content) : std::nullopt);
+        static const char* const kOutcomes[] = {"ok", "table refused", "kiru.dat unreadable", "data01.rpl unreadable",
+                                                "failed"};
+        metrics_.judgement("results", kOutcomes[static_cast<int>(judged.status)], secondsSince(started));
+        if (judged.status == JudgedResults::Status::Failed) {
+            std::fprintf(stderr, "dodiruda-net: POST /api/results: the judge failed: %s\n", judged.error.c_str());
+            return unavailable("The server could not judge the files just now; try again soon.");
+        }
         if (judged.status != JudgedResults::Status::Ok) {
             return refuse(422, judged.error.empty() ? "The files cannot be read." : judged.error);
         }
@@ -311,8 +379,10 @@ private:
             }
             if (colours->content.size() > kColoursMost) return refuse(413, "The colours are larger than 16 KiB.");
         }
+        const auto started = std::chrono::steady_clock::now();
         const JudgedShell judged = judgeShell(options_.self, shell->content,
                                               colours ? std::optional(colours->content) : std::nullopt);
+        metrics_.judgement("shell", judged.ok ? "ok" : "refused", secondsSince(started));
         if (!judged.ok) {
             return refuse(422,
                           judged.error.empty() ? "That is not a picture the game takes as a shell." : judged.error);
@@ -389,6 +459,7 @@ private:
     const ServerOptions& options_;
     RateLimit rate_;
     FirstPages firstPages_;
+    Metrics metrics_;
 };
 
 Service::Service(Store& store, const ServerOptions& options) : routes_(std::make_unique<Routes>(store, options)) {}

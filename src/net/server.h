@@ -36,7 +36,8 @@ struct ServerOptions {
     // The proxy whose X-Forwarded-For gives the client's address: empty for
     // loopback, nullopt for none.
     std::optional<std::string> trustedProxy;
-    std::string self;  // this program, which judges in a child of its own
+    std::string metricsFrom;  // an address besides loopback that may read /metrics
+    std::string self;         // this program, which judges in a child of its own
     int sendsPerMinute = kSendsPerMinute;
 };
 

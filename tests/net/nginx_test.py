@@ -14,9 +14,6 @@ import gzip
 import http.client
 import os
 import pathlib
-import socket
-import ssl
-import subprocess
 import sys
 import tempfile
 import time
@@ -24,28 +21,13 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import netserver  # noqa: E402
+import proxy  # noqa: E402
 
 SERVER, WORK = sys.argv[1:3]
-CONF = pathlib.Path(__file__).resolve().parents[2] / "packaging" / "nginx" / "dodiruda.conf"
 folder = pathlib.Path(tempfile.mkdtemp(dir=WORK, prefix="nginx."))
-proxy = None
 server = None
 nginx = None
 ports = {}
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-def configured(text, replacements):
-    for old, new in replacements:
-        if old not in text:
-            raise AssertionError("the shipped configuration has no %r" % old)
-        text = text.replace(old, new)
-    return text
 
 
 def setUpModule():
@@ -56,55 +38,20 @@ def setUpModule():
     site.mkdir()
     (site / "index.html").write_bytes(b"<title>page</title>" * 50)
     (site / "index.html.gz").write_bytes(gzip.compress((site / "index.html").read_bytes()))
-    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=localhost",
-                    "-keyout", str(folder / "key.pem"), "-out", str(folder / "cert.pem")],
-                   check=True, capture_output=True)
     server = netserver.Server(SERVER, "sqlite:" + str(folder / "net.db"), str(folder), "--trust-proxy")
-    ports["http"], ports["https"] = free_port(), free_port()
-    site_conf = configured(CONF.read_text(), [
-        ("    listen [::]:80;\n", ""), ("    listen [::]:443 ssl http2;\n", ""),
-        ("listen 80;", "listen 127.0.0.1:%d;" % ports["http"]),
-        ("listen 443 ssl http2;", "listen 127.0.0.1:%d ssl http2;" % ports["https"]),
-        ("server 127.0.0.1:8090;", "server 127.0.0.1:%d;" % server.port),
-        ("/etc/letsencrypt/live/dodiruda.example.org/fullchain.pem", str(folder / "cert.pem")),
-        ("/etc/letsencrypt/live/dodiruda.example.org/privkey.pem", str(folder / "key.pem")),
-        ("/usr/share/dodiruda/site/", str(site) + "/"),
-    ])
-    (folder / "dodiruda.conf").write_text(site_conf)
-    temp = folder / "temp"
-    temp.mkdir()
-    (folder / "nginx.conf").write_text(
-        "daemon off;\npid %(f)s/nginx.pid;\nerror_log stderr warn;\nevents { worker_connections 4096; }\n"
-        "http {\n  include /etc/nginx/mime.types;\n  default_type application/octet-stream;\n  access_log off;\n"
-        "  client_body_temp_path %(t)s/body;\n  proxy_temp_path %(t)s/proxy;\n  fastcgi_temp_path %(t)s/fastcgi;\n"
-        "  uwsgi_temp_path %(t)s/uwsgi;\n  scgi_temp_path %(t)s/scgi;\n  include %(f)s/dodiruda.conf;\n}\n"
-        % {"f": folder, "t": temp})
-    nginx = subprocess.Popen(["nginx", "-e", "stderr", "-p", str(folder), "-c", str(folder / "nginx.conf")],
-                             stderr=subprocess.PIPE, text=True)
-    deadline = time.monotonic() + 20
-    while True:
-        try:
-            socket.create_connection(("127.0.0.1", ports["https"]), timeout=1).close()
-            break
-        except OSError:
-            if nginx.poll() is not None or time.monotonic() > deadline:
-                raise RuntimeError("nginx did not start: " + nginx.stderr.read())
-            time.sleep(0.1)
+    nginx = proxy.Nginx(folder, server.port, site)
+    ports.update(nginx.ports)
 
 
 def tearDownModule():
     if nginx is not None:
-        nginx.terminate()
-        nginx.wait(timeout=20)
+        nginx.stop()
     if server is not None:
         server.stop()
 
 
 def https(method, path, body=None, headers=None, source="127.0.0.1"):
-    context = ssl.create_default_context()
-    context.check_hostname = False
-    context.verify_mode = ssl.CERT_NONE
-    connection = http.client.HTTPSConnection("127.0.0.1", ports["https"], timeout=30, context=context,
+    connection = http.client.HTTPSConnection("127.0.0.1", ports["https"], timeout=30, context=proxy.unchecked(),
                                              source_address=(source, 0))
     try:
         connection.request(method, path, body=body, headers=headers or {})

@@ -401,6 +401,33 @@ class Proxy(unittest.TestCase):
             own.stop()
 
 
+class Told(unittest.TestCase):
+    """What the server tells its keeper: the access log, its health and its counters."""
+
+    def test_each_request_is_logged_and_counted(self):
+        server = servers[0]
+        self.assertEqual(request("GET", "/healthz", server=server).json(), {"status": "ok"})
+        path = "/api/results/%d" % (900000000 + next(addresses))
+        self.assertEqual(request("GET", path, server=server).status, 404)
+        deadline = time.monotonic() + 5
+        while not any((" %s " % path) in line for line in server.said().splitlines()) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        line = next(line for line in server.said().splitlines() if (" %s " % path) in line)
+        self.assertRegex(line, r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d+)?Z 127\.0\.0\.1 GET %s 404 \d+ \d+(\.\d+)?$"
+                         % path)
+        metrics = request("GET", "/metrics", server=server)
+        self.assertEqual((metrics.status, metrics.headers["Content-Type"]), (200, "text/plain; version=0.0.4"))
+        text = metrics.body.decode()
+        self.assertRegex(text, r'(?m)^dodiruda_requests_total\{route="/healthz",status="200"\} [1-9]\d*$')
+        self.assertRegex(text, r'(?m)^dodiruda_requests_total\{route="/api/results/ID",status="404"\} [1-9]\d*$')
+        for name in ("dodiruda_database_errors_total", "dodiruda_sends_refused_by_rate_total"):
+            self.assertRegex(text, r"(?m)^%s \d+$" % name)
+        # Behind the proxy, a client elsewhere is not the host.
+        self.assertEqual(request("GET", "/metrics", headers={"X-Forwarded-For": "192.0.2.1"}, server=server).status,
+                         403)
+        self.assertEqual(netserver.request(server.port, "GET", "/metrics", source="127.0.4.4").status, 403)
+
+
 class Rate(unittest.TestCase):
     def test_sends_over_the_rate_get_429_with_retry_after_per_address(self):
         server = servers[0]
