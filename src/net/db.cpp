@@ -6,7 +6,11 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 
 namespace net {
 namespace {
@@ -23,17 +27,30 @@ public:
         // A writer waits for another (sleeping in SQLite's busy handler)
         // rather than failing; WAL lets readers go on beside it.
         sqlite3_busy_timeout(db_, 10000);
-        query("PRAGMA journal_mode=WAL", {});
-        query("PRAGMA synchronous=NORMAL", {});
+        try {
+            settings();
+        } catch (...) {
+            close();
+            throw;
+        }
     }
-    ~Sqlite() override { sqlite3_close(db_); }
+    ~Sqlite() override { close(); }
+
+    void settings() {
+        query("PRAGMA journal_mode=WAL", {});
+        // FULL: a send acknowledged survives a power cut (in WAL, NORMAL is
+        // durable only up to the last checkpoint). The sends' writer commits
+        // many in one transaction, so the sync is shared.
+        query("PRAGMA synchronous=FULL", {});
+    }
 
     std::vector<Row> query(std::string_view sql, const std::vector<Value>& params) override {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
-            fail();
-        }
-        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(statement, sqlite3_finalize);
+        sqlite3_stmt* statement = prepared(sql);
+        // Ready for its next run, its parameters (our bytes) let go.
+        const std::unique_ptr<sqlite3_stmt, void (*)(sqlite3_stmt*)> done(statement, [](sqlite3_stmt* s) {
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+        });
         for (std::size_t i = 0; i < params.size(); ++i) {
             const Value& v = params[i];
             const int at = static_cast<int>(i + 1);
@@ -86,7 +103,30 @@ private:
         throw DatabaseError(why);
     }
 
+    // The server runs the same few statements again and again: each is
+    // prepared once per connection.
+    sqlite3_stmt* prepared(std::string_view sql) {
+        if (const auto found = statements_.find(sql); found != statements_.end()) return found->second;
+        if (statements_.size() >= kMostStatements) forget();
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
+            fail();
+        }
+        statements_.emplace(std::string(sql), statement);
+        return statement;
+    }
+    void forget() {
+        for (const auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+        statements_.clear();
+    }
+    void close() {
+        forget();
+        sqlite3_close(db_);
+    }
+
+    static constexpr std::size_t kMostStatements = 64;
     sqlite3* db_ = nullptr;
+    std::map<std::string, sqlite3_stmt*, std::less<>> statements_;
 };
 
 // PostgreSQL numbers its parameters: `?` becomes $1, $2 ... (the statements
@@ -194,15 +234,18 @@ private:
 };
 
 std::unique_ptr<Database> openSqlite(const std::string& path) { return std::make_unique<Sqlite>(path); }
+
+bool isPostgres(const std::string& spec) {
+    return spec.starts_with("postgresql://") || spec.starts_with("postgres://");
+}
+std::string sqlitePath(const std::string& spec) { return spec.starts_with("sqlite:") ? spec.substr(7) : spec; }
 std::unique_ptr<Database> openPostgres(const std::string& url) { return std::make_unique<Postgres>(url); }
 
 }  // namespace
 
 std::function<std::unique_ptr<Database>()> databaseOpener(const std::string& spec) {
-    if (spec.starts_with("postgresql://") || spec.starts_with("postgres://")) {
-        return [spec] { return openPostgres(spec); };
-    }
-    const std::string path = spec.starts_with("sqlite:") ? spec.substr(7) : spec;
+    if (isPostgres(spec)) return [spec] { return openPostgres(spec); };
+    const std::string path = sqlitePath(spec);
     return [path] { return openSqlite(path); };
 }
 
@@ -238,6 +281,53 @@ void Pool::giveBack(std::unique_ptr<Database> db) {
         }
     }
     returned_.notify_one();
+}
+
+void abandon(Pool::Lease& db) {
+    try {
+        db->rollback();
+    } catch (const std::exception&) {
+        db.discard();
+    }
+}
+
+void backupSqlite(const std::string& spec, const std::string& file) {
+    if (isPostgres(spec)) throw DatabaseError("a PostgreSQL database is copied with pg_dump");
+    const std::string path = sqlitePath(spec);
+    auto open = [](const std::string& name, int flags) {
+        sqlite3* db = nullptr;
+        const int status = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+        std::unique_ptr<sqlite3, int (*)(sqlite3*)> owned(db, sqlite3_close);
+        if (status != SQLITE_OK) {
+            throw DatabaseError("cannot open " + name + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+        }
+        sqlite3_busy_timeout(db, 10000);
+        return owned;
+    };
+    const auto source = open(path, SQLITE_OPEN_READWRITE);
+    // Written beside the file and renamed over it, so that no half copy is left.
+    const std::string partial = file + ".partial-" + std::to_string(getpid());
+    std::filesystem::remove(partial);
+    try {
+        const auto copy = open(partial, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        sqlite3_backup* backup = sqlite3_backup_init(copy.get(), "main", source.get(), "main");
+        if (backup == nullptr) throw DatabaseError(sqlite3_errmsg(copy.get()));
+        // Every page in one step: one read transaction, one consistent state.
+        const int step = sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+        if (step != SQLITE_DONE) throw DatabaseError(std::string("cannot copy ") + path + ": " + sqlite3_errstr(step));
+        const int status = sqlite3_exec(copy.get(), "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+        if (status != SQLITE_OK) throw DatabaseError(sqlite3_errmsg(copy.get()));
+    } catch (...) {
+        std::filesystem::remove(partial);
+        throw;
+    }
+    std::error_code error;
+    std::filesystem::rename(partial, file, error);
+    if (error) {
+        std::filesystem::remove(partial);
+        throw DatabaseError("cannot write " + file + ": " + error.message());
+    }
 }
 
 }  // namespace net

@@ -94,32 +94,44 @@ private:
     std::vector<std::unique_ptr<Database>> idle_;
 };
 
-// Runs work in a write transaction, again after each conflict (a few times).
+// Runs attempt() again after each Conflict it throws, a bounded number of
+// times; the attempt rolls back what it began itself.
+template <typename Attempt>
+auto retried(Attempt attempt) {
+    constexpr int kAttempts = 20;
+    for (int n = 1;; ++n) {
+        try {
+            return attempt();
+        } catch (const Conflict&) {
+            if (n >= kAttempts) throw;
+        }
+    }
+}
+
+// Rolls back whatever transaction `db` is in; a connection that cannot is
+// dropped from the pool.
+void abandon(Pool::Lease& db);
+
+// Runs work in a write transaction on a connection of the pool, again after
+// each conflict.
 template <typename Work>
 auto inTransaction(Pool& pool, Work work) {
-    for (int attempt = 1;; ++attempt) {
+    return retried([&] {
         Pool::Lease db = pool.take();
         try {
             db->begin();
             auto answer = work(*db);
             db->commit();
             return answer;
-        } catch (const Conflict&) {
-            try {
-                db->rollback();
-            } catch (const std::exception&) {
-                db.discard();
-            }
-            if (attempt >= 20) throw;
         } catch (...) {
-            try {
-                db->rollback();
-            } catch (const std::exception&) {
-                db.discard();
-            }
+            abandon(db);
             throw;
         }
-    }
+    });
 }
+
+// Copies the live SQLite database of `spec` into a new file, consistently,
+// with SQLite's online backup; a PostgreSQL database is refused.
+void backupSqlite(const std::string& spec, const std::string& file);
 
 }  // namespace net

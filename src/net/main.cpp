@@ -93,6 +93,8 @@ int run(const cli::Program& program, const cli::Arguments& arguments) {
         }
         return 0;
     }
+    // Old unverified results go at start and every hour while serving.
+    const net::Expiry expiry(store);
     return net::serve(store, options);
 }
 

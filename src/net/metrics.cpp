@@ -50,12 +50,13 @@ std::string Metrics::text() {
                       key.first.c_str(), key.second.c_str(), d.count, key.first.c_str(), key.second.c_str(), d.sum);
         out += line;
     }
-    out += "# HELP dodiruda_database_errors_total Requests the database failed.\n"
-           "# TYPE dodiruda_database_errors_total counter\ndodiruda_database_errors_total " +
-           std::to_string(databaseErrors_) +
-           "\n# HELP dodiruda_sends_refused_by_rate_total Sends refused as over the rate.\n"
-           "# TYPE dodiruda_sends_refused_by_rate_total counter\ndodiruda_sends_refused_by_rate_total " +
-           std::to_string(refusedByRate_) + "\n";
+    out +=
+        "# HELP dodiruda_database_errors_total Requests the database failed.\n"
+        "# TYPE dodiruda_database_errors_total counter\ndodiruda_database_errors_total " +
+        std::to_string(databaseErrors_) +
+        "\n# HELP dodiruda_sends_refused_by_rate_total Sends refused as over the rate.\n"
+        "# TYPE dodiruda_sends_refused_by_rate_total counter\ndodiruda_sends_refused_by_rate_total " +
+        std::to_string(refusedByRate_) + "\n";
     return out;
 }
 

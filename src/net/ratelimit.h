@@ -1,34 +1,29 @@
 // SPDX-FileCopyrightText: 2026 The Dodiruda developers
 // SPDX-License-Identifier: MIT
 
-// The sends a client address may make in a minute, counted by this process
-// alone. Addresses are kept in memory only while their minute lasts.
+// The sends a client address may make in a minute, counted in the database,
+// so that every server process on it holds the address to one rate.
 #pragma once
 
-#include <chrono>
-#include <deque>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
+
+#include "net/store.h"
 
 namespace net {
 
 class RateLimit {
 public:
-    using Clock = std::chrono::steady_clock;
-
-    explicit RateLimit(int perMinute) : perMinute_(perMinute) {}
+    // 0 sends a minute for no limit.
+    RateLimit(Store& store, int perMinute) : store_(store), perMinute_(perMinute) {}
 
     // Counts a send; when the address is over its rate, the seconds until it
     // may send again instead (and the send is not counted).
-    std::optional<int> take(const std::string& address, Clock::time_point now = Clock::now());
+    std::optional<int> take(const std::string& address);
 
 private:
+    Store& store_;
     int perMinute_;
-    std::mutex mutex_;
-    std::unordered_map<std::string, std::deque<Clock::time_point>> sends_;
-    Clock::time_point lastSweep_{};
 };
 
 }  // namespace net

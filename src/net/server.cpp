@@ -135,7 +135,7 @@ private:
 class Routes : public Handlers {
 public:
     Routes(Store& store, const ServerOptions& options)
-        : store_(store), options_(options), rate_(options.sendsPerMinute) {}
+        : store_(store), options_(options), rate_(store, options.sendsPerMinute) {}
 
     // What is refused here is not read: the front closes the connection after the answer.
     std::optional<Response> beforeBody(const Request& req) override {
@@ -241,7 +241,9 @@ private:
 
     Response health() {
         try {
-            store_.list(true, 1, 0);
+            ListQuery probe;
+            probe.limit = 1;
+            store_.list(probe);
         } catch (const std::exception& e) {
             metrics_.databaseError();
             std::fprintf(stderr, "dodiruda-net: GET /healthz: the database does not answer: %s\n", e.what());
@@ -295,18 +297,27 @@ private:
             return refuse(422, judged.error.empty() ? "The files cannot be read." : judged.error);
         }
         const std::string sent = now();
-        json rows = json::array();
+        std::vector<SentEntry> sending;
         for (const JudgedEntry& entry : judged.entries) {
-            const StoredResult kept = store_.keep(entry, sent);
-            firstPages_.forget();
-            json row = {{"id", kept.id},
-                        {"name", displayName(kept.nameBytes)},
-                        {"name_bytes", hex(kept.nameBytes)},
-                        {"score", kept.score},
-                        {"level", kept.level},
-                        {"verified", kept.verified},
-                        {"place", nullable(store_.place(kept))},
-                        {"why", kept.verified ? json(nullptr) : json(kept.why.value_or(entry.why))}};
+            sending.push_back({entry.nameBytes, entry.score, entry.level,
+                               entry.verified ? entry.gameSha256 : std::string(), entry.why, entry.replay,
+                               entry.wormPng});
+        }
+        const std::vector<KeptEntry> kept = store_.keep(sending, req.client, sent);
+        firstPages_.forget();
+        json rows = json::array();
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            const StoredResult& r = kept[i].result;
+            json row = {{"id", kept[i].hidden ? json(nullptr) : json(r.id)},
+                        {"name", displayName(r.nameBytes)},
+                        {"name_bytes", hex(r.nameBytes)},
+                        {"score", r.score},
+                        {"level", r.level},
+                        {"verified", r.verified},
+                        {"place", nullable(kept[i].place)},
+                        {"why", kept[i].hidden ? json("hidden by the keeper")
+                                : r.verified   ? json(nullptr)
+                                               : json(r.why.value_or(judged.entries[i].why))}};
             rows.push_back(std::move(row));
         }
         return answered(200, {{"results", rows}});
@@ -328,7 +339,11 @@ private:
                 return {200, "application/json", std::move(*cached)};
             }
         }
-        const ResultPage page = store_.list(*verified == 1, static_cast<int>(*limit), static_cast<int>(*offset));
+        ListQuery query;
+        query.view = *verified == 1 ? View::Verified : View::Unverified;
+        query.limit = static_cast<int>(*limit);
+        query.offset = *offset;
+        const ResultPage page = store_.list(query);
         json rows = json::array();
         for (const StoredResult& r : page.results) rows.push_back(resultJson(r));
         std::string body = dumped({{"total", page.total}, {"results", rows}});
@@ -443,14 +458,16 @@ private:
             if (!number || *number > 1000000000) return refuse(400, "offset is a number from 0.");
             offset = *number;
         }
-        const ResultPage page = store_.list(false, kPageRows, static_cast<int>(offset));
-        // The page is in the order of places: the first verified row's place, then one more for each.
+        ListQuery query;
+        query.view = req.param("verified") == "0" ? View::Unverified : View::Verified;
+        query.limit = kPageRows;
+        query.offset = offset;
+        const ResultPage page = store_.list(query);
         std::vector<std::optional<std::int64_t>> places;
-        std::optional<std::int64_t> next;
-        for (const StoredResult& r : page.results) {
-            if (r.verified && !next) next = store_.place(r);
-            places.push_back(r.verified ? next : std::nullopt);
-            if (r.verified) ++*next;
+        for (std::size_t i = 0; i < page.results.size(); ++i) {
+            places.push_back(query.view == View::Verified
+                                 ? std::optional(page.firstPlace + static_cast<std::int64_t>(i))
+                                 : std::nullopt);
         }
         return this->page(listPageHtml(page, places, offset));
     }

@@ -447,7 +447,8 @@ class Rate(unittest.TestCase):
         self.assertEqual(send_table(table, server=server).status, 200)
 
     def test_without_trust_proxy_the_forwarded_address_is_not_believed(self):
-        own = Running(database="sqlite:" + os.path.join(WORK, "untrusting.db"))
+        # A database of its own: sends are counted in the database, and an earlier run's stay a minute.
+        own = Running(database="sqlite:" + os.path.join(WORK, "untrusting-%d.db" % os.getpid()))
         try:
             table = fixtures.score_file(fixtures.table_with((b"Rate", 90, 1)))
             statuses = [send_table(table, server=own).status for _ in range(21)]
@@ -524,7 +525,7 @@ class Pages(unittest.TestCase):
         name = b"<b>&\"x'"
         sent = send_table(fixtures.score_file(fixtures.table_with((name, 8000 + next(addresses) % 900, 1))))
         self.assertEqual(sent.status, 200, sent.body)
-        page = request("GET", "/?offset=0")
+        page = request("GET", "/?offset=0&verified=0")
         self.assertEqual(page.status, 200)
         self.assertTrue(page.headers["Content-Type"].startswith("text/html"))
         text = page.body.decode()
