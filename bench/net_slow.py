@@ -33,6 +33,7 @@ import proxy  # noqa: E402
 
 ATTACKERS = 12
 PROBES = 300
+GIVE_UP = 10
 INFLATED = 200 * 1024 * 1024
 
 
@@ -125,9 +126,12 @@ class Trickle:
 
 
 def probe(port, tls=False):
-    """p50, p99 in ms of PROBES GETs and how many failed."""
+    """p50, p99 in ms of the GETs answered, how many failed and how many were tried: PROBES, or fewer
+    where GIVE_UP failed first."""
     times, failed = [], 0
     for _ in range(PROBES):
+        if failed >= GIVE_UP:
+            break
         started = time.monotonic()
         try:
             if tls:
@@ -145,10 +149,11 @@ def probe(port, tls=False):
         else:
             failed += 1
         time.sleep(0.01)
+    tried = len(times) + failed
     if not times:
-        return None, None, failed
+        return None, None, failed, tried
     times.sort()
-    return statistics.median(times), times[min(len(times) - 1, int(len(times) * 0.99))], failed
+    return statistics.median(times), times[min(len(times) - 1, int(len(times) * 0.99))], failed, tried
 
 
 def latency_under(binary, work, name, count, sources, through_nginx):
@@ -199,17 +204,17 @@ def main():
             kinds = sorted(set(answers))
             print("| %s | %s | %.0f | %.0f | %s |" % (what, label, idle / 1024, peak / 1024, ", ".join(
                 "%d x %s" % (answers.count(k), k) for k in kinds)))
-    print("\n| slow connections | server | GET p50 ms | GET p99 ms | GETs failed of %d |" % PROBES)
+    print("\n| slow connections | server | GET p50 ms | GET p99 ms | GETs failed (5 s) of tried |")
     print("|---|---|---|---|---|")
     cases = [("200 from one address, direct", 200, ["127.0.10.1"], False),
              ("200 from 50 addresses, direct", 200, ["127.0.11.%d" % (1 + n) for n in range(50)], False),
              ("1,000 from 125 addresses, through nginx", 1000, ["127.0.12.%d" % (1 + n) for n in range(125)], True)]
     for what, count, sources, through in cases:
         for label, binary in (("this", args.server), ("peer", args.peer)):
-            p50, p99, failed = latency_under(binary, args.work, "%s-%d-%s" % (label, count, through), count, sources,
+            p50, p99, failed, tried = latency_under(binary, args.work, "%s-%d-%s" % (label, count, through), count, sources,
                                              through)
             show = (lambda v: "-" if v is None else "%.1f" % v)
-            print("| %s | %s | %s | %s | %d |" % (what, label, show(p50), show(p99), failed))
+            print("| %s | %s | %s | %s | %d of %d |" % (what, label, show(p50), show(p99), failed, tried))
             sys.stdout.flush()
 
 

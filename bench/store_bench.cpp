@@ -117,9 +117,10 @@ int writes(net::Pool& pool) {
     const double ceiling = median(raw);
     std::printf("| sends stored a second, 1 thread (median of %d) | %.0f | %.0f raw inserts, 1 thread | |\n", kRounds,
                 median(one), ceiling);
-    std::printf("| sends stored a second, 50 threads (median of %d) | %.0f (%.2f x) | %.0f raw inserts, 1 thread |"
-                " >= 0.8 x |\n",
-                kRounds, median(fifty), median(fifty) / ceiling, ceiling);
+    std::printf(
+        "| sends stored a second, 50 threads (median of %d) | %.0f (%.2f x) | %.0f raw inserts, 1 thread |"
+        " >= 0.8 x |\n",
+        kRounds, median(fifty), median(fifty) / ceiling, ceiling);
     return 0;
 }
 
@@ -164,8 +165,9 @@ int flood(net::Pool& pool) {
     std::printf("| verified results on the default page after the flood | %d of 4 | | every one |\n", shown);
     if (sqlite) {
         const double grown = static_cast<double>((pagesInUse(*db) - before) * pageSize) / 1024;
-        std::printf("| database growth after the flood (pages in use) | %.0f KB | 83 KB a junk row's replay | < 100 KB |\n",
-                    grown);
+        std::printf(
+            "| database growth after the flood (pages in use) | %.0f KB | 83 KB a junk row's replay | < 100 KB |\n",
+            grown);
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -164,7 +165,9 @@ public:
         res.set("X-Content-Type-Options", "nosniff");
         if (!options_.allowOrigin.empty()) {
             res.set("Access-Control-Allow-Origin", options_.allowOrigin);
-            res.set("Vary", "Origin");
+            const auto vary = std::find_if(res.headers.begin(), res.headers.end(),
+                                           [](const auto& header) { return header.first == "Vary"; });
+            res.set("Vary", vary == res.headers.end() ? "Origin" : vary->second + ", Origin");
         }
         return res;
     }
@@ -229,7 +232,7 @@ private:
         if (path == "/healthz") return health();
         if (path == "/metrics") return metrics(req);
         if (path == "/") return listPage(req);
-        if (path == "/shells") return page(galleryPage(store_.shells()));
+        if (path == "/shells") return page(galleryPage(store_.shells(), languageOf(req)));
         if (!options_.site.empty() && path == "/play") {
             Response res{302};
             res.set("Location", "/play/");
@@ -265,9 +268,11 @@ private:
         return res;
     }
 
+    // A page in the language the browser asks for.
     static Response page(std::string html) {
         Response res{200, "text/html; charset=utf-8", std::move(html)};
         res.set("Content-Security-Policy", kPagePolicy);
+        res.set("Vary", "Accept-Language");
         return res;
     }
 
@@ -323,31 +328,61 @@ private:
         return answered(200, {{"results", rows}});
     }
 
-    Response listResults(const Request& req) {
+    // The list's view, level and page as a query gives them, or why not.
+    struct ListAsked {
+        ListQuery query;
+        std::optional<Response> refused;
+    };
+    static ListAsked listAsked(const Request& req, int rows) {
+        ListAsked asked;
         auto param = [&](const char* name, long long fallback) -> std::optional<long long> {
             const std::optional<std::string> given = req.param(name);
             return given ? wholeNumber(*given) : fallback;
         };
         const std::optional<long long> verified = param("verified", 1);
-        const std::optional<long long> limit = param("limit", 50);
+        const std::optional<long long> limit = param("limit", rows);
         const std::optional<long long> offset = param("offset", 0);
-        if (!verified || *verified > 1) return refuse(400, "verified is 0 or 1.");
-        if (!limit || *limit < 1 || *limit > 100) return refuse(400, "limit is a number from 1 to 100.");
-        if (!offset || *offset > 1000000000) return refuse(400, "offset is a number from 0.");
-        if (*offset == 0) {
-            if (std::optional<std::string> cached = firstPages_.get(*verified == 1, static_cast<int>(*limit))) {
+        const std::optional<long long> level = param("level", 0);
+        if (!verified || *verified > 1) asked.refused = refuse(400, "verified is 0 or 1.");
+        if (!limit || *limit < 1 || *limit > 100) asked.refused = refuse(400, "limit is a number from 1 to 100.");
+        if (!offset || *offset > 1000000000) asked.refused = refuse(400, "offset is a number from 0.");
+        if (!level || *level > 9) asked.refused = refuse(400, "level is a number from 1 to 9.");
+        if (asked.refused) return asked;
+        asked.query.view = *verified == 1 ? View::Verified : View::Unverified;
+        asked.query.limit = static_cast<int>(*limit);
+        asked.query.offset = *offset;
+        asked.query.level = static_cast<int>(*level);
+        if (const std::optional<std::string> after = req.param("after")) {
+            asked.query.after = keyFromText(*after);
+            if (!asked.query.after) asked.refused = refuse(400, "after is not a page this server gave.");
+        }
+        return asked;
+    }
+
+    Response listResults(const Request& req) {
+        const ListAsked asked = listAsked(req, 50);
+        if (asked.refused) return *asked.refused;
+        const ListQuery& query = asked.query;
+        const bool verified = query.view == View::Verified;
+        // The first page of every level, the one read most, is kept a moment.
+        const bool first = query.offset == 0 && !query.after && query.level == 0;
+        if (first) {
+            if (std::optional<std::string> cached = firstPages_.get(verified, query.limit)) {
                 return {200, "application/json", std::move(*cached)};
             }
         }
-        ListQuery query;
-        query.view = *verified == 1 ? View::Verified : View::Unverified;
-        query.limit = static_cast<int>(*limit);
-        query.offset = *offset;
         const ResultPage page = store_.list(query);
         json rows = json::array();
         for (const StoredResult& r : page.results) rows.push_back(resultJson(r));
-        std::string body = dumped({{"total", page.total}, {"results", rows}});
-        if (*offset == 0) firstPages_.put(*verified == 1, static_cast<int>(*limit), body);
+        json next = nullptr;
+        if (page.next) {
+            next = "/api/results?verified=" + std::string(verified ? "1" : "0") +
+                   "&limit=" + std::to_string(query.limit) +
+                   (query.level > 0 ? "&level=" + std::to_string(query.level) : std::string()) +
+                   "&after=" + keyText(*page.next);
+        }
+        std::string body = dumped({{"total", page.total}, {"results", rows}, {"next", next}});
+        if (first) firstPages_.put(verified, query.limit, body);
         return {200, "application/json", std::move(body)};
     }
 
@@ -405,7 +440,7 @@ private:
         const std::string sha = sha256Hex(shell->content);
         switch (store_.keepShell(name[1], shell->content, colours ? std::optional(colours->content) : std::nullopt,
                                  judged.previewPng, sha, now())) {
-            case Store::ShellKept::NameTaken: return refuse(409, "A different shell has that name already.");
+            case Store::ShellKept::NameTaken: return refuse(409, "That name is taken.");
             case Store::ShellKept::Same: {
                 const std::optional<StoredShell> kept = store_.shell(name[1]);
                 return answered(200, {{"name", kept ? kept->name : std::string(name[1])}, {"sha256", sha}});
@@ -451,25 +486,22 @@ private:
         return {200, siteType(name), *bytes};
     }
 
+    static Language languageOf(const Request& req) {
+        return pageLanguage(req.param("lang"), req.header("accept-language"));
+    }
+
     Response listPage(const Request& req) {
-        long long offset = 0;
-        if (const std::optional<std::string> given = req.param("offset")) {
-            const std::optional<long long> number = wholeNumber(*given);
-            if (!number || *number > 1000000000) return refuse(400, "offset is a number from 0.");
-            offset = *number;
-        }
-        ListQuery query;
-        query.view = req.param("verified") == "0" ? View::Unverified : View::Verified;
-        query.limit = kPageRows;
-        query.offset = offset;
-        const ResultPage page = store_.list(query);
-        std::vector<std::optional<std::int64_t>> places;
-        for (std::size_t i = 0; i < page.results.size(); ++i) {
-            places.push_back(query.view == View::Verified
-                                 ? std::optional(page.firstPlace + static_cast<std::int64_t>(i))
-                                 : std::nullopt);
-        }
-        return this->page(listPageHtml(page, places, offset));
+        ListAsked asked = listAsked(req, kPageRows);
+        if (asked.refused) return *asked.refused;
+        asked.query.limit = kPageRows;
+        const ResultPage page = store_.list(asked.query);
+        ListPage shown;
+        shown.language = languageOf(req);
+        shown.verified = asked.query.view == View::Verified;
+        shown.level = asked.query.level;
+        shown.watchable = !options_.site.empty();
+        if (page.next) shown.nextAfter = keyText(*page.next);
+        return this->page(listPageHtml(page, shown));
     }
 
     Store& store_;

@@ -518,9 +518,68 @@ class Shells(unittest.TestCase):
                               path="/api/shells").status, 400)
         self.assertEqual(send([("shell", "okname2.pcx", fixtures.pcx()), ("colours", "okname2.pal", b"x\r\n")],
                               path="/api/shells").status, 422)
+        # No player's game would fetch colours over 16 KiB.
+        self.assertEqual(send([("shell", "okname3.pcx", fixtures.pcx()),
+                               ("colours", "okname3.pal", b"1\r\n" * 5500)], path="/api/shells").status, 413)
 
 
 class Pages(unittest.TestCase):
+    def test_the_lists_show_one_view_one_level_and_pages_by_key(self):
+        level = 1 + next(addresses) % 9
+        names = [unique_name("View") for _ in range(3)]
+        for n, name in enumerate(names):
+            send_table(fixtures.score_file(fixtures.table_with((name, level * (3000 + n), level))))
+        proven = request("GET", "/api/results?limit=100").json()
+        self.assertTrue(all(r["verified"] for r in proven["results"]))
+        self.assertNotIn(names[0].decode(), [r["name"] for r in proven["results"]])
+        # The unproven ones of one level, a row a page, each page linking the next by key.
+        path, seen = "/api/results?verified=0&limit=1&level=%d" % level, []
+        while path and len(seen) < 200:
+            page = request("GET", path).json()
+            self.assertTrue(all(not r["verified"] and r["level"] == level for r in page["results"]))
+            seen += [r["name"] for r in page["results"]]
+            path = page["next"]
+        self.assertEqual([n for n in seen if n in {x.decode() for x in names}], [x.decode() for x in reversed(names)])
+        for query in ("level=10", "level=x", "after=nonsense", "after="):
+            with self.subTest(query=query):
+                self.assertEqual(request("GET", "/api/results?" + query).status, 400)
+        html = request("GET", "/?verified=0&level=%d&lang=en" % level).body.decode()
+        self.assertIn(names[0].decode(), html)
+        self.assertIn('href="/?lang=en&amp;level=%d">Verified results</a>' % level, html)
+        self.assertNotIn(names[0].decode(), request("GET", "/?lang=en").body.decode())
+        self.assertRegex(html, r"<time datetime=\"[^\"]+\">\d{4}-\d\d-\d\d \d\d:\d\d UTC</time>")
+
+    def test_a_page_is_in_one_language(self):
+        cases = [({}, {}, "fi"), ({"lang": "en"}, {}, "en"), ({"lang": "fi"}, {"Accept-Language": "en"}, "fi"),
+                 ({}, {"Accept-Language": "en-GB,en;q=0.8"}, "en"), ({}, {"Accept-Language": "de, en;q=0.5"}, "en"),
+                 ({}, {"Accept-Language": "sv-FI, fi;q=0.5, en;q=0.4"}, "fi"), ({}, {"Accept-Language": "sv"}, "fi")]
+        words = {"fi": ("Netti-Highscore", "Kuoret", "In English"), "en": ("Net high scores", "Shells", "Suomeksi")}
+        for path in ("/", "/shells"):
+            for query, headers, language in cases:
+                with self.subTest(path=path, query=query, headers=headers):
+                    answer = request("GET", path + ("?lang=" + query["lang"] if query else ""), headers=headers)
+                    text = answer.body.decode()
+                    self.assertIn('<html lang="%s">' % language, text)
+                    self.assertIn("Accept-Language", answer.headers["Vary"])
+                    for word in words[language]:
+                        self.assertIn(word, text)
+                    other = "en" if language == "fi" else "fi"
+                    self.assertNotIn(words[other][0], text)
+                    self.assertIn('hreflang="%s"' % other, text)
+
+    def test_hidden_things_stay_quiet(self):
+        name = unique_name("Hush")
+        table = fixtures.score_file(fixtures.table_with((name, 6000 + next(addresses) % 900 * 3, 3)))
+        row = send_table(table).json()["results"][0]
+        self.assertEqual(hide("result", str(row["id"])).returncode, 0)
+        again = send_table(table).json()["results"][0]
+        self.assertEqual((again["id"], again["why"]), (None, "hidden by the keeper"))
+        shell = "Hs%05d" % (next(addresses) % 100000)
+        self.assertEqual(send([("shell", shell + ".pcx", fixtures.pcx())], path="/api/shells").status, 201)
+        self.assertEqual(hide("shell", shell).returncode, 0)
+        taken = send([("shell", shell + ".pcx", fixtures.pcx())], path="/api/shells")
+        self.assertEqual((taken.status, taken.json()), (409, {"error": "That name is taken."}))
+
     def test_the_pages_escape_what_players_typed(self):
         name = b"<b>&\"x'"
         sent = send_table(fixtures.score_file(fixtures.table_with((name, 8000 + next(addresses) % 900, 1))))
