@@ -195,7 +195,7 @@ void bulk(net::Database& db, std::int64_t rows) {
     }
     db.query("DELETE FROM result_counts");
     db.query(
-        "INSERT INTO result_counts (verified, level, total) SELECT verified, level, COUNT(*) FROM results"
+        "INSERT INTO result_counts (verified, level, stripe, total) SELECT verified, level, 0, COUNT(*) FROM results"
         " WHERE hidden = 0 GROUP BY verified, level");
 }
 
@@ -247,7 +247,7 @@ int lists(net::Pool& pool, std::int64_t rows) {
     const char* names[] = {"first page", "keyset page (after row 50,050)", "offset=50000", "level 5, first page"};
     const char* goals[] = {"p50 <= 2, p99 <= 10", "p50 <= 2, p99 <= 10", "p50 <= 5", ""};
     for (std::size_t i = 0; i < spreads.size(); ++i) {
-        std::printf("| list, %s, %lld results: p50 / p99 ms | %.2f / %.2f | %.2f / %.2f one row by id | %s |\n",
+        std::printf("| list, %s, %lld results: p50 / p99 ms | %.3f / %.3f | %.3f / %.3f one row by id | %s |\n",
                     names[i], static_cast<long long>(rows), spreads[i].p50, spreads[i].p99, lookup.p50, lookup.p99,
                     goals[i]);
     }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -71,8 +72,8 @@ const std::array<Migration, 3> kMigrations{{
          "DROP TABLE results",
          "ALTER TABLE results_new RENAME TO results",
          "CREATE TABLE results_gone (id INTEGER PRIMARY KEY, into_id INTEGER NOT NULL)",
-         "CREATE TABLE result_counts (verified INTEGER NOT NULL, level INTEGER NOT NULL, total INTEGER NOT NULL,"
-         " PRIMARY KEY (verified, level))",
+         "CREATE TABLE result_counts (verified INTEGER NOT NULL, level INTEGER NOT NULL, stripe INTEGER NOT NULL,"
+         " total INTEGER NOT NULL, PRIMARY KEY (verified, level, stripe))",
          "CREATE TABLE sends (address TEXT NOT NULL, at INTEGER NOT NULL)",
          "CREATE INDEX sends_address ON sends (address, at)",
      },
@@ -84,8 +85,8 @@ const std::array<Migration, 3> kMigrations{{
          "DROP INDEX results_list",
          "DROP INDEX results_entry",
          "CREATE TABLE results_gone (id BIGINT PRIMARY KEY, into_id BIGINT NOT NULL)",
-         "CREATE TABLE result_counts (verified INTEGER NOT NULL, level INTEGER NOT NULL, total BIGINT NOT NULL,"
-         " PRIMARY KEY (verified, level))",
+         "CREATE TABLE result_counts (verified INTEGER NOT NULL, level INTEGER NOT NULL, stripe INTEGER NOT NULL,"
+         " total BIGINT NOT NULL, PRIMARY KEY (verified, level, stripe))",
          "CREATE TABLE sends (address TEXT NOT NULL, at BIGINT NOT NULL)",
          "CREATE INDEX sends_address ON sends (address, at)",
      },
@@ -104,8 +105,8 @@ constexpr std::array<std::string_view, 9> kResultIndexes{
     " WHERE hidden = 0 AND verified = 0",
     "CREATE INDEX results_address ON results (address, sent) WHERE verified = 0",
     "CREATE INDEX results_unverified_sent ON results (sent) WHERE verified = 0",
-    "INSERT INTO result_counts (verified, level, total)"
-    " SELECT verified, level, COUNT(*) FROM results WHERE hidden = 0 GROUP BY verified, level",
+    "INSERT INTO result_counts (verified, level, stripe, total)"
+    " SELECT verified, level, 0, COUNT(*) FROM results WHERE hidden = 0 GROUP BY verified, level",
 };
 
 std::int64_t number(const std::optional<std::string>& v) { return v ? std::stoll(*v) : 0; }
@@ -152,14 +153,35 @@ std::string entryKey(const std::string& nameBytes, int score, int level) {
     return hex(nameBytes) + ":" + std::to_string(score) + ":" + std::to_string(level);
 }
 
-// The shown rows' totals, kept beside them in the same transaction.
-void counted(Database& db, bool verified, int level, std::int64_t change) {
-    if (change == 0) return;
-    db.query(
-        "INSERT INTO result_counts (verified, level, total) VALUES (?, ?, ?) ON CONFLICT (verified, level)"
-        " DO UPDATE SET total = result_counts.total + excluded.total",
-        {Value::integer(verified ? 1 : 0), Value::integer(level), Value::integer(change)});
-}
+// The shown rows' totals, kept beside them in the same transaction: the
+// changes of a transaction gathered, then written last, so that the rows of
+// the totals are held only for the commit.
+class Totals {
+public:
+    void add(bool verified, int level, std::int64_t change) { changes_[{verified, level}] += change; }
+
+    void write(Database& db) {
+        // On PostgreSQL each total is kept in stripes, so that concurrent
+        // sends of one level seldom wait for each other's row; a total is
+        // their sum.
+        constexpr std::size_t kStripes = 32;
+        static std::atomic<std::size_t> threads{0};
+        thread_local const std::size_t ownStripe = threads++ % kStripes;
+        const std::int64_t stripe = db.postgres() ? static_cast<std::int64_t>(ownStripe) : 0;
+        for (const auto& [of, change] : changes_) {
+            if (change == 0) continue;
+            db.query(
+                "INSERT INTO result_counts (verified, level, stripe, total) VALUES (?, ?, ?, ?)"
+                " ON CONFLICT (verified, level, stripe) DO UPDATE SET total = result_counts.total + excluded.total",
+                {Value::integer(of.first ? 1 : 0), Value::integer(of.second), Value::integer(stripe),
+                 Value::integer(change)});
+        }
+        changes_.clear();
+    }
+
+private:
+    std::map<std::pair<bool, int>, std::int64_t> changes_;
+};
 
 // On PostgreSQL the writers of one key (a result's, an address's) go one
 // after the other: what one reads after the lock, the other has committed.
@@ -437,7 +459,7 @@ bool onPostgres(Pool& pool) {
 
 // One entry of a send, in the send's transaction.
 KeptEntry keepOne(Database& db, const SentEntry& entry, const std::string& address, const std::string& sent,
-                  const StoreOptions& options) {
+                  const StoreOptions& options, Totals& totals) {
     const std::string key = entryKey(entry.nameBytes, entry.score, entry.level);
     const bool proven = !entry.identity.empty();
     lockKey(db, kResultKeys, key);
@@ -460,8 +482,8 @@ KeptEntry keepOne(Database& db, const SentEntry& entry, const std::string& addre
             // Another writer proved it meanwhile: try the send again.
             if (upgraded.empty()) throw Conflict("a result was proven meanwhile");
             if (!claimed->hidden) {
-                counted(db, false, entry.level, -1);
-                counted(db, true, entry.level, 1);
+                totals.add(false, entry.level, -1);
+                totals.add(true, entry.level, 1);
             }
             return kept(upgraded.front());
         }
@@ -481,7 +503,7 @@ KeptEntry keepOne(Database& db, const SentEntry& entry, const std::string& addre
          proven ? Value::null() : Value::text(entry.why.empty() ? "no replay proves it" : entry.why),
          proven ? optionalBlob(entry.replay) : Value::null(), proven ? optionalBlob(entry.wormPng) : Value::null(),
          Value::text(sent), proven ? Value::null() : Value::text(address)});
-    counted(db, proven, entry.level, 1);
+    totals.add(proven, entry.level, 1);
     if (!proven) {
         // An address keeps only its newest unproven rows.
         lockKey(db, kAddressKeys, address);
@@ -489,7 +511,7 @@ KeptEntry keepOne(Database& db, const SentEntry& entry, const std::string& addre
             "DELETE FROM results WHERE id IN (SELECT id FROM results WHERE address = ? AND verified = 0"
             " AND hidden = 0 ORDER BY sent DESC, id DESC LIMIT 1000000 OFFSET ?) RETURNING level",
             {Value::text(address), Value::integer(options.unverifiedPerAddress)});
-        for (const Row& row : dropped) counted(db, false, static_cast<int>(number(row[0])), -1);
+        for (const Row& row : dropped) totals.add(false, static_cast<int>(number(row[0])), -1);
     }
     return kept(added.front());
 }
@@ -507,7 +529,9 @@ std::vector<KeptEntry> Store::keep(const std::vector<SentEntry>& entries, const 
     std::vector<KeptEntry> kept;
     auto work = [&](Database& db) {
         kept.clear();
-        for (const SentEntry& entry : entries) kept.push_back(keepOne(db, entry, address, sent, options_));
+        Totals totals;
+        for (const SentEntry& entry : entries) kept.push_back(keepOne(db, entry, address, sent, options_, totals));
+        totals.write(db);
     };
     if (writer_) {
         writer_->write(work);
@@ -628,7 +652,9 @@ bool Store::hideResult(std::int64_t id) {
             "UPDATE results SET hidden = 1 WHERE id = ? AND hidden = 0 RETURNING verified, level",
             {Value::integer(id)});
         if (rows.empty()) return !db.query("SELECT id FROM results WHERE id = ?", {Value::integer(id)}).empty();
-        counted(db, number(rows.front()[0]) != 0, static_cast<int>(number(rows.front()[1])), -1);
+        Totals totals;
+        totals.add(number(rows.front()[0]) != 0, static_cast<int>(number(rows.front()[1])), -1);
+        totals.write(db);
         return true;
     });
 }
@@ -641,7 +667,9 @@ std::int64_t Store::expire(std::int64_t now) {
         const std::vector<Row> dropped = db.query(
             "DELETE FROM results WHERE verified = 0 AND hidden = 0 AND sent < ? RETURNING level",
             {Value::text(before)});
-        for (const Row& row : dropped) counted(db, false, static_cast<int>(number(row[0])), -1);
+        Totals totals;
+        for (const Row& row : dropped) totals.add(false, static_cast<int>(number(row[0])), -1);
+        totals.write(db);
         db.query("DELETE FROM sends WHERE at < ?", {Value::integer((now - 60) * 1000)});
         return static_cast<std::int64_t>(dropped.size());
     });
