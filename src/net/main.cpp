@@ -7,12 +7,14 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "cli/programs.h"
+#include "files/files.h"
 #include "net/db.h"
 #include "net/judge.h"
 #include "net/server.h"
@@ -28,6 +30,25 @@ std::string ownExecutable() {
     std::vector<char> path(4096);
     const ssize_t size = readlink("/proc/self/exe", path.data(), path.size() - 1);
     return size > 0 ? std::string(path.data(), static_cast<std::size_t>(size)) : std::string();
+}
+
+bool isPostgres(const std::string& spec) { return spec.find("://") != std::string::npos; }
+std::string sqlitePath(const std::string& spec) { return spec.starts_with("sqlite:") ? spec.substr(7) : spec; }
+
+// An SQLite database by its full path, so that every command names the one it opened.
+std::string fullDatabase(const std::string& spec) {
+    if (isPostgres(spec)) return spec;
+    return "sqlite:" + std::filesystem::absolute(sqlitePath(spec)).lexically_normal().string();
+}
+
+// The database as it may be printed: a PostgreSQL password left out.
+std::string shownDatabase(const std::string& spec) {
+    const std::size_t scheme = spec.find("://");
+    const std::size_t at = spec.find('@');
+    if (scheme == std::string::npos || at == std::string::npos) return spec;
+    const std::size_t colon = spec.find(':', scheme + 3);
+    if (colon == std::string::npos || colon > at) return spec;
+    return spec.substr(0, colon + 1) + "***" + spec.substr(at);
 }
 
 bool parseListen(std::string_view text, net::ServerOptions& options) {
@@ -51,6 +72,7 @@ int run(const cli::Program& program, const cli::Arguments& arguments) {
     net::ServerOptions options;
     std::optional<long long> hiddenResult;
     std::optional<std::string> hiddenShell;
+    std::optional<std::string> backupFile;
     if (words[0] == "serve") {
         if (words.size() != 1) return cli::usageError(program, "serve takes no more words");
         if (const auto listen = arguments.value("--listen"); listen && !parseListen(*listen, options)) {
@@ -68,11 +90,29 @@ int run(const cli::Program& program, const cli::Arguments& arguments) {
         if (!hiddenResult) return cli::usageError(program, "a result's ID is a number");
     } else if (words[0] == "hide" && words.size() == 3 && words[1] == "shell") {
         hiddenShell = std::string(words[2]);
+    } else if (words[0] == "backup" && words.size() == 2) {
+        backupFile = std::string(words[1]);
     } else {
-        return cli::usageError(program, "the command is serve, hide result ID or hide shell NAME");
+        return cli::usageError(program, "the command is serve, hide result ID, hide shell NAME or backup FILE");
     }
 
-    const std::string database(arguments.value("--db").value_or(kDefaultDatabase));
+    const std::string database = fullDatabase(std::string(arguments.value("--db").value_or(kDefaultDatabase)));
+    if (words[0] == "serve") {
+        std::fprintf(stderr, "dodiruda-net: the database is %s\n", shownDatabase(database).c_str());
+    } else {
+        // The keeper's commands work on a list that exists, and make none.
+        if (!isPostgres(database) && !isPlainFile(sqlitePath(database).c_str())) {
+            std::fprintf(stderr, "dodiruda-net: there is no database at %s\n", sqlitePath(database).c_str());
+            return 1;
+        }
+        std::printf("dodiruda-net: the database is %s\n", shownDatabase(database).c_str());
+        std::fflush(stdout);
+    }
+    if (backupFile) {
+        net::backupSqlite(database, *backupFile);
+        std::printf("dodiruda-net: copied to %s\n", std::filesystem::absolute(*backupFile).c_str());
+        return 0;
+    }
     net::Pool pool(net::databaseOpener(database), net::kConnections);
     net::Store store(pool);
     {

@@ -15,6 +15,7 @@ import os
 import pathlib
 import select
 import socket
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -630,6 +631,25 @@ class Programs(unittest.TestCase):
                 self.assertEqual(done.returncode, status, done.stderr)
                 self.assertIn(out, done.stdout)
                 self.assertEqual(os.listdir(folder), [], "nothing made")
+
+
+    def test_the_keepers_commands_name_their_database_and_make_none(self):
+        folder = tempfile.mkdtemp(dir=WORK)
+        for words in (["hide", "result", "1"], ["hide", "shell", "x"], ["backup", "copy.db"]):
+            with self.subTest(words=words):
+                done = subprocess.run([SERVER, *words], capture_output=True, text=True, cwd=folder)
+                self.assertEqual(done.returncode, 1, done.stderr)
+                self.assertIn(os.path.join(os.path.realpath(folder), "dodiruda-net.db"), done.stderr)
+                self.assertEqual(os.listdir(folder), [])
+        if not DATABASE.startswith("sqlite:"):
+            return
+        done = subprocess.run([SERVER, "backup", "copy.db", "--db", DATABASE], capture_output=True, text=True,
+                              cwd=folder)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn(os.path.abspath(DATABASE[len("sqlite:"):]), done.stdout)
+        with sqlite3.connect(os.path.join(folder, "copy.db")) as copy:
+            self.assertGreater(copy.execute("SELECT count(*) FROM sqlite_master").fetchone()[0], 0)
+        self.assertIn(os.path.abspath(DATABASE[len("sqlite:"):]), hide("result", "999999999").stdout)
 
 
 class TwoProcesses(unittest.TestCase):
