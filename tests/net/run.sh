@@ -40,6 +40,8 @@ echo "net: the game's client against the server on SQLite, beside what follows"
 beside=$!
 echo "net: the server on SQLite"
 "${as_user[@]}" /usr/bin/python3 "$here/server_test.py" "$server" "sqlite:$work/suite.db" "$work"
+echo "net: the list page in Chromium at a phone's and a desktop's widths"
+/usr/bin/python3 "$here/page_test.py" "$server" "$work" "$build"
 echo "net: the shipped nginx configuration in front of the server"
 "${as_user[@]}" /usr/bin/python3 "$here/nginx_test.py" "$server" "$work"
 
