@@ -18,6 +18,7 @@ itself."""
 import argparse
 import gzip
 import http.client
+import multiprocessing
 import os
 import pathlib
 import select
@@ -82,14 +83,15 @@ def memory_under(binary, work, name, head, body):
 
 
 class Trickle:
-    """count connections from sources that send their head a byte a second, reconnecting when let go."""
+    """count connections from sources that send their head a byte a second, reconnecting when let go;
+    in a process of its own, so that the GETs measured do not wait for it."""
 
     def __init__(self, port, sources, count, tls=False):
         self.port, self.sources, self.tls = port, sources, tls
         self.sockets = [None] * count
-        self.stopping = threading.Event()
-        self.thread = threading.Thread(target=self.run)
-        self.thread.start()
+        self.stopping = multiprocessing.Event()
+        self.process = multiprocessing.Process(target=self.run)
+        self.process.start()
 
     def connect(self, n):
         try:
@@ -116,13 +118,13 @@ class Trickle:
                 except OSError:
                     s.close()
                     self.sockets[n] = None
-
-    def stop(self):
-        self.stopping.set()
-        self.thread.join()
         for s in self.sockets:
             if s is not None:
                 s.close()
+
+    def stop(self):
+        self.stopping.set()
+        self.process.join()
 
 
 def probe(port, tls=False):
@@ -206,7 +208,8 @@ def main():
                 "%d x %s" % (answers.count(k), k) for k in kinds)))
     print("\n| slow connections | server | GET p50 ms | GET p99 ms | GETs failed (5 s) of tried |")
     print("|---|---|---|---|---|")
-    cases = [("200 from one address, direct", 200, ["127.0.10.1"], False),
+    cases = [("none, direct", 0, ["127.0.10.1"], False), ("none, through nginx", 0, ["127.0.10.1"], True),
+             ("200 from one address, direct", 200, ["127.0.10.1"], False),
              ("200 from 50 addresses, direct", 200, ["127.0.11.%d" % (1 + n) for n in range(50)], False),
              ("1,000 from 125 addresses, through nginx", 1000, ["127.0.12.%d" % (1 + n) for n in range(125)], True)]
     for what, count, sources, through in cases:
