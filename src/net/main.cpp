@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 // dodiruda-net: the server of the net list and the shell gallery, the
-// keeper's commands, and the judge its children run.
+// keeper's commands.
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,7 +23,7 @@ namespace {
 
 constexpr const char* kDefaultDatabase = "sqlite:dodiruda-net.db";
 
-// The running program's own file, which its judging children run.
+// The running program's own file, beside which its judge lies.
 std::string ownExecutable() {
     std::vector<char> path(4096);
     const ssize_t size = readlink("/proc/self/exe", path.data(), path.size() - 1);
@@ -59,7 +59,7 @@ int run(const cli::Program& program, const cli::Arguments& arguments) {
         options.site = std::string(arguments.value("--site").value_or(""));
         options.allowOrigin = std::string(arguments.value("--allow-origin").value_or(""));
         options.trustProxy = arguments.has("--trust-proxy");
-        options.self = ownExecutable();
+        options.judge = net::judgeProgramFor(ownExecutable());
     } else if (words[0] == "hide" && words.size() == 3 && words[1] == "result") {
         hiddenResult = net::wholeNumber(words[2]);
         if (!hiddenResult) return cli::usageError(program, "a result's ID is a number");
@@ -96,10 +96,6 @@ int run(const cli::Program& program, const cli::Arguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The server's own children, each judging one send.
-    if (argc >= 2 && std::string_view(argv[1]) == "judge") {
-        return net::judgeChildMain(std::vector<std::string>(argv + 2, argv + argc));
-    }
     const cli::Program& program = cli::net();
     const cli::Parsed parsed = cli::parse(program, argc, argv);
     if (parsed.exitStatus) return *parsed.exitStatus;

@@ -42,6 +42,13 @@ void answer(httplib::Response& res, int status, const json& body) {
 
 void refuse(httplib::Response& res, int status, const std::string& why) { answer(res, status, {{"error", why}}); }
 
+// The server's own fault: the cause goes to the log, the sender is asked to come back.
+void unavailable(httplib::Response& res, const std::string& cause) {
+    std::fprintf(stderr, "dodiruda-net: no judgement: %s\n", cause.c_str());
+    res.set_header("Retry-After", std::to_string(kJudgeRetryAfterSeconds));
+    refuse(res, 503, "The server cannot judge the files now; try again soon.");
+}
+
 std::string now() { return isoTime(std::chrono::system_clock::now()); }
 
 // The sender's address: the connection's peer, or behind a proxy of our own
@@ -109,7 +116,7 @@ private:
 class Routes {
 public:
     Routes(Store& store, const ServerOptions& options)
-        : store_(store), options_(options), rate_(options.sendsPerMinute) {}
+        : store_(store), options_(options), rate_(options.sendsPerMinute), judge_(options.judge) {}
 
     void install(httplib::Server& server) {
         server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
@@ -210,9 +217,9 @@ private:
         if (replays && replays->content.size() > kReplaysMost) {
             return refuse(res, 413, "data01.rpl is larger than 128 KiB.");
         }
-        const JudgedResults judged = judgeResults(options_.self, table->content,
-                                                  kiru ? std::optional(kiru->content) : std::nullopt,
-                                                  replays ? std::optional(replays->content) : std::nullopt);
+        const JudgedResults judged = judge_.results({table->content, kiru ? std::optional(kiru->content) : std::nullopt,
+                                                     replays ? std::optional(replays->content) : std::nullopt});
+        if (judged.status == JudgedResults::Status::Unavailable) return unavailable(res, judged.error);
         if (judged.status != JudgedResults::Status::Ok) {
             return refuse(res, 422, judged.error.empty() ? "The files cannot be read." : judged.error);
         }
@@ -231,7 +238,11 @@ private:
                         {"why", kept.verified ? json(nullptr) : json(kept.why.value_or(entry.why))}};
             rows.push_back(std::move(row));
         }
-        answer(res, 200, {{"results", rows}});
+        json ignored = json::array();
+        for (const IgnoredReplay& i : judged.ignored) {
+            ignored.push_back({{"replay", i.index}, {"name", displayName(i.nameBytes)}, {"why", i.why}});
+        }
+        answer(res, 200, {{"results", rows}, {"ignored", ignored}});
     }
 
     void listResults(const httplib::Request& req, httplib::Response& res) {
@@ -301,9 +312,10 @@ private:
             }
             if (colours->content.size() > kShellMost) return refuse(res, 413, "The colours are larger than 128 KiB.");
         }
-        const JudgedShell judged = judgeShell(options_.self, shell->content,
-                                              colours ? std::optional(colours->content) : std::nullopt);
-        if (!judged.ok) {
+        const JudgedShell judged = judge_.shell({shell->content,
+                                                 colours ? std::optional(colours->content) : std::nullopt});
+        if (judged.status == JudgedShell::Status::Unavailable) return unavailable(res, judged.error);
+        if (judged.status != JudgedShell::Status::Ok) {
             return refuse(res, 422,
                           judged.error.empty() ? "That is not a picture the game takes as a shell." : judged.error);
         }
@@ -364,6 +376,7 @@ private:
     const ServerOptions& options_;
     RateLimit rate_;
     FirstPages firstPages_;
+    Judge judge_;
 };
 
 Service::Service(Store& store, const ServerOptions& options) : routes_(std::make_unique<Routes>(store, options)) {}

@@ -35,7 +35,7 @@ struct ServerOptions {
     std::string site;         // the built page, served at /play/; empty for none
     std::string allowOrigin;  // answered in CORS headers; empty for none
     bool trustProxy = false;  // the client's address from X-Forwarded-For
-    std::string self;         // this program, which judges in a child of its own
+    std::string judge;        // the judge's program, run for each judgement
     int sendsPerMinute = kSendsPerMinute;
 };
 
