@@ -4,10 +4,12 @@
 #include "scores/proof.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "game/peli.h"
 #include "game/worm.h"
 #include "platform/keycodes.h"
+#include "scores/sha256.h"
 
 namespace replay {
 namespace {
@@ -38,7 +40,26 @@ void Playback::fail(std::string reason) {
     if (reason_.empty()) reason_ = std::move(reason);
 }
 
+void Playback::traceStep() {
+    if (game_ == nullptr) return;
+    const std::pair<int, int> head{game_->worm.x[0], game_->worm.y[0]};
+    if (step_ == 0) {
+        trace_ = "level " + std::to_string(replay_.level) + '\n';
+    } else {
+        const int dx = head.first - headBefore_.first;
+        const int dy = head.second - headBefore_.second;
+        trace_ += dx > 0 ? "right\n" : dx < 0 ? "left\n" : dy > 0 ? "down\n" : dy < 0 ? "up\n" : "blocked\n";
+        // A step places at most one food: the one it ate.
+        if (second_ != secondsBefore_) {
+            trace_ += "food " + std::to_string(game_->ruokax) + ' ' + std::to_string(game_->ruokay) + '\n';
+        }
+    }
+    headBefore_ = head;
+    secondsBefore_ = second_;
+}
+
 void Playback::stepStarts() {
+    traceStep();
     ++step_;
     beforeStep();
     if (step_ > replay_.steps) {
@@ -103,6 +124,9 @@ std::int64_t Playback::second() {
 }
 
 void Playback::checkEnd(const GameState& game) {
+    traceStep();
+    trace_ += "end " + std::to_string(game.pisteet) + ' ' + std::to_string(game.ruokax) + ' ' +
+              std::to_string(game.ruokay) + '\n';
     if (step_ < replay_.steps) fail("a step after the end");
     else if (key_ < replay_.keys.size()) fail("a key after the end");
     else if (resume_ < replay_.resumes.size()) fail("a resume after the end");
@@ -119,6 +143,7 @@ void startGame(GameState& game, std::int32_t level, GameTape* tape) {
 }
 
 bool playGame(GameState& game, Playback& playback) {
+    playback.follow(game);
     for (;;) {
         const int ended = peli(game);
         if (playback.failed()) return false;
@@ -182,6 +207,7 @@ Proofs prove(std::string_view replays, const std::optional<std::string_view>& ta
                 proof.wormAtEnd.emplace_back(game.worm.x[s], game.worm.y[s]);
             }
             proof.foodAtEnd = {game.ruokax, game.ruokay};
+            proof.identity = sha256Hex(playback.trace());
         } else {
             proof.reason = playback.reason();
         }
@@ -197,11 +223,36 @@ Proofs prove(std::string_view replays, const std::optional<std::string_view>& ta
         for (Proof& proof : proofs.replays) {
             if (proof.ok && proof.tableEntry == 0) {
                 proof.ok = false;
+                proof.identity.clear();
                 proof.reason = entries ? "it belongs to no entry of the table" : proofs.error;
             }
         }
     }
     return proofs;
+}
+
+Entries entriesOf(const ScoreTable& table) {
+    Entries entries;
+    for (int i = 0; i < 10; ++i) {
+        std::memcpy(entries[i].name.data(), table.nimet[i], 8);
+        entries[i].score = table.tulokset[i];
+        entries[i].level = table.vaikeudet[i];
+    }
+    return entries;
+}
+
+std::optional<Entries> readTable(std::string_view bytes, std::string& error) {
+    if (bytes.size() > kMaxTableBytes) {
+        error = "the table is larger than a score file may be";
+        return std::nullopt;
+    }
+    const ScoreFileContents read = readScoreFile(std::string(bytes));
+    const bool blockShort = !read.missingLines.empty() && read.missingLines.front() < kSoundsLine;
+    if (read.verdict == Verdict::TooLong) error = "the table has more lines than the game reads";
+    else if (read.verdict == Verdict::Altered)
+        error = blockShort ? "the table has too few lines" : "the table fails the game's check";
+    if (!error.empty()) return std::nullopt;
+    return entriesOf(read.table);
 }
 
 std::string printableName(std::string_view nameBytes) {

@@ -23,6 +23,7 @@
 #include "game/state.h"
 #include "game/tape.h"
 #include "scores/replay.h"
+#include "scores/scorefile.h"
 
 namespace replay {
 
@@ -38,7 +39,11 @@ struct Proof {
     bool ok = false;
     std::string reason;      // why it does not replay, when not ok
     std::string gameSha256;  // gameSha256 of the replay; empty for one that is not well formed
-    int tableEntry = 0;      // with a table: the entry (1-10) it belongs to, 0 for none
+    // The hex SHA-256 of what the proven game did (identityTrace), the same
+    // for every replay of that game whatever its keys, seconds, pauses or
+    // name; empty for one that does not prove.
+    std::string identity;
+    int tableEntry = 0;  // with a table: the entry (1-10) it belongs to, 0 for none
     // The worm's segments (column, row), head first, and the food, after the
     // last step of a proven replay.
     std::vector<std::pair<int, int>> wormAtEnd;
@@ -55,6 +60,13 @@ struct Proofs {
 // data01.dat, each must also belong to an entry of that table, matched in
 // table order as the game matches them.
 Proofs prove(std::string_view replays, const std::optional<std::string_view>& table = std::nullopt);
+
+// What a replay is matched by in each entry of a table.
+Entries entriesOf(const ScoreTable& table);
+// The entries of a data01.dat's bytes, read as the game reads the file:
+// nothing, with the reason, when it is larger than kMaxTableBytes, has more
+// lines than the game reads or fails the game's check.
+std::optional<Entries> readTable(std::string_view bytes, std::string& error);
 
 // The line --verify prints for a proof, without its line end: N SCORE LEVEL
 // STEPS ok "NAME" or N SCORE LEVEL STEPS does not replay: REASON "NAME".
@@ -84,6 +96,13 @@ public:
     bool resumeDue() const;
     // After the game's end: what of the replay was left over.
     void checkEnd(const GameState& game);
+    // The game whose steps the trace follows; without one there is none.
+    void follow(const GameState& game) { game_ = &game; }
+    // What the followed game did, after checkEnd: its level; per step the
+    // direction the head moved or "blocked"; the cell of each food placed;
+    // its score and food at the end. Keys, seconds and pauses that change
+    // none of it leave no mark.
+    const std::string& trace() const { return trace_; }
 
 protected:
     // For a viewer that pauses between steps: called before each.
@@ -91,6 +110,8 @@ protected:
 
 private:
     void fail(std::string reason);
+    // What the step just taken did, as the trace keeps it.
+    void traceStep();
 
     const Replay& replay_;
     std::string reason_;
@@ -101,6 +122,10 @@ private:
     std::int32_t lastFoodStep_ = 0;
     std::int32_t lastResumeStep_ = 0;
     bool escGiven_ = false;
+    const GameState* game_ = nullptr;
+    std::string trace_;
+    std::pair<int, int> headBefore_{0, 0};
+    std::size_t secondsBefore_ = 0;
 };
 
 // A new game as "Uusi peli" starts it, at a level, reading through tape.

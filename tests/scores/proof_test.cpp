@@ -279,6 +279,121 @@ TEST_F(Proving, SecondsMustKeepPaceWithTheSteps) {
     EXPECT_EQ(playBack(leap).reason, "its food seconds run faster than its steps allow");
 }
 
+// A game's identity is what it did: keys that change nothing, a pause, other
+// seconds that seed the same cells or another name leave it as it is; another
+// game has another, and a replay that does not prove has none.
+enum class Identity { Same, Other, None };
+
+struct Variant {
+    const char* name;
+    std::function<replay::Replay(const replay::Replay& base)> make;
+    Identity identity;
+};
+
+// A key inserted after the keys of its step, and a resume in step order.
+void addKey(replay::Replay& r, replay::Key key) {
+    r.keys.insert(std::upper_bound(r.keys.begin(), r.keys.end(), key,
+                                   [](const replay::Key& a, const replay::Key& b) { return a.step < b.step; }),
+                  key);
+}
+
+// The first turn whose next step reads no key.
+const replay::Key& lonelyTurn(const replay::Replay& r) {
+    for (std::size_t i = 0; i < r.keys.size(); ++i) {
+        if (i + 1 == r.keys.size() || r.keys[i + 1].step > r.keys[i].step + 1) return r.keys[i];
+    }
+    return r.keys.back();
+}
+
+const Variant kVariants[] = {
+    {"TheSameTurnInTheNextStep",
+     [](replay::Replay r) {
+         const replay::Key turn = lonelyTurn(r);
+         addKey(r, {turn.step + 1, turn.code});
+         return r;
+     },
+     Identity::Same},
+    {"TheSameTurnTwiceInAStep",
+     [](replay::Replay r) {
+         addKey(r, lonelyTurn(r));
+         return r;
+     },
+     Identity::Same},
+    {"APauseAdded",
+     [](replay::Replay r) {
+         addKey(r, {2, platform::key::kEsc});
+         r.resumes.insert(r.resumes.begin(), {2, 'x'});
+         return r;
+     },
+     Identity::Same},
+    {"SecondsThatSeedTheSameCells",
+     [](replay::Replay r) {
+         for (std::int64_t& second : r.seconds) second += std::int64_t{1} << 32;
+         return r;
+     },
+     Identity::Same},
+    {"AnotherName",
+     [](replay::Replay r) {
+         std::memcpy(r.name.data(), "Toinen  ", 8);
+         return r;
+     },
+     Identity::Same},
+    {"MoreFood", [](const replay::Replay& r) { return *playRecorded(r.level, greedySteering(4, 0)).replay; },
+     Identity::Other},
+    {"AnotherLevel", [](const replay::Replay& r) { return *playRecorded(r.level - 1, greedySteering(3, 12)).replay; },
+     Identity::Other},
+    {"AWrongScore",
+     [](replay::Replay r) {
+         r.score += r.level;
+         return r;
+     },
+     Identity::None},
+};
+
+class Identities : public Proving, public ::testing::WithParamInterface<Variant> {};
+
+TEST_P(Identities, AreWhatTheGameDid) {
+    const std::string fixture = readFile(DODIRUDA_TESTS_DIR "/fuzz/corpus/replays/whole_game.rpl");
+    const replay::ReadFile stored = replay::read(fixture);
+    ASSERT_EQ(stored.replays.size(), 1u);
+    const std::pair<const char*, replay::Replay> bases[] = {{"the stored game", stored.replays[0].replay},
+                                                            {"a recorded game", *sampleGame().replay}};
+    for (const auto& [baseName, base] : bases) {
+        SCOPED_TRACE(baseName);
+        const replay::Proofs original = replay::prove(replay::encodeFile({base}));
+        ASSERT_TRUE(original.allOk());
+        const std::string& identity = original.replays[0].identity;
+        ASSERT_EQ(identity.size(), 64u);
+        EXPECT_EQ(identity.find_first_not_of("0123456789abcdef"), std::string::npos);
+        EXPECT_NE(identity, original.replays[0].gameSha256);
+
+        const replay::Replay variant = GetParam().make(base);
+        ASSERT_FALSE(variant == base);
+        const replay::Proofs proofs = replay::prove(replay::encodeFile({variant}));
+        ASSERT_EQ(proofs.replays.size(), 1u);
+        const replay::Proof& proof = proofs.replays[0];
+        switch (GetParam().identity) {
+            case Identity::Same:
+                EXPECT_TRUE(proof.ok) << proof.reason;
+                EXPECT_EQ(proof.identity, identity);
+                break;
+            case Identity::Other:
+                EXPECT_TRUE(proof.ok) << proof.reason;
+                EXPECT_EQ(proof.identity.size(), 64u);
+                EXPECT_NE(proof.identity, identity);
+                break;
+            case Identity::None:
+                EXPECT_FALSE(proof.ok);
+                EXPECT_EQ(proof.identity, "");
+                break;
+        }
+    }
+}
+
+std::string variantName(const ::testing::TestParamInfo<Variant>& info) { return info.param.name; }
+void PrintTo(const Variant& variant, std::ostream* os) { *os << variant.name; }
+INSTANTIATE_TEST_SUITE_P(OfVariants, Identities, ::testing::ValuesIn(kVariants), variantName);
+
 // A pause may last any time: the seconds after it leap ahead.
 TEST_F(Proving, APauseLetsTheSecondsLeap) {
     const RecordedGame played = sampleGame();
@@ -342,6 +457,7 @@ TEST_F(Proving, AFileOfReplaysAgainstItsTable) {
     EXPECT_TRUE(twice.replays[0].ok);
     EXPECT_FALSE(twice.replays[1].ok);
     EXPECT_EQ(twice.replays[1].reason, "it belongs to no entry of the table");
+    EXPECT_EQ(twice.replays[1].identity, "");
 
     std::string tampered = table;
     tampered.replace(0, tampered.find('\r'), "12345");
