@@ -311,6 +311,7 @@ JudgedResults parseResults(const std::string& verdict) {
         entry.verified = e.at("verified").get<bool>();
         entry.why = e.at("why").get<std::string>();
         entry.gameSha256 = e.at("sha256").get<std::string>();
+        entry.identity = e.at("identity").get<std::string>();
         entry.replay = bytesField(e, "replay");
         entry.wormPng = bytesField(e, "worm");
         results.entries.push_back(std::move(entry));

@@ -28,6 +28,9 @@ struct JudgedEntry {
     std::string why;        // why not verified; empty when verified
     std::string
         gameSha256;  // hex SHA-256 of the replay's game (level, seconds, keys; not the name); empty without a replay
+    // hex SHA-256 of what the proven game did, the same for every replay of
+    // that game whatever its keys, seconds, pauses or name; empty when not verified
+    std::string identity;
     std::string replay;   // the entry's replay in data01.rpl's format; empty without one
     std::string wormPng;  // the worm as it lay at the end, as PNG bytes; empty when there is none to draw
 };

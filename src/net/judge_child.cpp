@@ -197,6 +197,7 @@ json judgeResultsHere(Keys& keys, int answer) {
                                    : replay == nullptr ? protocol::kWhyNoReplay
                                                        : replay->reason},
                            {"sha256", replay != nullptr ? replay->gameSha256 : ""},
+                           {"identity", verified ? replay->identity : ""},
                            {"replay", hex(replay != nullptr ? replay->text : "")},
                            {"worm", hex(worm)}});
     }

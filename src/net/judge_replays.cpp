@@ -76,6 +76,7 @@ std::array<std::optional<CheckedReplay>, 10> proveEntries(const MatchedReplays& 
         const replay::Proof& proof = proofs.replays[i];
         replay.ok = proof.ok;
         replay.reason = proof.reason;
+        replay.identity = proof.identity;
         for (std::size_t s = 0; s < proof.wormAtEnd.size() && s < kiruluokka::kMaxLength; ++s) {
             replay.last.worm.x[s] = proof.wormAtEnd[s].first;
             replay.last.worm.y[s] = proof.wormAtEnd[s].second;

@@ -42,6 +42,7 @@ struct CheckedReplay {
     bool ok = false;         // the game's rules play it to its score
     std::string reason;      // why it does not replay; empty when ok
     std::string gameSha256;  // hex SHA-256 of its game: level, seconds, keys; empty for a malformed one
+    std::string identity;    // what the proven game did (replay::Proof's identity); empty when not ok
     std::string text;        // the replay alone, in data01.rpl's format; empty for a malformed one
     GameState last;          // the worm and its food after the last step, when ok
 };

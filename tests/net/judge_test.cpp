@@ -402,6 +402,11 @@ TEST_F(JudgeTest, AResultIsVerifiedWhenItsReplayProvesIt) {
         EXPECT_EQ(entry.why, "");
         EXPECT_EQ(entry.score, game.score);
         EXPECT_EQ(entry.gameSha256, replay::gameSha256(game));
+        headless::reset();
+        const replay::Proofs alone = replay::prove(replay::encodeFile({game}));
+        ASSERT_EQ(alone.replays.size(), 1u);
+        EXPECT_EQ(entry.identity, alone.replays[0].identity);
+        EXPECT_FALSE(entry.identity.empty());
         EXPECT_EQ(entry.replay, replay::encode(game));
         EXPECT_FALSE(entry.wormPng.empty());
     }
@@ -427,6 +432,7 @@ TEST_F(JudgeTest, ARenamedCopyOfAReplayIsTheSameGame) {
     EXPECT_TRUE(renamed.entries[0].verified) << renamed.entries[0].why;
     EXPECT_EQ(renamed.entries[0].nameBytes, "Thief   ");
     EXPECT_EQ(renamed.entries[0].gameSha256, original.entries[0].gameSha256);
+    EXPECT_EQ(renamed.entries[0].identity, original.entries[0].identity);
 }
 
 TEST_F(JudgeTest, AReplayThatDoesNotProveItsResultLeavesItUnverifiedWithTheReason) {
@@ -455,6 +461,7 @@ TEST_F(JudgeTest, AReplayThatDoesNotProveItsResultLeavesItUnverifiedWithTheReaso
         EXPECT_NE(entry.why, "");
         EXPECT_NE(entry.why.find(c.why), std::string::npos) << entry.why;
         EXPECT_EQ(entry.gameSha256, replay::gameSha256(forged));
+        EXPECT_TRUE(entry.identity.empty());
         EXPECT_EQ(entry.replay, replay::encode(forged));
         EXPECT_TRUE(entry.wormPng.empty()) << "no kiru.dat was sent, and the replay does not prove its worm";
     }
