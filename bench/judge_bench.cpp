@@ -6,7 +6,8 @@
 // beside the verifier alone in this process, which is what the judge adds
 // to; the verifier on games of 10, 20 and 40 minutes; a shell's judgement.
 // "folder DIR [MINUTES]" writes such a game's data01.dat, kiru.dat and
-// data01.rpl into DIR (ten minutes unless told), for the net report.
+// data01.rpl into DIR (ten minutes unless told), "games DIR COUNT" as many
+// distinct ten-minute games into folders of DIR, for the net report.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -59,8 +60,9 @@ struct Folder {
     std::string bestWorm;
 };
 
-Folder gameOf(int minutes) {
-    headless::reset();
+// Game n of a set: its own start second, so its own food and game, and its own name.
+Folder gameOf(int minutes, int n = 0) {
+    headless::reset(headless::kDefaultEpoch + n * 7919);
     GameState game;
     replay::Recorder recorder;
     recorder.start(9);
@@ -79,7 +81,9 @@ Folder gameOf(int minutes) {
         std::fprintf(stderr, "judge_bench: the game left no replay\n");
         std::exit(1);
     }
-    std::memcpy(recorded->name.data(), "Pitk\x84    ", 8);
+    char name[16] = "Pitk\x84    ";
+    if (n > 0) std::snprintf(name, sizeof name, "G%05d  ", n);
+    std::memcpy(recorded->name.data(), name, 8);
 
     headless::setDriver([](headless::Wait wait) {
         if (wait == headless::Wait::Key) headless::queueCharacter(platform::key::kEnter);
@@ -161,12 +165,7 @@ void JudgeShell(benchmark::State& state) {
 }
 BENCHMARK(JudgeShell)->Unit(benchmark::kMillisecond);
 
-// The long game's files, written into a folder that exists.
-int writeFolder(const std::string& directory, int minutes) {
-    const std::filesystem::path into = std::filesystem::absolute(directory);
-    char folderName[] = "/tmp/judge-bench-XXXXXX";
-    if (::mkdtemp(folderName) == nullptr || ::chdir(folderName) != 0) return 1;
-    const Folder& made = folder(minutes);
+bool writeFiles(const std::filesystem::path& into, const Folder& made) {
     bool written = true;
     for (const auto& [name, bytes] :
          {std::pair{"data01.dat", &made.table}, {"kiru.dat", &made.bestWorm}, {"data01.rpl", &made.replays}}) {
@@ -174,10 +173,29 @@ int writeFolder(const std::string& directory, int minutes) {
         file.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
         written = written && file.good();
     }
+    if (!written) std::fprintf(stderr, "judge_bench: the game's files could not be written into %s\n", into.c_str());
+    return written;
+}
+
+// A game's files written into a folder that exists ("folder DIR MINUTES"),
+// or count distinct ten-minute games into DIR/g00001... ("games DIR COUNT").
+int writeFolders(const std::string& directory, int minutes, int count) {
+    const std::filesystem::path into = std::filesystem::absolute(directory);
+    char folderName[] = "/tmp/judge-bench-XXXXXX";
+    if (::mkdtemp(folderName) == nullptr || ::chdir(folderName) != 0) return 1;
+    bool written = true;
+    if (count == 0) {
+        written = writeFiles(into, folder(minutes));
+    } else {
+        for (int n = 1; n <= count && written; ++n) {
+            char name[16];
+            std::snprintf(name, sizeof name, "g%05d", n);
+            std::filesystem::create_directories(into / name);
+            written = writeFiles(into / name, gameOf(10, n));
+        }
+    }
     std::filesystem::current_path("/");
     std::filesystem::remove_all(folderName);
-    if (!written)
-        std::fprintf(stderr, "judge_bench: the game's files could not be written into %s\n", directory.c_str());
     return written ? 0 : 1;
 }
 
@@ -185,8 +203,9 @@ int writeFolder(const std::string& directory, int minutes) {
 
 int main(int argc, char** argv) {
     if ((argc == 3 || argc == 4) && std::string(argv[1]) == "folder") {
-        return writeFolder(argv[2], argc == 4 ? std::atoi(argv[3]) : 10);
+        return writeFolders(argv[2], argc == 4 ? std::atoi(argv[3]) : 10, 0);
     }
+    if (argc == 4 && std::string(argv[1]) == "games") return writeFolders(argv[2], 10, std::atoi(argv[3]));
     // The game's files of the benchmark are made in a folder of its own.
     char folderName[] = "/tmp/judge-bench-XXXXXX";
     if (::mkdtemp(folderName) == nullptr || ::chdir(folderName) != 0) return 1;

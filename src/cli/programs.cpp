@@ -86,6 +86,7 @@ constexpr std::string_view kReplayHelp =
 constexpr std::string_view kNetHelp =
     "Usage: dodiruda-net serve [--listen ADDR:PORT] [--db DATABASE] [--site DIR]\n"
     "                          [--allow-origin ORIGIN] [--trust-proxy]\n"
+    "                          [--sends-per-minute N]\n"
     "       dodiruda-net hide result ID [--db DATABASE]\n"
     "       dodiruda-net hide shell NAME [--db DATABASE]\n"
     "Serves Dodiruda's net list of results and its gallery of shells over HTTP:\n"
@@ -100,6 +101,8 @@ constexpr std::string_view kNetHelp =
     "  --allow-origin ORIGIN  let a page from ORIGIN use the server (CORS)\n"
     "  --trust-proxy          take the client's address from X-Forwarded-For,\n"
     "                         behind a reverse proxy of your own\n"
+    "  --sends-per-minute N   sends a client address may make a minute (20; 0 for\n"
+    "                         no limit, for benchmarks)\n"
     "  -h, --help             show this help and exit\n"
     "  --version              show the version and exit\n";
 
@@ -109,8 +112,9 @@ constexpr std::array kAssetsOptions{Option{"--force"}, Option{"--template"}};
 constexpr std::array kReplayOptions{Option{"--epoch", true}, Option{"--speaker-log", true},
                                     Option{"--lang", true},  Option{"--watch", true},
                                     Option{"--verify"},      Option{"--table", true}};
-constexpr std::array kNetOptions{Option{"--listen", true}, Option{"--db", true}, Option{"--site", true},
-                                 Option{"--allow-origin", true}, Option{"--trust-proxy"}};
+constexpr std::array kNetOptions{Option{"--listen", true}, Option{"--db", true},
+                                 Option{"--site", true},   Option{"--allow-origin", true},
+                                 Option{"--trust-proxy"},  Option{"--sends-per-minute", true}};
 
 }  // namespace
 

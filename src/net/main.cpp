@@ -59,6 +59,12 @@ int run(const cli::Program& program, const cli::Arguments& arguments) {
         options.site = std::string(arguments.value("--site").value_or(""));
         options.allowOrigin = std::string(arguments.value("--allow-origin").value_or(""));
         options.trustProxy = arguments.has("--trust-proxy");
+        if (const auto rate = arguments.value("--sends-per-minute")) {
+            const std::optional<long long> perMinute = net::wholeNumber(*rate);
+            if (!perMinute || *perMinute > 1000000)
+                return cli::usageError(program, "--sends-per-minute takes a number");
+            options.sendsPerMinute = static_cast<int>(*perMinute);
+        }
         options.judge = net::judgeProgramFor(ownExecutable());
     } else if (words[0] == "hide" && words.size() == 3 && words[1] == "result") {
         hiddenResult = net::wholeNumber(words[2]);

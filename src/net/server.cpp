@@ -183,7 +183,10 @@ private:
         }
         // What is refused here is not read: the connection closes after the answer.
         res.set_header("Connection", "close");
-        if (const std::optional<int> wait = rate_.take(clientAddress(req, options_.trustProxy))) {
+        const std::optional<int> wait = options_.sendsPerMinute > 0
+                                            ? rate_.take(clientAddress(req, options_.trustProxy))
+                                            : std::nullopt;
+        if (wait) {
             res.set_header("Retry-After", std::to_string(*wait));
             refuse(res, 429, "Too many sends from your address; try again in " + std::to_string(*wait) + " seconds.");
             return httplib::Server::HandlerResponse::Handled;

@@ -32,11 +32,11 @@ constexpr int kConnections = kThreads;
 struct ServerOptions {
     std::string host = "127.0.0.1";
     int port = 8090;
-    std::string site;         // the built page, served at /play/; empty for none
-    std::string allowOrigin;  // answered in CORS headers; empty for none
-    bool trustProxy = false;  // the client's address from X-Forwarded-For
-    std::string judge;        // the judge's program, run for each judgement
-    int sendsPerMinute = kSendsPerMinute;
+    std::string site;                      // the built page, served at /play/; empty for none
+    std::string allowOrigin;               // answered in CORS headers; empty for none
+    bool trustProxy = false;               // the client's address from X-Forwarded-For
+    std::string judge;                     // the judge's program, run for each judgement
+    int sendsPerMinute = kSendsPerMinute;  // 0 for no limit
 };
 
 class Routes;
