@@ -86,7 +86,7 @@ constexpr std::string_view kReplayHelp =
 constexpr std::string_view kNetHelp =
     "Usage: dodiruda-net serve [--listen ADDR:PORT] [--db DATABASE] [--site DIR]\n"
     "                          [--allow-origin ORIGIN] [--trust-proxy[=ADDR]]\n"
-    "                          [--metrics-from ADDR]\n"
+    "                          [--metrics-from ADDR] [--sends-per-minute N]\n"
     "       dodiruda-net hide result ID [--db DATABASE]\n"
     "       dodiruda-net hide shell NAME [--db DATABASE]\n"
     "       dodiruda-net backup FILE [--db DATABASE]\n"
@@ -106,6 +106,8 @@ constexpr std::string_view kNetHelp =
     "                         connections from the reverse proxy at ADDR\n"
     "                         (default: loopback)\n"
     "  --metrics-from ADDR    answer GET /metrics to ADDR too, not only loopback\n"
+    "  --sends-per-minute N   sends a client address may make a minute (20; 0 for\n"
+    "                         no limit, for benchmarks)\n"
     "  -h, --help             show this help and exit\n"
     "  --version              show the version and exit\n";
 
@@ -120,7 +122,8 @@ constexpr std::array kNetOptions{Option{"--listen", true},
                                  Option{"--site", true},
                                  Option{"--allow-origin", true},
                                  Option{"--trust-proxy", false, true},
-                                 Option{"--metrics-from", true}};
+                                 Option{"--metrics-from", true},
+                                 Option{"--sends-per-minute", true}};
 
 }  // namespace
 

@@ -4,11 +4,15 @@
 #include "files/lock.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 bool lockExclusively(int fd, bool wait) {
 #ifdef __EMSCRIPTEN__
@@ -24,39 +28,103 @@ bool lockExclusively(int fd, bool wait) {
 #endif
 }
 
-FileLock::FileLock(const std::string& name) {
 #ifndef __EMSCRIPTEN__
-    // Never through a link, and never a FIFO, which would wait for a writer.
-    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    for (;;) {
-        int fd = ::open(name.c_str(), O_RDWR | O_CREAT | kFlags, 0664);
-        // One that the player may only read locks as well.
-        if (fd < 0 && errno == EACCES) fd = ::open(name.c_str(), O_RDONLY | kFlags);
-        if (fd < 0) return;
-        struct stat held;
-        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || !lockExclusively(fd, true)) {
-            ::close(fd);
-            return;
+namespace {
+
+constexpr const char* kOldLockName = "data01.lck";
+
+void onWaitOver(int) {}
+
+// Waits for the lock on fd until it is had or patience has passed: a timer
+// of this thread's own interrupts the wait, which otherwise sleeps in the
+// kernel. True when the lock is held.
+bool lockWithin(int fd, std::chrono::milliseconds patience) {
+    struct sigaction quiet {};
+    quiet.sa_handler = onWaitOver;  // no SA_RESTART: the wait ends with EINTR
+    sigemptyset(&quiet.sa_mask);
+    struct sigaction before {};
+    if (::sigaction(SIGALRM, &quiet, &before) != 0) return false;
+    sigset_t alarm;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    sigset_t mask;
+    ::pthread_sigmask(SIG_UNBLOCK, &alarm, &mask);
+
+    sigevent event{};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = SIGALRM;
+    event._sigev_un._tid = ::gettid();  // glibc names no member for it
+    timer_t timer{};
+    bool held = false;
+    if (::timer_create(CLOCK_MONOTONIC, &event, &timer) == 0) {
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        // Past the deadline the timer goes on ringing, so that a ring that
+        // came just before the wait began cannot leave it waiting for ever.
+        constexpr long kAgainNs = 50 * 1000000;
+        itimerspec due{};
+        due.it_value.tv_sec = static_cast<time_t>(patience.count() / 1000);
+        due.it_value.tv_nsec = static_cast<long>(patience.count() % 1000 * 1000000) + 1;
+        due.it_interval.tv_nsec = kAgainNs;
+        ::timer_settime(timer, 0, &due, nullptr);
+        // An interruption other than the timer's waits again; past the
+        // deadline, the last try does not wait.
+        for (;;) {
+            const bool over = std::chrono::steady_clock::now() >= deadline;
+            if (::flock(fd, LOCK_EX | (over ? LOCK_NB : 0)) == 0) {
+                held = true;
+                break;
+            }
+            if (errno != EINTR || over) break;
         }
-        // The holder before removed the file as it let go: the lock is on
-        // whatever now has the name.
-        struct stat named;
-        if (::lstat(name.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
-            fd_ = fd;
-            name_ = name;
-            return;
-        }
-        ::close(fd);
+        ::timer_delete(timer);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+    ::sigaction(SIGALRM, &before, nullptr);
+    return held;
+}
+
+// The lock file earlier versions made beside the score file: gone when it
+// is a plain file of the player's, left alone otherwise.
+void removeOldLockFile() {
+    struct stat old;
+    if (::lstat(kOldLockName, &old) == 0 && S_ISREG(old.st_mode) && old.st_uid == ::geteuid()) {
+        ::unlink(kOldLockName);
+    }
+}
+
+}  // namespace
+#endif
+
+FolderLock::FolderLock(std::chrono::milliseconds patience) {
+#ifndef __EMSCRIPTEN__
+    fd_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) {
+        std::fprintf(stderr, "dodiruda: the game folder cannot be locked (%s): saving without the lock\n",
+                     std::strerror(errno));
+        return;
+    }
+    removeOldLockFile();
+    if (lockExclusively(fd_, false)) {
+        held_ = true;
+        return;
+    }
+    if (errno != EWOULDBLOCK) {
+        std::fprintf(stderr, "dodiruda: the game folder cannot be locked (%s): saving without the lock\n",
+                     std::strerror(errno));
+        return;
+    }
+    std::fprintf(stderr, "dodiruda: another game is saving in this folder: waiting for it\n");
+    held_ = lockWithin(fd_, patience);
+    if (!held_) {
+        std::fprintf(stderr, "dodiruda: the other game kept the folder locked for %lld ms: saving without the lock\n",
+                     static_cast<long long>(patience.count()));
     }
 #else
-    static_cast<void>(name);
+    static_cast<void>(patience);
+    held_ = true;
 #endif
 }
 
-FileLock::~FileLock() {
-    if (fd_ < 0) return;
-    // Removed while still held, so that nothing is left in the folder and a
-    // game waiting on it tries again with a file of its own.
-    ::unlink(name_.c_str());
-    ::close(fd_);
+FolderLock::~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
 }

@@ -4,30 +4,34 @@
 // Advisory locks between games that share a folder.
 #pragma once
 
-#include <string>
+#include <chrono>
 
 // Takes an exclusive advisory lock on an open file: waiting for it, or only
 // when it is free at once. True when the lock is held. A build where no
 // other game can share the folder (the browser's) holds every lock at once.
 bool lockExclusively(int fd, bool wait);
 
-// An exclusive lock on a lock file of its own, made for the purpose and
-// removed again as the lock is let go, held for the object's life: a second
-// game that asks for it waits until the first lets go, and a game that ends
-// or is killed lets go of it. Where no lock file
-// can be had (a folder the player may not write, something else at its
-// name), nothing is held and the holder goes on all the same: a lone game
-// needs no lock, and its writes then fail or succeed as they would anyway.
-class FileLock {
-public:
-    explicit FileLock(const std::string& name);
-    ~FileLock();
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
+// How long a save waits for another game to let go of the folder.
+constexpr std::chrono::milliseconds kLockPatience{3000};
 
-    bool held() const { return fd_ >= 0; }
+// The lock of the current folder: an exclusive flock on the folder itself,
+// opened as a directory, held for the object's life. It is the lock the
+// launcher takes, and nothing put in the folder can turn it off. A holder
+// waits at most patience for it, saying once on standard error that another
+// game holds it; past that, or where the folder cannot be locked at all, it
+// says so in one line and goes on without it (a save then merges all the
+// same). A lock file data01.lck of earlier versions, a plain file of the
+// player's, is removed.
+class FolderLock {
+public:
+    explicit FolderLock(std::chrono::milliseconds patience = kLockPatience);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    bool held() const { return held_; }
 
 private:
     int fd_ = -1;
-    std::string name_;
+    bool held_ = false;
 };

@@ -5,12 +5,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -35,15 +37,38 @@ std::string directoryOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// The name of a user, or the number where the user has no name.
+std::string userName(uid_t uid) {
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    char buffer[1024];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr) return found->pw_name;
+    return std::to_string(uid);
+}
+
 // The path name finally leads to through its symbolic links; a link to
 // nothing leads to where the file is to be made. Nothing for links that go
-// round in a loop or cannot be read.
-std::optional<std::string> whereItLeads(std::string path) {
+// round in a loop or cannot be read. A link is followed only when it is the
+// player's or root's: in a folder others may write, a link of theirs could
+// lead anywhere the player may write. Each link is judged as opened, never
+// by a look before. A link of another is refused with refusal set.
+std::optional<std::string> whereItLeads(std::string path, std::string& refusal) {
     for (int links = 0; links < kMaxLinks; ++links) {
+        const int fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) return path;
         struct stat status;
-        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+        if (::fstat(fd, &status) != 0 || !S_ISLNK(status.st_mode)) {
+            ::close(fd);
+            return path;
+        }
+        if (status.st_uid != ::geteuid() && status.st_uid != 0) {
+            ::close(fd);
+            refusal = "it is a link of " + userName(status.st_uid) + "'s, which the game does not follow";
+            return std::nullopt;
+        }
         char target[PATH_MAX];
-        const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
+        const ssize_t length = ::readlinkat(fd, "", target, sizeof target);
+        ::close(fd);
         if (length < 0) return std::nullopt;
         if (static_cast<std::size_t>(length) >= sizeof target) {
             errno = ENAMETOOLONG;
@@ -216,9 +241,19 @@ bool writeAll(int fd, std::string_view bytes) {
 bool mayWrite(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
 
 bool replaceFile(const std::string& name, std::string_view bytes) {
+    // A size limit makes a write fail with its error, as a full disk does,
+    // instead of ending the program with the file half made.
+    static const bool sizeSignalIgnored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+    static_cast<void>(sizeSignalIgnored);
     // Links that lead round in a loop lead nowhere: the file takes the
     // first link's place.
-    const std::string path = whereItLeads(name).value_or(name);
+    std::string refusal;
+    const std::optional<std::string> leads = whereItLeads(name, refusal);
+    if (!refusal.empty()) {
+        report(name, refusal);
+        return false;
+    }
+    const std::string path = leads.value_or(name);
     struct stat old;
     const bool exists = ::stat(path.c_str(), &old) == 0;
     // A link is written through to a plain file or to nothing: never to a

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 // dodiruda-net: the server of the net list and the shell gallery, the
-// keeper's commands, and the judge its children run.
+// keeper's commands.
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,7 +25,7 @@ namespace {
 
 constexpr const char* kDefaultDatabase = "sqlite:dodiruda-net.db";
 
-// The running program's own file, which its judging children run.
+// The running program's own file, beside which its judge lies.
 std::string ownExecutable() {
     std::vector<char> path(4096);
     const ssize_t size = readlink("/proc/self/exe", path.data(), path.size() - 1);
@@ -84,7 +84,13 @@ int run(const cli::Program& program, const cli::Arguments& arguments) {
         if (arguments.has("--trust-proxy")) {
             options.trustedProxy = std::string(arguments.value("--trust-proxy").value_or(""));
         }
-        options.self = ownExecutable();
+        if (const auto rate = arguments.value("--sends-per-minute")) {
+            const std::optional<long long> perMinute = net::wholeNumber(*rate);
+            if (!perMinute || *perMinute > 1000000)
+                return cli::usageError(program, "--sends-per-minute takes a number");
+            options.sendsPerMinute = static_cast<int>(*perMinute);
+        }
+        options.judge = net::judgeProgramFor(ownExecutable());
     } else if (words[0] == "hide" && words.size() == 3 && words[1] == "result") {
         hiddenResult = net::wholeNumber(words[2]);
         if (!hiddenResult) return cli::usageError(program, "a result's ID is a number");
@@ -141,10 +147,6 @@ int run(const cli::Program& program, const cli::Arguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The server's own children, each judging one send.
-    if (argc >= 2 && std::string_view(argv[1]) == "judge") {
-        return net::judgeChildMain(std::vector<std::string>(argv + 2, argv + argc));
-    }
     const cli::Program& program = cli::net();
     const cli::Parsed parsed = cli::parse(program, argc, argv);
     if (parsed.exitStatus) return *parsed.exitStatus;

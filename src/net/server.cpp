@@ -136,7 +136,7 @@ private:
 class Routes : public Handlers {
 public:
     Routes(Store& store, const ServerOptions& options)
-        : store_(store), options_(options), rate_(store, options.sendsPerMinute) {}
+        : store_(store), options_(options), rate_(store, options.sendsPerMinute), judge_(options.judge) {}
 
     // What is refused here is not read: the front closes the connection after the answer.
     std::optional<Response> beforeBody(const Request& req) override {
@@ -288,15 +288,14 @@ private:
             return refuse(413, "data01.rpl is larger than 128 KiB.");
         }
         const auto started = std::chrono::steady_clock::now();
-        const JudgedResults judged = judgeResults(options_.self, table->content,
-                                                  kiru ? std::optional(kiru->content) : std::nullopt,
-                                                  replays ? std::optional(replays->content) : std::nullopt);
+        const JudgedResults judged = judge_.results({table->content, kiru ? std::optional(kiru->content) : std::nullopt,
+                                                     replays ? std::optional(replays->content) : std::nullopt});
         static const char* const kOutcomes[] = {"ok", "table refused", "kiru.dat unreadable", "data01.rpl unreadable",
-                                                "failed"};
+                                                "unavailable"};
         metrics_.judgement("results", kOutcomes[static_cast<int>(judged.status)], secondsSince(started));
-        if (judged.status == JudgedResults::Status::Failed) {
-            std::fprintf(stderr, "dodiruda-net: POST /api/results: the judge failed: %s\n", judged.error.c_str());
-            return unavailable("The server could not judge the files just now; try again soon.");
+        if (judged.status == JudgedResults::Status::Unavailable) {
+            std::fprintf(stderr, "dodiruda-net: POST /api/results: no judgement: %s\n", judged.error.c_str());
+            return unavailable("The server cannot judge the files now; try again soon.");
         }
         if (judged.status != JudgedResults::Status::Ok) {
             return refuse(422, judged.error.empty() ? "The files cannot be read." : judged.error);
@@ -305,7 +304,7 @@ private:
         std::vector<SentEntry> sending;
         for (const JudgedEntry& entry : judged.entries) {
             sending.push_back({entry.nameBytes, entry.score, entry.level,
-                               entry.verified ? entry.gameSha256 : std::string(), entry.why, entry.replay,
+                               entry.verified ? entry.identity : std::string(), entry.why, entry.replay,
                                entry.wormPng});
         }
         const std::vector<KeptEntry> kept = store_.keep(sending, req.client, sent);
@@ -325,7 +324,11 @@ private:
                                                : json(r.why.value_or(judged.entries[i].why))}};
             rows.push_back(std::move(row));
         }
-        return answered(200, {{"results", rows}});
+        json ignored = json::array();
+        for (const IgnoredReplay& i : judged.ignored) {
+            ignored.push_back({{"replay", i.index}, {"name", displayName(i.nameBytes)}, {"why", i.why}});
+        }
+        return answered(200, {{"results", rows}, {"ignored", ignored}});
     }
 
     // The list's view, level and page as a query gives them, or why not.
@@ -430,10 +433,15 @@ private:
             if (colours->content.size() > kColoursMost) return refuse(413, "The colours are larger than 16 KiB.");
         }
         const auto started = std::chrono::steady_clock::now();
-        const JudgedShell judged = judgeShell(options_.self, shell->content,
-                                              colours ? std::optional(colours->content) : std::nullopt);
-        metrics_.judgement("shell", judged.ok ? "ok" : "refused", secondsSince(started));
-        if (!judged.ok) {
+        const JudgedShell judged = judge_.shell({shell->content,
+                                                 colours ? std::optional(colours->content) : std::nullopt});
+        static const char* const kShellOutcomes[] = {"ok", "refused", "unavailable"};
+        metrics_.judgement("shell", kShellOutcomes[static_cast<int>(judged.status)], secondsSince(started));
+        if (judged.status == JudgedShell::Status::Unavailable) {
+            std::fprintf(stderr, "dodiruda-net: POST /api/shells: no judgement: %s\n", judged.error.c_str());
+            return unavailable("The server cannot judge the files now; try again soon.");
+        }
+        if (judged.status != JudgedShell::Status::Ok) {
             return refuse(422,
                           judged.error.empty() ? "That is not a picture the game takes as a shell." : judged.error);
         }
@@ -509,6 +517,7 @@ private:
     RateLimit rate_;
     FirstPages firstPages_;
     Metrics metrics_;
+    Judge judge_;
 };
 
 Service::Service(Store& store, const ServerOptions& options) : routes_(std::make_unique<Routes>(store, options)) {}

@@ -36,9 +36,9 @@ struct ServerOptions {
     // The proxy whose X-Forwarded-For gives the client's address: empty for
     // loopback, nullopt for none.
     std::optional<std::string> trustedProxy;
-    std::string metricsFrom;  // an address besides loopback that may read /metrics
-    std::string self;         // this program, which judges in a child of its own
-    int sendsPerMinute = kSendsPerMinute;
+    std::string metricsFrom;               // an address besides loopback that may read /metrics
+    std::string judge;                     // the judge's program, run for each judgement
+    int sendsPerMinute = kSendsPerMinute;  // 0 for no limit
 };
 
 class Routes;

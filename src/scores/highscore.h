@@ -1,7 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Dodiruda developers
 // SPDX-License-Identifier: MIT
 
-// The high-score table and its file data01.dat, which also keeps the settings.
+// The game's table as a run keeps it, and the folder's save: the table,
+// the replays of its games and the best worm, written together under one
+// lock, in that order.
 #pragma once
 
 #include <cstdint>
@@ -11,15 +13,8 @@
 #include "files/lock.h"
 #include "game/kiru.h"
 #include "scores/replay.h"
+#include "scores/scorefile.h"
 #include "settings/settings.h"
-
-// The ten entries, best first as the qualifying step keeps them.
-struct ScoreTable {
-    char nimet[10][9];
-    std::int32_t tulokset[10];
-    std::int32_t vaikeudet[10];
-    std::int32_t ruoat[10];
-};
 
 // A result this game entered since it last wrote data01.dat: the name, the
 // score, the level and the worm as the game left it, and the place the
@@ -34,8 +29,11 @@ struct EnteredResult {
 
 class highScore : public ScoreTable {
 public:
-    // Reads data01.dat, or takes the default table after a notice. The same
-    // read takes the settings lines, which lataaasetukset then applies.
+    // The start of a run: reads data01.dat and acts on what its reader
+    // says: the notice of each missing line, the notice of a missing or
+    // altered file and the default table, or the end of the run for a file
+    // of too many lines. The same read takes the settings lines, which
+    // lataaasetukset then applies; the replays of data01.rpl come too.
     highScore();
     ~highScore() = default;
 
@@ -59,7 +57,7 @@ public:
     // The replays the table's entries may have: those of data01.rpl, the
     // newest first as results are entered; each write keeps those that
     // belong to an entry of the merged table.
-    std::vector<replay::Replay> replays = replay::readFolder();
+    std::vector<replay::Replay> replays;
     // The game that has just ended, until its result is entered (nameNewGame).
     std::optional<replay::Replay> newGame;
 };
@@ -75,32 +73,19 @@ void lataaasetukset(highScore& table);
 // that shows no table (watching a replay).
 void restoreSavedSettings();
 
-// The table a folder without data01.dat starts with.
-void defaultTable(ScoreTable& table);
-
-// The place a score takes by the qualifying rule: the first entry with a
-// lower score, or -1 when it beats none (so of two equal scores the one
-// entered later stands lower).
-int placeFor(const ScoreTable& table, std::int32_t pisteet);
-// Puts a result at the place: each entry from there down takes the one
-// above it, and the last drops off.
-void enterAt(ScoreTable& table, int place, const char* nimi, std::int32_t pisteet, std::int32_t vaikeus);
 // Enters a result of this game at the place, in the table and its journal.
 void enterResult(highScore& table, int place, const char* nimi, std::int32_t pisteet, std::int32_t vaikeus,
                  const kiruluokka& worm);
 
 // --- two games on one folder ----------------------------------------------
 //
-// Every write of data01.dat happens under an exclusive lock on a lock file
-// of its own beside it, data01.lck: the file is read again, this game's
+// Every write of data01.dat happens under the folder's lock (FolderLock),
+// waited for a few seconds at most: the file is read again, this game's
 // journal is entered into the table it now holds, and that is written (and
 // kiru.dat, when this game's result is the first place of it). A result
 // entered in one game is so never undone by another. Another file written
 // with the table (the replays of its games) is written under the same lock
 // and matched to the merged table by MergedScores::places.
-
-// The score file's lock, held for the object's life.
-FileLock lockScoreFile();
 
 // What a write under the lock puts in data01.dat.
 struct MergedScores {
@@ -122,25 +107,30 @@ struct MergedScores {
 // table (the journal already in it) and settings are taken.
 MergedScores mergeScoreFile(const highScore& table);
 
-// Saves the table: under the lock, merged, kiru.dat written when one of the
-// journal's results is the merged table's first place, then data01.dat. The
+// Saves the table: under the lock, merged, data01.dat written, then the
+// replays of its games, then kiru.dat when data01.dat was written and one of
+// the journal's results is the merged table's first place. The
 // table becomes the merged one, so the list shows it; the journal is cleared
 // once data01.dat is written, and kept for the next write when it is not.
 // True when data01.dat was written.
 bool saveScores(highScore& table);
 
-// True when an entry's numbers are ones this game stores: score = level x
-// pieces, or a result that got the one-time bonus of 100, stored as the
-// qualifying step stores it.
-bool isStoredResult(std::int32_t tulos, std::int32_t vaikeus, std::int32_t ruoat);
-// The pieces of a result: its score divided by its level. An edited file can
-// hold a level that does not divide (0, or -1 under the lowest score); the
-// pieces stay what they were then.
-std::int32_t piecesOf(std::int32_t tulos, std::int32_t vaikeus, std::int32_t entiset);
-
-// The line of data01.dat (1-119) that keeps value slot s: 0-79 the names'
-// characters, 80-89 the scores, 90-99 the levels, 100-109 the pieces.
-int scoreFileLineOf(int paikka);
 // Gives the game that has just ended the name its result is entered under,
 // making it the first candidate for the table's entries.
 void nameNewGame(highScore& table, const char* nimi8);
+
+namespace replay {
+
+// The replays to keep with a table about to be written: for each entry in
+// table order, the first candidate not taken yet that belongs to it, as long
+// as the file stays within its bounds; an entry without one has none.
+std::vector<Replay> keepMatching(const ScoreTable& table, const std::vector<Replay>& candidates);
+// The replays a folder keeps: those of data01.rpl when it reads (the
+// malformed left out), none without one.
+std::vector<Replay> readFolder();
+// Writes data01.rpl through the safe writer with the replays of the table
+// that candidates holds (keepMatching), and returns them; writes nothing when
+// there is none and no file to replace.
+std::vector<Replay> writeFolder(const ScoreTable& table, const std::vector<Replay>& candidates);
+
+}  // namespace replay

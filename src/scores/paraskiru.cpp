@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kFileName = "kiru.dat";
+constexpr const char* kFileName = kBestWormFileName;
 // The file keeps the longest worm and the empty segment that ends it.
 constexpr int kSegments = kiruluokka::kWithEnd;
 
@@ -34,18 +34,33 @@ void tallennakiru(const kiruluokka& worm) {
     replaceFile(kFileName, tiedosto);
 }
 
+BestWormContents readBestWorm(std::optional<std::string> bytes) {
+    BestWormContents read;
+    if (!bytes) return read;
+    LineReader tiedosto(std::move(bytes));
+    if (tiedosto.tooLong()) {
+        read.verdict = Verdict::TooLong;
+        return read;
+    }
+    NumberLines lines(tiedosto);
+    for (int i = 0; i < kSegments; ++i) {
+        lines.read(2 * i + 1, read.worm.x[i]);
+        lines.read(2 * i + 2, read.worm.y[i]);
+    }
+    read.missingLines = lines.missing();
+    read.verdict = read.missingLines.empty() ? Verdict::Ok : Verdict::Short;
+    return read;
+}
+
 void naytaparaskiru() {
+    BestWormContents read = readBestWorm(readTextFile(kFileName));
+    if (read.verdict == Verdict::Missing) return;
+    if (read.verdict == Verdict::TooLong) endForTooManyLines();
+    reportMissingLines(read.missingLines);
     // The best worm is drawn with its food on its head.
     GameState paras;
     kiruluokka& kiru = paras.worm;
-    {
-        LineReader tiedosto(kFileName);
-        if (!tiedosto.opened()) return;
-        for (int i = 0; i < kSegments; ++i) {
-            tiedosto.readNumber(2 * i + 1, kiru.x[i]);
-            tiedosto.readNumber(2 * i + 2, kiru.y[i]);
-        }
-    }
+    kiru = read.worm;
     // The worm ends at its first segment outside the frame, as it would at an
     // empty one.
     for (int i = 0; i < kSegments; ++i) {

@@ -4,6 +4,7 @@
 #include "scores/proof.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "game/peli.h"
 #include "game/worm.h"
@@ -198,6 +199,7 @@ Proofs prove(std::string_view replays, const std::optional<std::string_view>& ta
         GameState game;
         Playback playback(read.replay);
         startGame(game, read.replay.level, &playback);
+        game.drawn = false;
         proof.ok = playGame(game, playback);
         budget -= playback.step();
         if (proof.ok) {
@@ -227,6 +229,30 @@ Proofs prove(std::string_view replays, const std::optional<std::string_view>& ta
         }
     }
     return proofs;
+}
+
+Entries entriesOf(const ScoreTable& table) {
+    Entries entries;
+    for (int i = 0; i < 10; ++i) {
+        std::memcpy(entries[i].name.data(), table.nimet[i], 8);
+        entries[i].score = table.tulokset[i];
+        entries[i].level = table.vaikeudet[i];
+    }
+    return entries;
+}
+
+std::optional<Entries> readTable(std::string_view bytes, std::string& error) {
+    if (bytes.size() > kMaxTableBytes) {
+        error = "the table is larger than a score file may be";
+        return std::nullopt;
+    }
+    const ScoreFileContents read = readScoreFile(std::string(bytes));
+    const bool blockShort = !read.missingLines.empty() && read.missingLines.front() < kSoundsLine;
+    if (read.verdict == Verdict::TooLong) error = "the table has more lines than the game reads";
+    else if (read.verdict == Verdict::Altered)
+        error = blockShort ? "the table has too few lines" : "the table fails the game's check";
+    if (!error.empty()) return std::nullopt;
+    return entriesOf(read.table);
 }
 
 std::string printableName(std::string_view nameBytes) {

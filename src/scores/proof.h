@@ -9,8 +9,8 @@
 //
 // The game runs on the machine the program has started, which must let time
 // pass in its waits without a player: the headless machine (headless::reset
-// with its default driver). Proving draws into the game's frame and moves
-// its globals as a game does; it writes no file.
+// with its default driver). Proving draws nothing (no rule reads a pixel)
+// and moves its globals as a game does; it writes no file.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,7 @@
 #include "game/state.h"
 #include "game/tape.h"
 #include "scores/replay.h"
+#include "scores/scorefile.h"
 
 namespace replay {
 
@@ -59,6 +60,13 @@ struct Proofs {
 // data01.dat, each must also belong to an entry of that table, matched in
 // table order as the game matches them.
 Proofs prove(std::string_view replays, const std::optional<std::string_view>& table = std::nullopt);
+
+// What a replay is matched by in each entry of a table.
+Entries entriesOf(const ScoreTable& table);
+// The entries of a data01.dat's bytes, read as the game reads the file:
+// nothing, with the reason, when it is larger than kMaxTableBytes, has more
+// lines than the game reads or fails the game's check.
+std::optional<Entries> readTable(std::string_view bytes, std::string& error);
 
 // The line --verify prints for a proof, without its line end: N SCORE LEVEL
 // STEPS ok "NAME" or N SCORE LEVEL STEPS does not replay: REASON "NAME".

@@ -8,9 +8,7 @@
 #include <cstring>
 
 #include "files/files.h"
-#include "files/replace.h"
 #include "platform/keycodes.h"
-#include "scores/highscore.h"
 #include "scores/sha256.h"
 
 namespace replay {
@@ -237,6 +235,7 @@ std::string lineError(int line, const std::string& why) { return "line " + std::
 ReadFile read(std::string_view bytes) {
     ReadFile file;
     if (bytes.size() > kMaxFileBytes) {
+        file.verdict = Verdict::TooLong;
         file.error = "larger than a replay file may be";
         return file;
     }
@@ -250,11 +249,13 @@ ReadFile read(std::string_view bytes) {
         lines.push_back(line);
         at = end + 1;
         if (lines.size() > static_cast<std::size_t>(kMaxLines)) {
+            file.verdict = Verdict::TooLong;
             file.error = "more lines than a replay file may have";
             return file;
         }
     }
     if (lines.empty() || lines[0] != kHeader) {
+        file.verdict = Verdict::Altered;
         file.error = "not a replay file of this game";
         return file;
     }
@@ -283,6 +284,7 @@ ReadFile read(std::string_view bytes) {
             continue;
         }
         if (current == nullptr) {
+            file.verdict = Verdict::Altered;
             file.error = lineError(lineNumber, "a line outside any replay");
             file.replays.clear();
             return file;
@@ -332,53 +334,6 @@ bool belongsTo(const Replay& replay, const char* name8, std::int32_t score, std:
     return std::memcmp(replay.name.data(), name8, 8) == 0 && replay.score == score && replay.level == level;
 }
 
-Entries entriesOf(const ScoreTable& table) {
-    Entries entries;
-    for (int i = 0; i < 10; ++i) {
-        std::memcpy(entries[i].name.data(), table.nimet[i], 8);
-        entries[i].score = table.tulokset[i];
-        entries[i].level = table.vaikeudet[i];
-    }
-    return entries;
-}
-
-std::optional<Entries> readTable(std::string_view bytes, std::string& error) {
-    if (bytes.size() > kMaxTableBytes) {
-        error = "the table is larger than a score file may be";
-        return std::nullopt;
-    }
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < bytes.size() && lines.size() < 119) {
-        std::size_t end = bytes.find('\n', at);
-        if (end == std::string_view::npos) end = bytes.size();
-        std::string_view line = bytes.substr(at, end - at);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.emplace_back(line);
-        at = end + 1;
-    }
-    if (lines.size() < 119) {
-        error = "the table has too few lines";
-        return std::nullopt;
-    }
-    Entries entries;
-    std::int32_t pieces[10] = {};
-    for (int slot = 0; slot < 110; ++slot) {
-        const std::int32_t value = textToInt(lines[scoreFileLineOf(slot) - 1].c_str());
-        if (slot < 80) entries[slot / 8].name[slot % 8] = static_cast<char>(static_cast<unsigned>(value) & 0xFF);
-        else if (slot < 90) entries[slot - 80].score = value;
-        else if (slot < 100) entries[slot - 90].level = value;
-        else pieces[slot - 100] = value;
-    }
-    for (int i = 0; i < 10; ++i) {
-        if (!isStoredResult(entries[i].score, entries[i].level, pieces[i])) {
-            error = "the table fails the game's check";
-            return std::nullopt;
-        }
-    }
-    return entries;
-}
-
 std::array<int, 10> matchEntries(const Entries& entries, const std::vector<Replay>& replays) {
     std::array<int, 10> match{};
     std::vector<bool> taken(replays.size(), false);
@@ -397,24 +352,6 @@ std::array<int, 10> matchEntries(const Entries& entries, const std::vector<Repla
     return match;
 }
 
-std::vector<Replay> keepMatching(const ScoreTable& table, const std::vector<Replay>& candidates) {
-    std::vector<Replay> kept;
-    std::size_t bytes = kHeader.size() + 2;
-    std::size_t lines = 1;
-    for (const int c : matchEntries(entriesOf(table), candidates)) {
-        if (c < 0) continue;
-        const std::string text = encode(candidates[c]);
-        const auto textLines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-        // A replay that would not fit is not kept; the result stays without it.
-        if (bytes + text.size() <= kMaxFileBytes && lines + textLines <= static_cast<std::size_t>(kMaxLines)) {
-            bytes += text.size();
-            lines += textLines;
-            kept.push_back(candidates[c]);
-        }
-    }
-    return kept;
-}
-
 std::string gameSha256(const Replay& replay) {
     return sha256Hex(std::to_string(replay.level) + "\r\n" + gameLines(replay));
 }
@@ -423,22 +360,6 @@ std::optional<std::string> readSmallFile(const char* name, std::size_t limit) {
     std::optional<std::string> bytes = readPlainFile(name, limit);
     if (bytes && bytes->size() > limit) return std::nullopt;
     return bytes;
-}
-
-std::vector<Replay> readFolder() {
-    std::vector<Replay> replays;
-    const std::optional<std::string> bytes = readSmallFile(kFileName, kMaxFileBytes);
-    if (!bytes) return replays;
-    for (ReadReplay& read : read(*bytes).replays) {
-        if (read.error.empty()) replays.push_back(std::move(read.replay));
-    }
-    return replays;
-}
-
-std::vector<Replay> writeFolder(const ScoreTable& table, const std::vector<Replay>& candidates) {
-    std::vector<Replay> kept = keepMatching(table, candidates);
-    if (!kept.empty() || isPlainFile(kFileName)) replaceFile(kFileName, encodeFile(kept));
-    return kept;
 }
 
 }  // namespace replay

@@ -14,7 +14,8 @@
 #include <string_view>
 #include <vector>
 
-struct ScoreTable;
+#include "protocol/protocol.h"
+#include "textfile/linetab.h"
 
 namespace replay {
 
@@ -57,6 +58,9 @@ struct ReadReplay {
 };
 
 struct ReadFile {
+    // Ok, Altered (not a file of replays) or TooLong (beyond the file's
+    // bounds); a replay that is not well formed has an error of its own.
+    Verdict verdict = Verdict::Ok;
     std::string error;  // set when the file as a whole is not one of replays
     std::vector<ReadReplay> replays;
 };
@@ -81,13 +85,8 @@ struct Entry {
     std::int32_t level = 0;
 };
 using Entries = std::array<Entry, 10>;
-Entries entriesOf(const ScoreTable& table);
-// The largest data01.dat the quiet reader of a table takes.
-constexpr std::size_t kMaxTableBytes = 64 * 1024;
-// The table of the bytes of a data01.dat, read quietly: nothing, with the
-// reason, when a line is missing, the file is too large or an entry fails
-// the game's check (isStoredResult).
-std::optional<Entries> readTable(std::string_view bytes, std::string& error);
+// The largest data01.dat a verifier takes with replays.
+constexpr std::size_t kMaxTableBytes = protocol::kMaxScoreFileBytes;
 // For each entry in table order, the index of the first replay not taken yet
 // that belongs to it, or -1. A game is taken once, however many copies of it
 // there are: two equal entries are two games.
@@ -96,21 +95,8 @@ std::array<int, 10> matchEntries(const Entries& entries, const std::vector<Repla
 // missing, no plain file or larger.
 std::optional<std::string> readSmallFile(const char* name, std::size_t limit);
 
-// The replays to keep with a table about to be written: for each entry in
-// table order, the first candidate not taken yet that belongs to it, as long
-// as the file stays within its bounds; an entry without one has none.
-std::vector<Replay> keepMatching(const ScoreTable& table, const std::vector<Replay>& candidates);
-
 // The hex SHA-256 of a replay's game: of its level line, then its s, k and
 // j lines, as encode writes them (the name, score and step count left out).
 std::string gameSha256(const Replay& replay);
-
-// The replays a folder keeps: those of data01.rpl when it reads (the
-// malformed left out), none without one.
-std::vector<Replay> readFolder();
-// Writes data01.rpl through the safe writer with the replays of the table
-// that candidates holds (keepMatching), and returns them; writes nothing when
-// there is none and no file to replace.
-std::vector<Replay> writeFolder(const ScoreTable& table, const std::vector<Replay>& candidates);
 
 }  // namespace replay

@@ -548,4 +548,74 @@ TEST_F(AsAPlayer, AFullDiskKeepsAFileWrittenInPlaceWhole) {
     EXPECT_EQ(names(), std::vector<std::string>{"data01.dat"});
 }
 
+// A size limit is a write error like a full disk: the writer goes on, says
+// so, and leaves no temporary file.
+TEST_F(Replace, AFileSizeLimitIsAWriteErrorNotTheEnd) {
+    writeFile("kiru.dat", "old");
+    const ChildWrite run = writeInChild("kiru.dat", std::string(100000, '5'), [] {
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1024;
+        return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    });
+    ASSERT_TRUE(run.finished) << "the writer was ended";
+    EXPECT_EQ(run.status, 1);
+    expectOneLineNaming(run.error, "kiru.dat");
+    EXPECT_EQ(readFile("kiru.dat"), "old");
+    EXPECT_EQ(names(), std::vector<std::string>{"kiru.dat"});
+}
+
+// A link is followed only when it is the player's or root's: one another
+// user planted in a shared folder is refused with its owner named, and what
+// it leads to, there or not, stays as it was.
+struct LinkOwnerCase {
+    const char* name;
+    uid_t owner;        // kPlayer for the player's own
+    const char* named;  // the owner as the refusal names it; empty when followed
+};
+
+constexpr uid_t kPlayer = static_cast<uid_t>(-1);
+
+const LinkOwnerCase kLinkOwners[] = {
+    {"the_player", kPlayer, ""},
+    {"root", 0, ""},
+    {"a_user_with_a_name", 1, "daemon"},
+    {"a_user_without_a_name", 43210, "43210"},
+};
+
+class LinkOwner : public AsAPlayer, public ::testing::WithParamInterface<LinkOwnerCase> {};
+
+TEST_P(LinkOwner, DecidesWhetherItIsFollowed) {
+    const LinkOwnerCase& c = GetParam();
+    if (::geteuid() != 0 && c.owner != kPlayer) GTEST_SKIP() << "only root makes a link of another user's";
+    using std::filesystem::perms;
+    std::filesystem::create_directory("koti");
+    ASSERT_EQ(::chown("koti", player_, player_ == kNobody ? kNobody : ::getegid()), 0);
+    playersFile("koti/avaimet", "the player's keys", perms::owner_read | perms::owner_write);
+    for (const char* target : {"koti/avaimet", "koti/uusi"}) {
+        SCOPED_TRACE(target);
+        std::filesystem::remove("kiru.dat");
+        std::filesystem::create_symlink(target, "kiru.dat");
+        const uid_t owner = c.owner == kPlayer ? player_ : c.owner;
+        ASSERT_EQ(::lchown("kiru.dat", owner, owner), 0);
+        const auto [ok, error] = replaceAsPlayer("kiru.dat", "2\r\n");
+        if (c.named[0] == '\0') {
+            EXPECT_TRUE(ok) << error;
+            EXPECT_EQ(readFile(target), "2\r\n");
+        } else {
+            EXPECT_FALSE(ok);
+            expectOneLineNaming(error, "kiru.dat");
+            EXPECT_NE(error.find(std::string("a link of ") + c.named + "'s"), std::string::npos) << error;
+            if (std::string(target) == "koti/uusi") EXPECT_FALSE(std::filesystem::exists(target));
+            else EXPECT_EQ(readFile(target), "the player's keys");
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink("kiru.dat"));
+        playersFile("koti/avaimet", "the player's keys", perms::owner_read | perms::owner_write);
+        std::filesystem::remove("koti/uusi");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OfAnOwner, LinkOwner, ::testing::ValuesIn(kLinkOwners),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -4,7 +4,8 @@
 # A PostgreSQL cluster of its own in a folder, for the net server's tests and
 # benchmarks: made by initdb and run by pg_ctl as an unprivileged user
 # (nobody, when run as root), listening on a unix socket in the folder only.
-# Sourced; the caller removes the folder after cluster_stop.
+# Sourced; the caller removes the folder after cluster_stop. Without fsync
+# unless DODIRUDA_CLUSTER_FSYNC=on (the benchmarks, to measure durable commits).
 #
 #   cluster_start FOLDER      makes and starts it, or fails saying why
 #   cluster_database NAME     makes a database, prints its postgresql:// address
@@ -28,7 +29,7 @@ cluster_start() {
         >"$cluster_folder/initdb.log" 2>&1 ||
         { cat "$cluster_folder/initdb.log" >&2; echo "cannot make the PostgreSQL cluster" >&2; return 1; }
     "${as_user[@]}" "$pgbin/pg_ctl" -D "$cluster_folder/pg" -l "$cluster_folder/pg.log" -w \
-        -o "-c listen_addresses= -k $cluster_folder/socket -c max_connections=200 -c fsync=off" start >/dev/null ||
+        -o "-c listen_addresses= -k $cluster_folder/socket -c max_connections=200 -c fsync=${DODIRUDA_CLUSTER_FSYNC:-off}" start >/dev/null ||
         { cat "$cluster_folder/pg.log" >&2; echo "cannot start the PostgreSQL cluster" >&2; return 1; }
     cluster_running=1
 }

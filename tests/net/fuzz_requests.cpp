@@ -61,7 +61,7 @@ private:
         return pattern;
     }
     const net::ServerOptions& options() {
-        options_.self = DODIRUDA_NET_PROGRAM;
+        options_.judge = DODIRUDA_JUDGE_PROGRAM;
         // So that the fuzzer's sends reach the handlers rather than the rate limit.
         options_.sendsPerMinute = 1 << 30;
         options_.allowOrigin = "https://page.example";

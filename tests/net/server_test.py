@@ -136,7 +136,7 @@ class Results(unittest.TestCase):
                 self.assertEqual(rows[0]["name_bytes"], name.ljust(8, b" ").hex())
 
     def test_entries_equal_to_the_default_tables_are_skipped_wherever_they_stand(self):
-        self.assertEqual(send_table(fixtures.score_file(fixtures.default_table())).json(), {"results": []})
+        self.assertEqual(send_table(fixtures.score_file(fixtures.default_table())).json(), {"results": [], "ignored": []})
         entries = fixtures.default_table()
         entries[3] = (unique_name("Keski"), 77, 7, 11)
         entries[0], entries[9] = entries[9], entries[0]

@@ -457,18 +457,21 @@ TEST_F(MergingSave, EntersTheJournalIntoTheTableTheFileHoldsNow) {
     EXPECT_FALSE(std::filesystem::exists("kiru.dat")) << "not a first place";
 }
 
-// A file that is missing or fails its check at the write holds nothing to
-// keep: this game's own table, its result in it, is written whole.
+// A file that is missing, fails its check or has more lines than the game
+// reads at the write holds nothing to keep: this game's own table, its
+// result in it, is written whole, and the run goes on.
 TEST_F(MergingSave, AFileGoneOrAlteredMeanwhileHoldsNothingToKeep) {
-    for (const bool missing : {true, false}) {
-        SCOPED_TRACE(missing ? "missing" : "altered");
+    for (const std::string meanwhile : {"missing", "altered", "too long"}) {
+        SCOPED_TRACE(meanwhile);
         highScore game = startedGame();
-        if (missing) {
+        if (meanwhile == "missing") {
             std::filesystem::remove("data01.dat");
-        } else {
+        } else if (meanwhile == "altered") {
             std::vector<std::string> l = lines();
             l[std::find(l.begin(), l.begin() + 119, "603") - l.begin()] = "604";
             writeLines(l);
+        } else {
+            writeLines(std::vector<std::string>(64000, "1"));
         }
         enterResult(game, 0, "Paras   ", 5000, 5, wormOfLength(9));
         ASSERT_TRUE(saveScores(game));
@@ -507,10 +510,12 @@ TEST_F(MergingSave, AFailedWriteKeepsTheResultForTheNext) {
     EXPECT_FALSE(saveScores(game));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("data01.dat was not saved"), std::string::npos);
     EXPECT_EQ(game.journal.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists("kiru.dat")) << "a best worm beside a table without its result";
     std::filesystem::remove("data01.dat");
     std::filesystem::rename("aside.dat", "data01.dat");
     ASSERT_TRUE(saveScores(game));
     EXPECT_TRUE(game.journal.empty());
+    EXPECT_TRUE(std::filesystem::exists("kiru.dat"));
     const highScore file = onFile();
     EXPECT_EQ(std::string(file.nimet[0], 8), "Oma     ");
     EXPECT_EQ(file.tulokset[1], 2000);

@@ -11,6 +11,7 @@
 
 #include "platform/platform.h"
 #include "scores/highscore.h"
+#include "scores/proof.h"
 #include "scores/recorder.h"
 #include "scores/replay.h"
 #include "scores/sha256.h"

@@ -3,7 +3,7 @@
 
 // Two real games on one folder: dodiruda-replay processes sharing the
 // scratch directory. Game A starts first and reads the score file; it is
-// held at its first write (stopped as it opens the score file's lock, which
+// held at its first write (stopped as it waits for the folder's lock, which
 // the test holds until then) while game B runs from start to end; then A
 // goes on. Whatever each entered, changed, quit or closed, the file then
 // holds every result by the qualifying rule, each changed setting, and the
@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "support/game_test.h"
 #include "support/play_replay.h"
 #include "support/screen_test.h"
+#include "support/two_games.h"
 
 namespace {
 
@@ -69,18 +71,7 @@ constexpr int kFoodRow = 7;
 // --- running them -------------------------------------------------------------
 
 pid_t startGame(const std::string& script, const std::string& name) {
-    writeFile(name + ".replay", script);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int out = ::open((name + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        ::dup2(out, 1);
-        ::dup2(out, 2);
-        ::execl(DODIRUDA_REPLAY, DODIRUDA_REPLAY, (name + ".replay").c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return pid;
+    return startGameOn(DODIRUDA_REPLAY, script, name);
 }
 
 // Waits for the game to end; its status, and its output on failure.
@@ -90,49 +81,16 @@ void expectEnds(pid_t pid, const std::string& name) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << ": " << readFile(name + ".out");
 }
 
-// Whether an event of the folder is a game's first step of a write of its
-// results: opening the score file's lock, or making a temporary file for
-// the score file or the best worm (a writer without the lock begins there).
-bool beginsAWrite(const inotify_event& event) {
-    if (event.len == 0) return false;
-    const std::string name = event.name;
-    if ((event.mask & IN_OPEN) != 0) return name == "data01.lck";
-    const bool temporary = name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
-    return temporary && (name.rfind("data01.dat.", 0) == 0 || name.rfind("kiru.dat.", 0) == 0);
-}
-
-// Starts a game and stops it as it begins its first write: as it opens the
-// score file's lock, which it cannot have yet. Once it is stopped the lock
-// is let go, so that another game can run from start to end meanwhile.
-pid_t startHeldAtItsFirstWrite(const std::string& script, const std::string& name) {
-    const FileLock held("data01.lck");
-    EXPECT_TRUE(held.held());
-    const int watch = ::inotify_init1(IN_CLOEXEC);
-    ::inotify_add_watch(watch, ".", IN_OPEN | IN_CREATE);
-    const pid_t pid = startGame(script, name);
-    bool began = false;
-    alignas(inotify_event) char events[4096];
-    pollfd wait{watch, POLLIN, 0};
-    while (!began && ::poll(&wait, 1, 60000) == 1) {
-        const ssize_t got = ::read(watch, events, sizeof events);
-        for (ssize_t at = 0; at < got;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-            began = began || beginsAWrite(*event);
-            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-        }
-    }
-    ::close(watch);
-    EXPECT_TRUE(began) << name << " never came to write: " << readFile(name + ".out");
-    ::kill(pid, SIGSTOP);
-    int status = 0;
-    ::waitpid(pid, &status, WUNTRACED);
-    EXPECT_TRUE(WIFSTOPPED(status));
+pid_t startHeld(const std::string& script, const std::string& name) {
+    pid_t pid = -1;
+    EXPECT_TRUE(startHeldAtItsFirstWrite(DODIRUDA_REPLAY, script, name, pid))
+        << name << " never came to write: " << readFile(name + ".out");
     return pid;
 }
 
 // A held at its first write while B runs whole, then A to its end.
 void runInterleaved(const std::string& scriptA, const std::string& scriptB) {
-    const pid_t a = startHeldAtItsFirstWrite(scriptA, "a");
+    const pid_t a = startHeld(scriptA, "a");
     expectEnds(startGame(scriptB, "b"), "b");
     ::kill(a, SIGCONT);
     expectEnds(a, "a");
@@ -271,6 +229,45 @@ const ResultCase kResults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(WhenTheGames, Results, ::testing::ValuesIn(kResults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever lies at the name of the lock file earlier versions took, or where
+// no file can be made, the folder's lock holds: neither result is lost.
+struct FolderCase {
+    const char* name;
+    std::function<void()> make;
+};
+
+const FolderCase kFolders[] = {
+    {"a_directory_at_the_old_lock", [] { std::filesystem::create_directory("data01.lck"); }},
+    {"a_link_at_the_old_lock",
+     [] {
+         writeFile("muu.txt", "");
+         std::filesystem::create_symlink("muu.txt", "data01.lck");
+     }},
+    {"files_writable_but_none_made",
+     [] {
+         writeFile("kiru.dat", "");
+         std::filesystem::permissions(".", std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+     }},
+};
+
+class Folders : public TwoGames, public ::testing::WithParamInterface<FolderCase> {
+protected:
+    void TearDown() override {
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+        TwoGames::TearDown();
+    }
+};
+
+TEST_P(Folders, LockAllTheSame) {
+    GetParam().make();
+    runInterleaved(kStart + zeroGame("ONE") + kQuit, kStart + nineGame("TWO") + kQuit);
+    EXPECT_EQ(newEntries(), (std::vector<Entry>{{"TWO", 9}, {"ONE", 0}}));
+    EXPECT_EQ(bestWormRow(), kFoodRow);
+}
+
+INSTANTIATE_TEST_SUITE_P(WithThe, Folders, ::testing::ValuesIn(kFolders),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- settings ----------------------------------------------------------------
