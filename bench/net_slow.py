@@ -17,7 +17,6 @@ itself."""
 
 import argparse
 import gzip
-import http.client
 import multiprocessing
 import os
 import pathlib
@@ -98,12 +97,13 @@ class Trickle:
             s = socket.create_connection(("127.0.0.1", self.port), timeout=5,
                                          source_address=(self.sources[n % len(self.sources)], 0))
             if self.tls:
-                s = proxy.unchecked().wrap_socket(s)
+                s = self.context.wrap_socket(s)
             return s
         except OSError:
             return None
 
     def run(self):
+        self.context = proxy.unchecked()
         head = b"GET /api/results HTTP/1.1\r\nHost: x\r\nX-Slow: " + b"a" * 4000
         sent = [0] * len(self.sockets)
         while not self.stopping.wait(1):
@@ -127,6 +127,20 @@ class Trickle:
         self.process.join()
 
 
+def get(port, tls, context=proxy.unchecked()):
+    """One GET /api/results on a connection of its own; True when answered 200. (The TLS context is
+    made once: making one reads the system's certificates.)"""
+    raw = socket.create_connection(("127.0.0.1", port), timeout=5, source_address=("127.0.99.1", 0))
+    with context.wrap_socket(raw) if tls else raw as s:
+        s.sendall(b"GET /api/results HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
+        answer = b""
+        while True:
+            got = s.recv(65536)
+            if not got:
+                return answer.startswith(b"HTTP/1.1 200 ")
+            answer += got
+
+
 def probe(port, tls=False):
     """p50, p99 in ms of the GETs answered, how many failed and how many were tried: PROBES, or fewer
     where GIVE_UP failed first."""
@@ -136,14 +150,7 @@ def probe(port, tls=False):
             break
         started = time.monotonic()
         try:
-            if tls:
-                c = http.client.HTTPSConnection("127.0.0.1", port, timeout=5, context=proxy.unchecked(),
-                                                source_address=("127.0.99.1", 0))
-            else:
-                c = http.client.HTTPConnection("127.0.0.1", port, timeout=5, source_address=("127.0.99.1", 0))
-            c.request("GET", "/api/results")
-            ok = c.getresponse().status == 200
-            c.close()
+            ok = get(port, tls)
         except OSError:
             ok = False
         if ok:
