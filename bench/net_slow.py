@@ -190,10 +190,13 @@ def main():
     parser.add_argument("--server", required=True)
     parser.add_argument("--peer", required=True)
     parser.add_argument("--work", required=True)
+    parser.add_argument("--only", choices=("memory", "latency"), help="one half of the figures")
     args = parser.parse_args()
     args.server, args.peer = os.path.abspath(args.server), os.path.abspath(args.peer)
     form = b"Content-Type: multipart/form-data; boundary=x\r\n"
-    packed = gzip.compress(b"\0" * INFLATED, 9)
+    # A form whose one file, once inflated, is 200 MiB: a reader that inflates reads on and on.
+    packed = gzip.compress(b'--x\r\nContent-Disposition: form-data; name="data01.dat"; filename="data01.dat"\r\n\r\n'
+                           + b"0" * INFLATED, 9)
     attacks = [
         ("gzip POST /api/results, %d KB inflating to 200 MiB" % (len(packed) // 1000),
          b"POST /api/results HTTP/1.1\r\nHost: x\r\n%sContent-Encoding: gzip\r\nContent-Length: %d\r\n\r\n"
@@ -207,7 +210,7 @@ def main():
           "the GETs' p99 at most 20 ms with none failed.\n")
     print("| attack, %d at once | server | idle MB | peak MB | answers |" % ATTACKERS)
     print("|---|---|---|---|---|")
-    for what, head, body in attacks:
+    for what, head, body in attacks if args.only != "latency" else []:
         for label, binary in (("this", args.server), ("peer", args.peer)):
             idle, peak, answers = memory_under(binary, args.work, label + str(len(what)), head, body)
             kinds = sorted(set(answers))
@@ -219,7 +222,7 @@ def main():
              ("200 from one address, direct", 200, ["127.0.10.1"], False),
              ("200 from 50 addresses, direct", 200, ["127.0.11.%d" % (1 + n) for n in range(50)], False),
              ("1,000 from 125 addresses, through nginx", 1000, ["127.0.12.%d" % (1 + n) for n in range(125)], True)]
-    for what, count, sources, through in cases:
+    for what, count, sources, through in cases if args.only != "memory" else []:
         for label, binary in (("this", args.server), ("peer", args.peer)):
             p50, p99, failed, tried = latency_under(binary, args.work, "%s-%d-%s" % (label, count, through), count, sources,
                                              through)
