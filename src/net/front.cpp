@@ -277,15 +277,17 @@ MHD_Result onRequest(void* cls, MHD_Connection* connection, const char* url, con
     }
     // The whole request is in: a worker answers it while the connection waits.
     state.setPhase(connection, Watched::Phase::Answering);
+    bool stopping = false;
     {
         std::lock_guard lock(state.mutex);
-        if (state.stopping) {
-            Response closing{503, "application/json", R"({"error": "The server is stopping; try again soon."})"};
-            closing.set("Retry-After", "5");
-            closing.close = true;
-            return queue(state, connection, *exchange, closing);
-        }
-        ++state.answering;
+        stopping = state.stopping;
+        if (!stopping) ++state.answering;
+    }
+    if (stopping) {
+        Response closing{503, "application/json", R"({"error": "The server is stopping; try again soon."})"};
+        closing.set("Retry-After", "5");
+        closing.close = true;
+        return queue(state, connection, *exchange, closing);
     }
     MHD_suspend_connection(connection);
     state.workers->post([&state, connection, exchange] {

@@ -633,6 +633,30 @@ class Programs(unittest.TestCase):
                 self.assertEqual(os.listdir(folder), [], "nothing made")
 
 
+    def test_the_server_stops_at_once_while_requests_come(self):
+        for round in range(3):
+            own = Running(database="sqlite:" + os.path.join(WORK, "stopping.db"))
+            stop = threading.Event()
+
+            def ask(n):
+                while not stop.is_set():
+                    try:
+                        netserver.request(own.port, "GET", "/api/results", timeout=5, source="127.0.30.%d" % n)
+                    except OSError:
+                        pass
+            askers = [threading.Thread(target=ask, args=(n + 1,)) for n in range(4)]
+            for t in askers:
+                t.start()
+            time.sleep(0.3)
+            started = time.monotonic()
+            try:
+                own.stop()
+            finally:
+                stop.set()
+                for t in askers:
+                    t.join()
+            self.assertLess(time.monotonic() - started, 10)
+
     def test_the_keepers_commands_name_their_database_and_make_none(self):
         folder = tempfile.mkdtemp(dir=WORK)
         for words in (["hide", "result", "1"], ["hide", "shell", "x"], ["backup", "copy.db"]):
