@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: MIT
 
 // The net server's judge on a ten-minute level 9 game: the whole judgement
-// (a child started on the sent files, its table, replay and worm) beside the
-// verifier alone in this process, which is what the child adds to. Also a
-// shell's judgement. The net server's goal for a verified send of a
-// ten-minute game is 100 ms, the judgement included. "folder DIR" writes
-// that game's data01.dat, kiru.dat and data01.rpl into DIR, for the net
-// report's send of a long game.
+// (dodiruda-judge started on the sent files, its table, replay and worm)
+// beside the verifier alone in this process, which is what the judge adds
+// to; the verifier on games of 10, 20 and 40 minutes; a shell's judgement.
+// "folder DIR [MINUTES]" writes such a game's data01.dat, kiru.dat and
+// data01.rpl into DIR (ten minutes unless told), "games DIR COUNT" as many
+// distinct ten-minute games into folders of DIR, for the net report.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,9 @@
 
 namespace {
 
-const std::string kSelf = "/proc/self/exe";
-// Ten minutes of ticks.
-constexpr std::int64_t kTenMinutes = 60000;
+const std::string kJudge = DODIRUDA_JUDGE_PROGRAM;
+// A minute of ticks.
+constexpr std::int64_t kMinute = 6000;
 
 std::string readAll(const char* name) {
     std::ifstream file(name, std::ios::binary);
@@ -59,17 +60,18 @@ struct Folder {
     std::string bestWorm;
 };
 
-Folder tenMinuteGame() {
-    headless::reset();
+// Game n of a set: its own start second, so its own food and game, and its own name.
+Folder gameOf(int minutes, int n = 0) {
+    headless::reset(headless::kDefaultEpoch + n * 7919);
     GameState game;
     replay::Recorder recorder;
     recorder.start(9);
     replay::startGame(game, 9, &recorder);
-    // Round the cycle for ten minutes, then straight on down into the wall.
-    headless::setDriver([&game](headless::Wait wait) {
+    // Round the cycle for the minutes, then straight on down into the wall.
+    headless::setDriver([&game, minutes](headless::Wait wait) {
         if (wait == headless::Wait::Key) throw headless::OutOfInput();
         const int wanted = alongTheCycle(game.worm.x[0], game.worm.y[0]);
-        const bool steering = headless::tick() < kTenMinutes || game.vanhasuunta != kDown;
+        const bool steering = headless::tick() < minutes * kMinute || game.vanhasuunta != kDown;
         if (steering && wanted != game.suunta && headless::queuedKeyCodes() == 0) headless::queueExtended(wanted);
         headless::advanceTick();
     });
@@ -79,7 +81,9 @@ Folder tenMinuteGame() {
         std::fprintf(stderr, "judge_bench: the game left no replay\n");
         std::exit(1);
     }
-    std::memcpy(recorded->name.data(), "Pitk\x84    ", 8);
+    char name[16] = "Pitk\x84    ";
+    if (n > 0) std::snprintf(name, sizeof name, "G%05d  ", n);
+    std::memcpy(recorded->name.data(), name, 8);
 
     headless::setDriver([](headless::Wait wait) {
         if (wait == headless::Wait::Key) headless::queueCharacter(platform::key::kEnter);
@@ -99,15 +103,17 @@ Folder tenMinuteGame() {
     return folder;
 }
 
-const Folder& folder() {
-    static const Folder made = tenMinuteGame();
-    return made;
+const Folder& folder(int minutes = 10) {
+    static std::map<int, Folder> made;
+    if (!made.count(minutes)) made.emplace(minutes, gameOf(minutes));
+    return made.at(minutes);
 }
 
 void JudgeTenMinuteGame(benchmark::State& state) {
     const Folder& sent = folder();
+    net::Judge judge(kJudge);
     for (auto _ : state) {
-        const net::JudgedResults results = net::judgeResults(kSelf, sent.table, sent.bestWorm, sent.replays);
+        const net::JudgedResults results = judge.results({sent.table, sent.bestWorm, sent.replays});
         if (results.status != net::JudgedResults::Status::Ok || results.entries.size() != 1 ||
             !results.entries[0].verified) {
             state.SkipWithError("the game was not verified");
@@ -130,14 +136,28 @@ void VerifierAloneInProcess(benchmark::State& state) {
 }
 BENCHMARK(VerifierAloneInProcess)->Unit(benchmark::kMillisecond);
 
+// The verifier on games of 10, 20 and 40 minutes: a proof's cost with a game's length.
+void VerifierByMinutes(benchmark::State& state) {
+    const Folder& sent = folder(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        headless::reset();
+        if (!replay::prove(sent.replays).allOk()) {
+            state.SkipWithError("the game was not proved");
+            break;
+        }
+    }
+}
+BENCHMARK(VerifierByMinutes)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
+
 void JudgeShell(benchmark::State& state) {
     std::vector<std::uint8_t> pixels(64000), palette(768);
     for (int i = 0; i < 64000; ++i) pixels[i] = static_cast<std::uint8_t>(i * 7 / 320);
     for (int i = 0; i < 768; ++i) palette[i] = static_cast<std::uint8_t>(i);
     const std::vector<std::uint8_t> file = pcx::encode(320, 200, pixels.data(), palette.data());
     const std::string pcx(file.begin(), file.end());
+    net::Judge judge(kJudge);
     for (auto _ : state) {
-        if (!net::judgeShell(kSelf, pcx, std::nullopt).ok) {
+        if (judge.shell({pcx, std::nullopt}).status != net::JudgedShell::Status::Ok) {
             state.SkipWithError("the shell was refused");
             break;
         }
@@ -145,12 +165,7 @@ void JudgeShell(benchmark::State& state) {
 }
 BENCHMARK(JudgeShell)->Unit(benchmark::kMillisecond);
 
-// The long game's files, written into a folder that exists.
-int writeFolder(const std::string& directory) {
-    const std::filesystem::path into = std::filesystem::absolute(directory);
-    char folderName[] = "/tmp/judge-bench-XXXXXX";
-    if (::mkdtemp(folderName) == nullptr || ::chdir(folderName) != 0) return 1;
-    const Folder& made = folder();
+bool writeFiles(const std::filesystem::path& into, const Folder& made) {
     bool written = true;
     for (const auto& [name, bytes] :
          {std::pair{"data01.dat", &made.table}, {"kiru.dat", &made.bestWorm}, {"data01.rpl", &made.replays}}) {
@@ -158,20 +173,39 @@ int writeFolder(const std::string& directory) {
         file.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
         written = written && file.good();
     }
+    if (!written) std::fprintf(stderr, "judge_bench: the game's files could not be written into %s\n", into.c_str());
+    return written;
+}
+
+// A game's files written into a folder that exists ("folder DIR MINUTES"),
+// or count distinct ten-minute games into DIR/g00001... ("games DIR COUNT").
+int writeFolders(const std::string& directory, int minutes, int count) {
+    const std::filesystem::path into = std::filesystem::absolute(directory);
+    char folderName[] = "/tmp/judge-bench-XXXXXX";
+    if (::mkdtemp(folderName) == nullptr || ::chdir(folderName) != 0) return 1;
+    bool written = true;
+    if (count == 0) {
+        written = writeFiles(into, folder(minutes));
+    } else {
+        for (int n = 1; n <= count && written; ++n) {
+            char name[16];
+            std::snprintf(name, sizeof name, "g%05d", n);
+            std::filesystem::create_directories(into / name);
+            written = writeFiles(into / name, gameOf(10, n));
+        }
+    }
     std::filesystem::current_path("/");
     std::filesystem::remove_all(folderName);
-    if (!written)
-        std::fprintf(stderr, "judge_bench: the game's files could not be written into %s\n", directory.c_str());
     return written ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::string(argv[1]) == "judge") {
-        return net::judgeChildMain(std::vector<std::string>(argv + 2, argv + argc));
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "folder") {
+        return writeFolders(argv[2], argc == 4 ? std::atoi(argv[3]) : 10, 0);
     }
-    if (argc == 3 && std::string(argv[1]) == "folder") return writeFolder(argv[2]);
+    if (argc == 4 && std::string(argv[1]) == "games") return writeFolders(argv[2], 10, std::atoi(argv[3]));
     // The game's files of the benchmark are made in a folder of its own.
     char folderName[] = "/tmp/judge-bench-XXXXXX";
     if (::mkdtemp(folderName) == nullptr || ::chdir(folderName) != 0) return 1;

@@ -73,6 +73,7 @@ if(DODIRUDA_NET)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/dodiruda-net.service.in ${CMAKE_CURRENT_BINARY_DIR}/dodiruda-net.service
                  @ONLY)
   install(TARGETS dodiruda-net RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS dodiruda-judge RUNTIME DESTINATION ${DODIRUDA_JUDGE_DIR})
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/man/dodiruda-net.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/dodiruda-net.service DESTINATION ${DODIRUDA_SYSTEMD_UNIT_DIR})
 endif()

@@ -106,24 +106,29 @@ constexpr std::string_view kReplayHelp =
 
 constexpr std::string_view kNetHelp =
     "Usage: dodiruda-net serve [--listen ADDR:PORT] [--db DATABASE] [--site DIR]\n"
-    "                          [--allow-origin ORIGIN] [--trust-proxy]\n"
-    "                          [--sends-per-minute N]\n"
+    "                          [--allow-origin ORIGIN] [--trust-proxy[=ADDR]]\n"
+    "                          [--metrics-from ADDR] [--sends-per-minute N]\n"
     "       dodiruda-net hide result ID [--db DATABASE]\n"
     "       dodiruda-net hide shell NAME [--db DATABASE]\n"
+    "       dodiruda-net backup FILE [--db DATABASE]\n"
     "Serves Dodiruda's net list of results and its gallery of shells over HTTP:\n"
     "players send their data01.dat, kiru.dat and data01.rpl, and their shells.\n"
     "A result is verified when its replay proves it by the game's own rules.\n"
-    "'hide' takes a result or a shell out of view without deleting it.\n"
+    "'hide' takes a result or a shell out of view without deleting it; 'backup'\n"
+    "copies a live SQLite database into FILE. Each works on the database 'serve'\n"
+    "uses by default, and prints its full path.\n"
     "\n"
     "  --listen ADDR:PORT     the address to serve (default 127.0.0.1:8090)\n"
     "  --db DATABASE          sqlite:PATH (default sqlite:dodiruda-net.db) or a\n"
     "                         postgresql:// address shared by several servers\n"
     "  --site DIR             serve the built web page in DIR at /play/\n"
     "  --allow-origin ORIGIN  let a page from ORIGIN use the server (CORS)\n"
-    "  --trust-proxy          take the client's address from X-Forwarded-For,\n"
-    "                         behind a reverse proxy of your own\n"
-    "  --sends-per-minute N   sends a client address may make a minute\n"
-    "                         (default 20; 0 for no limit, for benchmarks)\n"
+    "  --trust-proxy[=ADDR]   take the client's address from X-Forwarded-For on\n"
+    "                         connections from the reverse proxy at ADDR\n"
+    "                         (default: loopback)\n"
+    "  --metrics-from ADDR    answer GET /metrics to ADDR too, not only loopback\n"
+    "  --sends-per-minute N   sends a client address may make a minute (20; 0 for\n"
+    "                         no limit, for benchmarks)\n"
     "  -h, --help             show this help and exit\n"
     "  --version              show the version and exit\n";
 
@@ -135,9 +140,13 @@ constexpr std::array kAssetsOptions{Option{"--force"}, Option{"--template"}};
 constexpr std::array kReplayOptions{Option{"--epoch", true}, Option{"--speaker-log", true},
                                     Option{"--lang", true},  Option{"--watch", false, true},
                                     Option{"--verify"},      Option{"--table", true}};
-constexpr std::array kNetOptions{Option{"--listen", true}, Option{"--db", true},
-                                 Option{"--site", true},   Option{"--allow-origin", true},
-                                 Option{"--trust-proxy"},  Option{"--sends-per-minute", true}};
+constexpr std::array kNetOptions{Option{"--listen", true},
+                                 Option{"--db", true},
+                                 Option{"--site", true},
+                                 Option{"--allow-origin", true},
+                                 Option{"--trust-proxy", false, true},
+                                 Option{"--metrics-from", true},
+                                 Option{"--sends-per-minute", true}};
 
 }  // namespace
 

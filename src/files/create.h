@@ -37,3 +37,7 @@ std::optional<std::string> removeFile(const std::string& path);
 // Renames from over to, in one step, as rename(2) does; the reason when it
 // cannot.
 std::optional<std::string> renameFile(const std::string& from, const std::string& to);
+
+// path as the full path from the root that it names now, "." and ".."
+// taken out, so that a message names the very file.
+std::string absolutePath(const std::string& path);

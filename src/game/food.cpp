@@ -57,6 +57,18 @@ bool foodMayLie(const Occupied& occupied, int x, int y) {
     return x >= kFirstColumn && x <= kFoodLastColumn && y >= kFirstRow && y <= kFoodLastRow && !occupied(x, y);
 }
 
+// How many cells food may take are free, up to two: with none or one of
+// them the draws cannot choose.
+int freeFoodCells(const Occupied& occupied) {
+    int free = 0;
+    for (int y = kFirstRow; y <= kFoodLastRow && free < 2; ++y) {
+        for (int x = kFirstColumn; x <= kFoodLastColumn && free < 2; ++x) {
+            if (!occupied(x, y)) ++free;
+        }
+    }
+    return free;
+}
+
 // The first cell of the field, row by row, that the worm leaves free.
 void firstFree(const Occupied& occupied, int& ruokax, int& ruokay) {
     for (int y = kFirstRow; y <= kLastRow; ++y) {
@@ -76,7 +88,21 @@ void ruoanpaikka(GameState& game) {
     const Occupied occupied(game.worm);
     const std::int64_t second = game.tape != nullptr ? game.tape->second() : platform::wallClockSeconds();
     FoodRandom random(static_cast<std::uint32_t>(second));
-    for (int draws = 0; draws < kDrawLimit; ++draws) {
+    // Draws land only on cells food may take. With none of them free every
+    // draw misses, and the fallback below decides. With one free, a draw
+    // finds that one or the fallback takes the field's first free cell;
+    // where that is the same cell, it is the cell whatever the draws.
+    const int free = freeFoodCells(occupied);
+    if (free == 1) {
+        int x = 0, y = 0;
+        firstFree(occupied, x, y);
+        if (foodMayLie(occupied, x, y)) {
+            game.ruokax = x;
+            game.ruokay = y;
+            return;
+        }
+    }
+    for (int draws = free == 0 ? kDrawLimit : 0; draws < kDrawLimit; ++draws) {
         // A number from 1 to 220, one for each cell of the field.
         const int n = random.draw() % kFieldCells + 1;
         const int x = kFirstColumn + (n - 1) % kColumns;
@@ -107,7 +133,7 @@ void osuikoruokaan(GameState& game) {
         }
     }
     ruoanpaikka(game);
-    drawScoreBox(std::to_string(game.pisteet));
+    if (game.drawn) drawScoreBox(std::to_string(game.pisteet));
 }
 
 void drawScoreBox(std::string_view luku) {

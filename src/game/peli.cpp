@@ -55,7 +55,7 @@ int peli(GameState& game) {
     int& suunta = game.suunta;
     int& vanhasuunta = game.vanhasuunta;
     const Steering steering;
-    piirrakiru(game);
+    if (game.drawn) piirrakiru(game);
 
     if (suunta == 0) {
         // Resuming: the first key restarts the worm. Esc goes straight back
@@ -86,7 +86,7 @@ int peli(GameState& game) {
             else if (isDirection(key)) suunta = key;
         }
 
-        piirraruutu(worm);
+        if (game.drawn) piirraruutu(worm);
         // The grace step: one blocked step is forgiven, the second ends it.
         estetyt = laskekiru(worm, suunta, vanhasuunta) == 1 ? estetyt + 1 : 0;
         if (estetyt == 2) {
@@ -97,8 +97,10 @@ int peli(GameState& game) {
         soundOff();
         osuikoruokaan(game);
         // A step that overran is followed by one without the redraw.
-        if (!myohassa) piirrakiru(game);
-        presentFrame();
+        if (game.drawn) {
+            if (!myohassa) piirrakiru(game);
+            presentFrame();
+        }
 
         // The one-time bonus, in the step the 212th food is eaten.
         if (game.pisteet / game.vaikeus == 212) game.pisteet += 100;

@@ -23,4 +23,7 @@ struct GameState {
     // Where the game loop and the food placement read what decides the game
     // (keys, seconds); none reads the machine directly.
     GameTape* tape = nullptr;
+    // Whether the steps are drawn. Nothing of the game's rules reads a pixel,
+    // so a game played only for its outcome (a replay proved) draws nothing.
+    bool drawn = true;
 };

@@ -1,15 +1,17 @@
 // SPDX-FileCopyrightText: 2026 The Dodiruda developers
 // SPDX-License-Identifier: MIT
 
-// The child's side of the judge: the game's own readers and drawing on the
-// headless machine, in the folder the parent prepared. The game's notices go
-// where its console would be (nowhere); only the answer reaches the parent.
+// The judge's own side: the game's own readers and drawing on the headless
+// machine, in a folder of the judge's own. The game's notices go where its
+// console would be (nowhere); only the answer reaches the server.
 #include <fcntl.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -22,15 +24,14 @@
 #include "files/replace.h"
 #include "game/state.h"
 #include "game/worm.h"
-#include "net/judge.h"
-#include "net/judge_files.h"
+#include "net/judge_child.h"
 #include "net/judge_replays.h"
 #include "net/judge_shell.h"
-#include "net/server.h"
 #include "net/text.h"
 #include "platform/common/png.h"
 #include "platform/headless/backend.h"
 #include "platform/platform.h"
+#include "protocol/protocol.h"
 #include "scores/highscore.h"
 #include "scores/paraskiru.h"
 #include "shells/kuoriluokka.h"
@@ -118,15 +119,27 @@ bool sameEntry(const ScoreTable& a, int i, const ScoreTable& b, int j) {
            a.vaikeudet[i] == b.vaikeudet[j] && a.ruoat[i] == b.ruoat[j];
 }
 
-std::string whyNot(const CheckedReplay& replay) {
-    return replay.reason.empty() ? "its replay does not replay" : replay.reason;
+json refusal(const char* status, const std::string& error) {
+    return {{"status", status}, {"error", error}, {"entries", json::array()}, {"ignored", json::array()}};
 }
 
-json refusal(const char* status, const char* error) {
-    return {{"status", status}, {"error", error}, {"entries", json::array()}};
+std::string bytesOfName(const std::array<char, 8>& name) { return std::string(name.data(), name.size()); }
+
+// The table as read, before any replay is played: what the server keeps,
+// unverified, of a judgement stopped by its limits.
+void tellEntries(int answer, const highScore& table, const std::vector<int>& players, const MatchedReplays& matched) {
+    json entries = json::array();
+    for (const int i : players) {
+        entries.push_back({{"place", i + 1},
+                           {"name", hex(std::string(table.nimet[i], 8))},
+                           {"score", table.tulokset[i]},
+                           {"level", table.vaikeudet[i]},
+                           {"replay", matched.ofEntry[i] >= 0}});
+    }
+    writeAll(answer, json({{"entries", entries}}).dump(-1, ' ', false, json::error_handler_t::replace) + "\n");
 }
 
-json judgeResultsHere(Keys& keys) {
+json judgeResultsHere(Keys& keys, int answer) {
     ScoreTable defaults;
     defaultTable(defaults);
     std::optional<highScore> table;
@@ -134,36 +147,40 @@ json judgeResultsHere(Keys& keys) {
     try {
         table.emplace();
     } catch (const headless::ProgramEnded&) {
-        return refusal("table", "data01.dat has more lines than the game reads.");
+        return refusal(kTableRefused, "data01.dat has more lines than the game reads.");
     }
     // The reader asks for a key only to close its notice that the file was
     // changed by hand; it then holds the default table.
-    if (keys.asked) return refusal("table", "data01.dat fails the game's tamper check.");
+    if (keys.asked) return refusal(kTableRefused, "data01.dat fails the game's tamper check.");
 
-    const std::optional<std::string> kiru = readPlainFile(kBestWormName, kTableMost);
-    if (kiru && !bestWormAsWritten(*kiru)) return refusal("kiru", "kiru.dat is not a worm as the game writes it.");
-
-    CheckedReplays replays;
-    replays.ofEntry.fill(-1);
-    if (const std::optional<std::string> rpl = readPlainFile(kReplaysName, kReplaysMost)) {
-        std::optional<CheckedReplays> checked;
-        try {
-            checked = checkReplays(*rpl, *table);
-        } catch (const headless::ProgramEnded&) {
-        }
-        if (!checked) return refusal("replays", "data01.rpl cannot be read as the game writes it.");
-        replays = std::move(*checked);
-        // Proving played the games on a machine of their own.
-        startMachine(keys);
+    const std::optional<std::string> kiru = readPlainFile(kBestWormName, protocol::kMaxBestWormBytes);
+    if (kiru && !bestWormAsWritten(*kiru)) {
+        return refusal(kBestWormRefused, "kiru.dat is not a worm as the game writes it.");
     }
 
-    json entries = json::array();
+    MatchedReplays matched;
+    matched.ofEntry.fill(-1);
+    if (const std::optional<std::string> rpl = readPlainFile(kReplaysName, protocol::kMaxReplayFileBytes)) {
+        matched = matchReplays(*rpl, *table);
+        if (!matched.error.empty())
+            return refusal(kReplaysRefused, "data01.rpl cannot be read: " + matched.error + ".");
+    }
+
+    std::vector<int> players;
+    std::array<bool, 10> isDefault{};
     for (int i = 0; i < 10; ++i) {
-        bool fromDefaults = false;
-        for (int j = 0; j < 10; ++j) fromDefaults = fromDefaults || sameEntry(*table, i, defaults, j);
-        if (fromDefaults) continue;
-        const std::string name(table->nimet[i], 8);
-        const CheckedReplay* replay = replays.ofEntry[i] >= 0 ? &replays.replays[replays.ofEntry[i]] : nullptr;
+        for (int j = 0; j < 10; ++j) isDefault[i] = isDefault[i] || sameEntry(*table, i, defaults, j);
+        if (!isDefault[i]) players.push_back(i);
+    }
+    tellEntries(answer, *table, players, matched);
+
+    const std::array<std::optional<CheckedReplay>, 10> proofs = proveEntries(matched);
+    // Proving played the games on a machine of its own.
+    startMachine(keys);
+
+    json entries = json::array();
+    for (const int i : players) {
+        const CheckedReplay* replay = proofs[i] ? &*proofs[i] : nullptr;
         const bool verified = replay != nullptr && replay->ok;
         std::string worm;
         if (verified) {
@@ -172,18 +189,37 @@ json judgeResultsHere(Keys& keys) {
             worm = bestWorm();
         }
         entries.push_back({{"place", i + 1},
-                           {"name", hex(name)},
+                           {"name", hex(std::string(table->nimet[i], 8))},
                            {"score", table->tulokset[i]},
                            {"level", table->vaikeudet[i]},
                            {"verified", verified},
                            {"why", verified            ? ""
-                                   : replay == nullptr ? "no replay"
-                                                       : whyNot(*replay)},
+                                   : replay == nullptr ? protocol::kWhyNoReplay
+                                                       : replay->reason},
                            {"sha256", replay != nullptr ? replay->gameSha256 : ""},
+                           {"identity", verified ? replay->identity : ""},
                            {"replay", hex(replay != nullptr ? replay->text : "")},
                            {"worm", hex(worm)}});
     }
-    return {{"status", "ok"}, {"error", ""}, {"entries", entries}};
+
+    json ignored = json::array();
+    std::vector<int> entryOf(matched.replays.size(), -1);
+    for (int i = 0; i < 10; ++i) {
+        if (matched.ofEntry[i] >= 0) entryOf[matched.ofEntry[i]] = i;
+    }
+    for (std::size_t r = 0; r < matched.replays.size(); ++r) {
+        const SentReplay& sent = matched.replays[r];
+        std::string why;
+        if (entryOf[r] < 0) {
+            why = sent.malformed.empty() ? protocol::kWhyNoEntry : "malformed: " + sent.malformed;
+        } else if (isDefault[entryOf[r]]) {
+            why = protocol::kWhyDefaultEntry;
+        } else {
+            continue;
+        }
+        ignored.push_back({{"replay", sent.index}, {"name", hex(bytesOfName(sent.replay.name))}, {"why", why}});
+    }
+    return {{"status", kJudgedOk}, {"error", ""}, {"entries", entries}, {"ignored", ignored}};
 }
 
 // The scheme as the game reads it: the five colours on lines 1-5, each taken
@@ -205,7 +241,7 @@ json shellRefusal(const std::string& error) { return {{"ok", false}, {"error", e
 // The shell as it stands behind a game: the picture through its own palette,
 // with the play field's frame in its colour scheme's worm colour.
 json judgeShellHere() {
-    const std::optional<std::string> pcx = readPlainFile(kShellName, kShellMost);
+    const std::optional<std::string> pcx = readPlainFile(kShellName, protocol::kMaxShellBytes);
     if (!pcx) return shellRefusal("No shell was sent.");
     if (const std::optional<std::string> fault = shellFault(*pcx)) return shellRefusal(*fault);
     try {
@@ -227,20 +263,116 @@ json judgeShellHere() {
 
 }  // namespace
 
-int judgeChildMain(const std::vector<std::string>& args) {
-    if (args.size() != 1 || (args[0] != kResultsMode && args[0] != kShellMode)) return 2;
+namespace {
+
+// Judges the files of the current folder, answering on answer.
+bool judgeHere(const std::string& mode, int answer) {
+    Keys keys;
+    startMachine(keys);
+    const json verdict = mode == kResultsMode ? judgeResultsHere(keys, answer) : judgeShellHere();
+    return writeAll(answer, verdict.dump(-1, ' ', false, json::error_handler_t::replace) + "\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The sent files as the server frames them; nothing when the input is not so.
+std::optional<std::vector<std::pair<std::string, std::string>>> sentFiles(const std::string& input) {
+    std::vector<std::pair<std::string, std::string>> files;
+    std::size_t at = 0;
+    while (at < input.size()) {
+        const std::size_t nameEnd = input.find('\n', at);
+        if (nameEnd == std::string::npos) return std::nullopt;
+        const std::size_t lengthEnd = input.find('\n', nameEnd + 1);
+        if (lengthEnd == std::string::npos || lengthEnd - nameEnd > 8) return std::nullopt;
+        std::string name = input.substr(at, nameEnd - at);
+        std::size_t length = 0;
+        for (std::size_t i = nameEnd + 1; i < lengthEnd; ++i) {
+            if (input[i] < '0' || input[i] > '9') return std::nullopt;
+            length = length * 10 + static_cast<std::size_t>(input[i] - '0');
+        }
+        if (lengthEnd == nameEnd + 1 || length > input.size() - lengthEnd - 1) return std::nullopt;
+        const bool known = name == kScoreFileName || name == kBestWormName || name == kReplaysName ||
+                           name == kShellName || name == kColoursName;
+        if (!known) return std::nullopt;
+        files.emplace_back(std::move(name), input.substr(lengthEnd + 1, length));
+        at = lengthEnd + 1 + length;
+    }
+    return files;
+}
+
+std::optional<std::string> readInput() {
+    std::string input;
+    char block[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) return input;
+        if (input.size() + static_cast<std::size_t>(got) > kMaxInputBytes) return std::nullopt;
+        input.append(block, static_cast<std::size_t>(got));
+    }
+}
+
+// The judge's folder, readable by its owner only. Its name carries the
+// judge's process id, so that the server removes it once this process has
+// ended, however it ended.
+class OwnFolder {
+public:
+    OwnFolder() {
+        std::string pattern = judgeFolderBase() + "/" + judgeFolderPrefix(::getpid()) + "XXXXXX";
+        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~OwnFolder() {
+        if (path_.empty()) return;
+        std::error_code error;
+        std::filesystem::remove_all(path_, error);
+    }
+    OwnFolder(const OwnFolder&) = delete;
+    OwnFolder& operator=(const OwnFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    // Only the fixed names of judge_child.h are ever written: nothing the
+    // sender chose becomes a path.
+    bool put(const std::string& name, const std::string& bytes) const {
+        const std::string file = path_ + "/" + name;
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) return false;
+        const bool written = writeAll(fd, bytes);
+        return ::close(fd) == 0 && written;
+    }
+
+private:
+    std::string path_;
+};
+
+}  // namespace
+
+int judgeMain(const std::string& mode) {
+    if (mode != kResultsMode && mode != kShellMode) return kExitBadInput;
     // The answer keeps standard output; the game's console notices go nowhere.
     const int answer = ::dup(STDOUT_FILENO);
     const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (answer < 0 || nowhere < 0 || ::dup2(nowhere, STDOUT_FILENO) < 0) return 1;
     ::close(nowhere);
 
-    Keys keys;
-    startMachine(keys);
-    const json verdict = args[0] == kResultsMode ? judgeResultsHere(keys) : judgeShellHere();
-    const bool sent = writeAll(answer, verdict.dump(-1, ' ', false, json::error_handler_t::replace));
+    const std::optional<std::string> input = readInput();
+    const auto files = input ? sentFiles(*input) : std::nullopt;
+    if (!files) return kExitBadInput;
+    bool judged = false;
+    {
+        const OwnFolder folder;
+        if (folder.path().empty()) return 1;
+        for (const auto& [name, bytes] : *files) {
+            if (!folder.put(name, bytes)) return 1;
+        }
+        if (::chdir(folder.path().c_str()) != 0) return 1;
+        judged = judgeHere(mode, answer);
+        if (::chdir("/") != 0) return 1;
+    }
     ::close(answer);
-    return sent ? 0 : 1;
+    return judged ? 0 : 1;
 }
 
 }  // namespace net

@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Dodiruda developers
 // SPDX-License-Identifier: MIT
 
-// The one place where the judge asks the game's replay verifier about a sent
-// data01.rpl, as `dodiruda-replay --verify` does.
+// The one place where the judge asks the game's replay reader and verifier
+// about a sent data01.rpl, as `dodiruda-replay --verify` does: first which
+// replay belongs to which entry of the table, then the proof of each.
 #pragma once
 
 #include <array>
@@ -11,30 +12,43 @@
 #include <vector>
 
 #include "game/state.h"
+#include "scores/replay.h"
 
 class highScore;
 
 namespace net {
 
-// One replay of the file that belongs to an entry of the table.
-struct CheckedReplay {
-    bool ok = false;         // the game's rules play it to its score
-    std::string reason;      // why it does not replay; empty when ok
-    std::string gameSha256;  // hex SHA-256 of its game: level, seconds, keys
-    std::string text;        // the replay alone, in data01.rpl's format
-    GameState last;          // the worm and its food after the last step, when ok
+struct SentReplay {
+    int index = 0;          // 1, 2, ... in the file's order
+    replay::Replay replay;  // as read; of a malformed one what its first line gave
+    std::string malformed;  // why it is not well formed; empty when it is
 };
 
-struct CheckedReplays {
-    std::vector<CheckedReplay> replays;
+struct MatchedReplays {
+    std::string error;  // why the file as a whole cannot be read (naming the line); empty when it can
+    std::vector<SentReplay> replays;
     // For each entry of the table, in its order, the replay that belongs to
-    // it as the game matches them: an index into replays, or -1.
+    // it: an index into replays, or -1. The well-formed ones are matched as
+    // the game matches them; an entry left without one then takes a
+    // malformed one whose first line names it.
     std::array<int, 10> ofEntry{};
 };
 
-// Plays each replay that belongs to an entry again on the headless machine,
-// which it starts afresh. Nothing when the bytes are not data01.rpl as the
-// game writes it, a replay that is not well formed included.
-std::optional<CheckedReplays> checkReplays(const std::string& replayFile, const highScore& table);
+// Reads the bytes and matches them to the table; plays nothing.
+MatchedReplays matchReplays(const std::string& replayFile, const highScore& table);
+
+// The proof of an entry's replay.
+struct CheckedReplay {
+    bool ok = false;         // the game's rules play it to its score
+    std::string reason;      // why it does not replay; empty when ok
+    std::string gameSha256;  // hex SHA-256 of its game: level, seconds, keys; empty for a malformed one
+    std::string identity;    // what the proven game did (replay::Proof's identity); empty when not ok
+    std::string text;        // the replay alone, in data01.rpl's format; empty for a malformed one
+    GameState last;          // the worm and its food after the last step, when ok
+};
+
+// Plays each well-formed replay that belongs to an entry on the headless
+// machine, which it starts afresh; for each entry with a replay, its proof.
+std::array<std::optional<CheckedReplay>, 10> proveEntries(const MatchedReplays& matched);
 
 }  // namespace net

@@ -7,22 +7,21 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "net/front.h"
 #include "net/store.h"
-#include "scores/replay.h"
-
-namespace httplib {
-class Server;
-}
+#include "protocol/protocol.h"
 
 namespace net {
 
 // The limits every client is held to.
-constexpr std::size_t kRequestMost = 256 * 1024;
-constexpr std::size_t kTableMost = replay::kMaxTableBytes;
-constexpr std::size_t kReplaysMost = replay::kMaxFileBytes;
-constexpr std::size_t kShellMost = 128 * 1024;
+constexpr std::size_t kRequestMost = protocol::kMaxRequestBytes;
+constexpr std::size_t kTableMost = protocol::kMaxScoreFileBytes;
+constexpr std::size_t kReplaysMost = protocol::kMaxReplayFileBytes;
+constexpr std::size_t kShellMost = protocol::kMaxShellBytes;
+constexpr std::size_t kColoursMost = protocol::kMaxColoursBytes;
 constexpr int kSendsPerMinute = 20;
 // The threads that answer requests, and the database connections they share:
 // one each, so that no request waits for another's connection.
@@ -32,25 +31,32 @@ constexpr int kConnections = kThreads;
 struct ServerOptions {
     std::string host = "127.0.0.1";
     int port = 8090;
-    std::string site;                      // the built page, served at /play/; empty for none
-    std::string allowOrigin;               // answered in CORS headers; empty for none
-    bool trustProxy = false;               // the client's address from X-Forwarded-For
-    std::string self;                      // this program, which judges in a child of its own
+    std::string site;         // the built page, served at /play/; empty for none
+    std::string allowOrigin;  // answered in CORS headers; empty for none
+    // The proxy whose X-Forwarded-For gives the client's address: empty for
+    // loopback, nullopt for none.
+    std::optional<std::string> trustedProxy;
+    std::string metricsFrom;               // an address besides loopback that may read /metrics
+    std::string judge;                     // the judge's program, run for each judgement
     int sendsPerMinute = kSendsPerMinute;  // 0 for no limit
 };
 
 class Routes;
 
-// The routes, installed on a server of the caller's, which must not outlive them.
+// The routes, for a front of the caller's, which must not outlive them.
 class Service {
 public:
     Service(Store& store, const ServerOptions& options);
     ~Service();
-    void install(httplib::Server& server);
+    Handlers& handlers();
 
 private:
     std::unique_ptr<Routes> routes_;
 };
+
+// A socket bound to host:port (0 for any free one) and listening; -1, with
+// the reason on standard error, where it cannot be.
+int listenOn(const std::string& host, int port);
 
 // Serves until SIGINT or SIGTERM; prints the address it listens on once it
 // does. Returns the program's exit status.

@@ -25,6 +25,13 @@ inline constexpr std::size_t kMaxColoursBytes = 16 * 1024;
 // What a client reads of any answer.
 inline constexpr std::size_t kMaxAnswerBytes = 1024 * 1024;
 
+// Why the judge leaves a sent result unverified, or takes no part of a sent
+// data01.rpl, where the reason is not the game's own word on a replay.
+inline constexpr const char* kWhyNoReplay = "no replay";
+inline constexpr const char* kWhyTooCostly = "takes too long to prove";
+inline constexpr const char* kWhyNoEntry = "it belongs to no entry of the table";
+inline constexpr const char* kWhyDefaultEntry = "it belongs to an entry of the default table";
+
 // The stem of a gallery shell's file name: 1 to 8 ASCII letters, digits,
 // '_' or '-', so that it is a file name on every system and in every URL.
 inline constexpr std::size_t kMaxShellNameLength = 8;

@@ -200,6 +200,7 @@ Proofs prove(std::string_view replays, const std::optional<std::string_view>& ta
         GameState game;
         Playback playback(read.replay);
         startGame(game, read.replay.level, &playback);
+        game.drawn = false;
         proof.ok = playGame(game, playback);
         budget -= playback.step();
         if (proof.ok) {

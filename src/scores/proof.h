@@ -9,8 +9,8 @@
 //
 // The game runs on the machine the program has started, which must let time
 // pass in its waits without a player: the headless machine (headless::reset
-// with its default driver). Proving draws into the game's frame and moves
-// its globals as a game does; it writes no file.
+// with its default driver). Proving draws nothing (no rule reads a pixel)
+// and moves its globals as a game does; it writes no file.
 #pragma once
 
 #include <cstdint>

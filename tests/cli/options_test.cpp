@@ -119,7 +119,10 @@ TEST(CommandLine, TheNetServerTakesACommandOfUpToThreeWords) {
               "dodiruda-net: missing COMMAND\nTry 'dodiruda-net --help' for more information.\n");
     EXPECT_EQ(parse(cli::net(), {"hide", "result", "1", "2"}).parsed.exitStatus, 2);
     EXPECT_TRUE(parse(cli::net(), {"serve", "--trust-proxy"}).parsed.arguments.has("--trust-proxy"));
-    EXPECT_EQ(parse(cli::net(), {"serve", "--trust-proxy=yes"}).parsed.exitStatus, 2);
+    EXPECT_EQ(parse(cli::net(), {"serve", "--trust-proxy=10.0.0.2"}).parsed.arguments.value("--trust-proxy"),
+              "10.0.0.2");
+    // The proxy's address is given with '=', so a next word stays a word.
+    EXPECT_EQ(parse(cli::net(), {"serve", "--trust-proxy", "10.0.0.2"}).parsed.arguments.operands.size(), 2u);
 }
 
 TEST(CommandLine, TheLanguageOptionChoosesTheGamesTextsOrIsRefusedByName) {

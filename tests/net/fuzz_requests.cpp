@@ -7,7 +7,6 @@
 // the bytes, the server answers with a status that is not a failure of its
 // own, or closes the connection, and goes on answering.
 #include <arpa/inet.h>
-#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,7 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "net/server.h"
 #include "net/store.h"
@@ -34,23 +32,23 @@ public:
         : folder_(scratch()),
           pool_(net::databaseOpener("sqlite:" + (folder_ / "fuzz.db").string()), net::kConnections),
           store_(pool_),
-          service_(store_, options()) {
+          service_(store_, options()),
+          listening_(net::listenOn("127.0.0.1", 0)),
+          // What is cut short waits for the rest only briefly.
+          front_(net::FrontOptions{listening_, std::nullopt, 4, 1}, service_.handlers()) {
         {
             net::Pool::Lease db = pool_.take();
             net::migrate(*db);
         }
-        service_.install(server_);
-        // What is cut short waits for the rest only briefly.
-        server_.set_read_timeout(0, 200000);
-        server_.set_keep_alive_timeout(0);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        if (port_ <= 0) fail("the server cannot listen");
-        // Bound, the socket already queues connections for the accepting thread.
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        if (listening_ < 0 || !front_.start()) fail("the server cannot listen");
+        sockaddr_in bound{};
+        socklen_t size = sizeof bound;
+        getsockname(listening_, reinterpret_cast<sockaddr*>(&bound), &size);
+        port_ = ntohs(bound.sin_port);
     }
     ~Harness() {
-        server_.stop();
-        thread_.join();
+        front_.stop();
+        close(listening_);
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
@@ -63,7 +61,7 @@ private:
         return pattern;
     }
     const net::ServerOptions& options() {
-        options_.self = DODIRUDA_NET_PROGRAM;
+        options_.judge = DODIRUDA_JUDGE_PROGRAM;
         // So that the fuzzer's sends reach the handlers rather than the rate limit.
         options_.sendsPerMinute = 1 << 30;
         options_.allowOrigin = "https://page.example";
@@ -75,8 +73,8 @@ private:
     net::Store store_;
     net::ServerOptions options_;
     net::Service service_;
-    httplib::Server server_;
-    std::thread thread_;
+    int listening_;
+    net::Front front_;
     int port_ = 0;
 };
 
@@ -95,7 +93,7 @@ std::string exchange(int port, const std::uint8_t* data, std::size_t size) {
         if (n <= 0) break;  // the server may close after refusing what it has read
         sent += static_cast<std::size_t>(n);
     }
-    // No half close: the library answers nobody who has shut their side.
+    // No half close: a server may take it for the client gone.
     std::string answer;
     char buffer[65536];
     for (;;) {

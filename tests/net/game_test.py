@@ -185,17 +185,16 @@ class PlayedGameSent(unittest.TestCase):
         self.assertEqual(again.stdout, self.sent.stdout)
         self.assertEqual(self.ours(), [now])
 
-    def test_a_replay_that_cannot_be_read_is_refused_and_nothing_is_listed(self):
+    def test_a_replay_that_does_not_read_refuses_no_send(self):
         broken = os.path.join(self.work, "broken")
         shutil.copytree(self.folder, broken)
         replay = pathlib.Path(broken, "data01.rpl")
         replay.write_bytes(replay.read_bytes().replace(b"k 1U 5L", b"k 1U 6L"))
-        before = listed(0)
         sent = run([GAME, "--send", url()], broken)
-        self.assertEqual(sent.returncode, 1)
-        self.assertEqual(sent.stdout, "")
-        self.assertEqual(sent.stderr, "dodiruda: %s refused: data01.rpl cannot be read as the game writes it.\n" % url())
-        self.assertEqual(listed(0), before)
+        self.assertEqual(sent.returncode, 0, sent.stderr)
+        # Its entry is the result already proven and kept.
+        self.assertRegex(sent.stdout, r"\n  %s  %d \(level %d\): verified, place \d+ on the net list\n" %
+                         (NAME, SCORE, LEVEL))
 
 
 class Launcher:

@@ -4,8 +4,12 @@
 // The judge as the server uses it: sent bytes in, a child of this very
 // program started on them, the verdict out. The files are made by the game's
 // own writers where the game writes such files, and broken from there.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +27,7 @@
 #include "game/state.h"
 #include "net/judge.h"
 #include "platform/keycodes.h"
+#include "protocol/protocol.h"
 #include "scores/highscore.h"
 #include "scores/paraskiru.h"
 #include "scores/proof.h"
@@ -37,7 +42,21 @@ using Status = JudgedResults::Status;
 using testing_support::readFile;
 using testing_support::writeFile;
 
+const std::string kJudge = DODIRUDA_JUDGE_PROGRAM;
+// The test program as a judge that misbehaves (judge_main.cpp).
 const std::string kSelf = "/proc/self/exe";
+
+JudgedResults judgeResults(const std::string& table, const std::optional<std::string>& worm,
+                           const std::optional<std::string>& replays, const std::string& program = kJudge) {
+    return net::Judge(program).results({table, worm, replays});
+}
+
+net::JudgedShell judgeShell(const std::string& pcx, const std::optional<std::string>& colours,
+                            const std::string& program = kJudge) {
+    return net::Judge(program).shell({pcx, colours});
+}
+
+bool taken(const net::JudgedShell& shell) { return shell.status == net::JudgedShell::Status::Ok; }
 
 std::string corpus(const std::string& path) {
     std::ifstream file(std::string(DODIRUDA_TESTS_DIR) + "/fuzz/corpus/" + path, std::ios::binary);
@@ -281,7 +300,7 @@ TEST_F(JudgeTest, EachKindOfSentFolderGetsItsStatus) {
         SCOPED_TRACE(c.what);
         const std::string table = c.scoreFile();
         const std::optional<std::string> worm = c.bestWorm();
-        const JudgedResults results = net::judgeResults(kSelf, table, worm, std::nullopt);
+        const JudgedResults results = judgeResults(table, worm, std::nullopt);
         EXPECT_EQ(results.status, c.expected) << results.error;
         EXPECT_EQ(results.error, c.error);
         if (c.expected != Status::Ok) {
@@ -301,7 +320,7 @@ TEST_F(JudgeTest, ListsThePlayersEntriesAndSkipsTheDefaultOnesWhereverTheyStand)
         t.vaikeudet[9] = 9;
         t.ruoat[9] = 8;
     });
-    const JudgedResults results = net::judgeResults(kSelf, table, std::nullopt, std::nullopt);
+    const JudgedResults results = judgeResults(table, std::nullopt, std::nullopt);
     ASSERT_EQ(results.status, Status::Ok) << results.error;
     ASSERT_EQ(results.entries.size(), 2u);
     EXPECT_EQ(results.entries[0].place, 1);
@@ -322,7 +341,7 @@ TEST_F(JudgeTest, ListsThePlayersEntriesAndSkipsTheDefaultOnesWhereverTheyStand)
 
 TEST_F(JudgeTest, NameBytesKeepEveryByteTheScoreFileHolds) {
     const std::string table = scoreFile([](highScore& t) { enter(t, 1, "\x81\x8e\xe1\xfe\x01\x7f\x80\xff", 800, 8); });
-    const JudgedResults results = net::judgeResults(kSelf, table, std::nullopt, std::nullopt);
+    const JudgedResults results = judgeResults(table, std::nullopt, std::nullopt);
     ASSERT_EQ(results.status, Status::Ok) << results.error;
     ASSERT_EQ(results.entries.size(), 1u);
     EXPECT_EQ(results.entries[0].nameBytes, std::string("\x81\x8e\xe1\xfe\x01\x7f\x80\xff", 8));
@@ -336,7 +355,7 @@ TEST_F(JudgeTest, AnUnverifiedFirstPlaceShowsTheBestWormOnThePlayField) {
         worm.x[i] = cells[i][0];
         worm.y[i] = cells[i][1];
     }
-    const JudgedResults results = net::judgeResults(kSelf, twoPlayers(), bestWormFile(worm), std::nullopt);
+    const JudgedResults results = judgeResults(twoPlayers(), bestWormFile(worm), std::nullopt);
     ASSERT_EQ(results.status, Status::Ok) << results.error;
     ASSERT_EQ(results.entries.size(), 2u);
     EXPECT_TRUE(results.entries[1].wormPng.empty()) << "only the first place has the best worm";
@@ -361,7 +380,7 @@ TEST_F(JudgeTest, AnUnverifiedFirstPlaceShowsTheBestWormOnThePlayField) {
 
 TEST_F(JudgeTest, NoWormWhenTheFirstPlaceIsTheDefaultTables) {
     const std::string table = scoreFile([](highScore& t) { enter(t, 4, "Ann\x84    ", 70, 7); });
-    const JudgedResults results = net::judgeResults(kSelf, table, newGameWorm(), std::nullopt);
+    const JudgedResults results = judgeResults(table, newGameWorm(), std::nullopt);
     ASSERT_EQ(results.status, Status::Ok) << results.error;
     ASSERT_EQ(results.entries.size(), 1u);
     EXPECT_EQ(results.entries[0].place, 4);
@@ -373,7 +392,7 @@ TEST_F(JudgeTest, AResultIsVerifiedWhenItsReplayProvesIt) {
     const Played bo = play(4, "Bo      ");
     const std::string table = tableWith({&ann.replay, &bo.replay});
     const std::string replays = replay::encodeFile({ann.replay, bo.replay});
-    const JudgedResults results = net::judgeResults(kSelf, table, bestWormFile(ann.end.worm), replays);
+    const JudgedResults results = judgeResults(table, bestWormFile(ann.end.worm), replays);
     ASSERT_EQ(results.status, Status::Ok) << results.error;
     ASSERT_EQ(results.entries.size(), 2u);
     for (const net::JudgedEntry& entry : results.entries) {
@@ -383,6 +402,11 @@ TEST_F(JudgeTest, AResultIsVerifiedWhenItsReplayProvesIt) {
         EXPECT_EQ(entry.why, "");
         EXPECT_EQ(entry.score, game.score);
         EXPECT_EQ(entry.gameSha256, replay::gameSha256(game));
+        headless::reset();
+        const replay::Proofs alone = replay::prove(replay::encodeFile({game}));
+        ASSERT_EQ(alone.replays.size(), 1u);
+        EXPECT_EQ(entry.identity, alone.replays[0].identity);
+        EXPECT_FALSE(entry.identity.empty());
         EXPECT_EQ(entry.replay, replay::encode(game));
         EXPECT_FALSE(entry.wormPng.empty());
     }
@@ -400,15 +424,15 @@ TEST_F(JudgeTest, ARenamedCopyOfAReplayIsTheSameGame) {
     const Played ann = play(2, "Ann     ");
     replay::Replay copy = ann.replay;
     std::memcpy(copy.name.data(), "Thief   ", 8);
-    const JudgedResults original = net::judgeResults(kSelf, tableWith({&ann.replay}), std::nullopt,
-                                                     replay::encodeFile({ann.replay}));
-    const JudgedResults renamed = net::judgeResults(kSelf, tableWith({&copy}), std::nullopt,
-                                                    replay::encodeFile({copy}));
+    const JudgedResults original = judgeResults(tableWith({&ann.replay}), std::nullopt,
+                                                replay::encodeFile({ann.replay}));
+    const JudgedResults renamed = judgeResults(tableWith({&copy}), std::nullopt, replay::encodeFile({copy}));
     ASSERT_EQ(original.entries.size(), 1u);
     ASSERT_EQ(renamed.entries.size(), 1u);
     EXPECT_TRUE(renamed.entries[0].verified) << renamed.entries[0].why;
     EXPECT_EQ(renamed.entries[0].nameBytes, "Thief   ");
     EXPECT_EQ(renamed.entries[0].gameSha256, original.entries[0].gameSha256);
+    EXPECT_EQ(renamed.entries[0].identity, original.entries[0].identity);
 }
 
 TEST_F(JudgeTest, AReplayThatDoesNotProveItsResultLeavesItUnverifiedWithTheReason) {
@@ -429,8 +453,7 @@ TEST_F(JudgeTest, AReplayThatDoesNotProveItsResultLeavesItUnverifiedWithTheReaso
         SCOPED_TRACE(c.what);
         replay::Replay forged = ann.replay;
         c.change(forged);
-        const JudgedResults results = net::judgeResults(kSelf, tableWith({&forged}), std::nullopt,
-                                                        replay::encodeFile({forged}));
+        const JudgedResults results = judgeResults(tableWith({&forged}), std::nullopt, replay::encodeFile({forged}));
         ASSERT_EQ(results.status, Status::Ok) << results.error;
         ASSERT_EQ(results.entries.size(), 1u);
         const net::JudgedEntry& entry = results.entries[0];
@@ -438,6 +461,7 @@ TEST_F(JudgeTest, AReplayThatDoesNotProveItsResultLeavesItUnverifiedWithTheReaso
         EXPECT_NE(entry.why, "");
         EXPECT_NE(entry.why.find(c.why), std::string::npos) << entry.why;
         EXPECT_EQ(entry.gameSha256, replay::gameSha256(forged));
+        EXPECT_TRUE(entry.identity.empty());
         EXPECT_EQ(entry.replay, replay::encode(forged));
         EXPECT_TRUE(entry.wormPng.empty()) << "no kiru.dat was sent, and the replay does not prove its worm";
     }
@@ -449,8 +473,8 @@ TEST_F(JudgeTest, AnEntryWithoutItsReplayHasNone) {
     const Played bo = play(4, "Bo      ");
     replay::Replay elsewhere = play(3, "Cy      ").replay;
     elsewhere.score += 9;
-    const JudgedResults results = net::judgeResults(kSelf, tableWith({&ann.replay, &bo.replay}), std::nullopt,
-                                                    replay::encodeFile({elsewhere, bo.replay}));
+    const JudgedResults results = judgeResults(tableWith({&ann.replay, &bo.replay}), std::nullopt,
+                                               replay::encodeFile({elsewhere, bo.replay}));
     ASSERT_EQ(results.status, Status::Ok) << results.error;
     ASSERT_EQ(results.entries.size(), 2u);
     EXPECT_FALSE(results.entries[0].verified);
@@ -459,25 +483,123 @@ TEST_F(JudgeTest, AnEntryWithoutItsReplayHasNone) {
     EXPECT_TRUE(results.entries[1].verified) << results.entries[1].why;
 }
 
-TEST_F(JudgeTest, AReplayFileTheGameDidNotWriteIsRefused) {
+// Only a file that is no replay file at all refuses the send; a replay of it
+// that is malformed leaves its own entry unverified, or is ignored.
+TEST_F(JudgeTest, AReplayFileThatDoesNotReadIsRefusedNamingTheLine) {
     const Played ann = play(2, "Ann     ");
     const std::string table = tableWith({&ann.replay});
     const std::string good = replay::encodeFile({ann.replay});
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"words", "hello\r\nworld\r\n"},
-        {"cut in half", good.substr(0, good.size() / 2)},
-        {"a replay and a broken one", good + good.substr(0, good.size() / 2)},
         {"binary", std::string(1000, '\xff')},
+        {"a line outside any replay", good + "stray\r\n"},
         {"more lines than the line table holds", lines("0", 64000)},
         {"larger than the game writes", good + std::string(130 * 1024, '\n')},
     };
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
-        const JudgedResults results = net::judgeResults(kSelf, table, std::nullopt, bytes);
+        const JudgedResults results = judgeResults(table, std::nullopt, bytes);
         EXPECT_EQ(results.status, Status::ReplaysUnreadable) << results.error;
-        EXPECT_FALSE(results.error.empty());
+        EXPECT_EQ(results.error.rfind("data01.rpl cannot be read: ", 0), 0u) << results.error;
         EXPECT_TRUE(results.entries.empty());
     }
+    const JudgedResults stray = judgeResults(table, std::nullopt, good + "stray\r\n");
+    const std::size_t lineOfStray = static_cast<std::size_t>(std::count(good.begin(), good.end(), '\n')) + 1;
+    EXPECT_NE(stray.error.find(std::to_string(lineOfStray)), std::string::npos) << stray.error;
+}
+
+TEST_F(JudgeTest, AMalformedReplayLeavesItsEntryUnverifiedAndTheOthersAreJudged) {
+    const Played ann = play(4, "Ann     ");
+    const Played bo = play(5, "Bo      ");
+    const std::string table = tableWith({&ann.replay, &bo.replay});
+    const std::string annText = replay::encode(ann.replay);
+    const std::string boText = replay::encode(bo.replay);
+    // Ann's replay without its end line, then Bo's whole.
+    const std::string cut = annText.substr(0, annText.rfind("end"));
+    const std::string header = replay::encodeFile({}).substr(0, replay::encodeFile({}).find('\n') + 1);
+    const JudgedResults results = judgeResults(table, std::nullopt, header + cut + boText);
+    ASSERT_EQ(results.status, Status::Ok) << results.error;
+    ASSERT_EQ(results.entries.size(), 2u);
+    for (const net::JudgedEntry& entry : results.entries) {
+        SCOPED_TRACE(entry.nameBytes);
+        if (entry.nameBytes == "Ann     ") {
+            EXPECT_FALSE(entry.verified);
+            EXPECT_EQ(entry.why.rfind("malformed: line ", 0), 0u) << entry.why;
+            EXPECT_TRUE(entry.replay.empty());
+        } else {
+            EXPECT_TRUE(entry.verified) << entry.why;
+        }
+    }
+    EXPECT_TRUE(results.ignored.empty());
+}
+
+TEST_F(JudgeTest, AReplayOfNoPlayersEntryIsIgnoredWithItsReason) {
+    const Played ann = play(2, "Ann     ");
+    replay::Replay elsewhere = play(3, "Cy      ").replay;
+    replay::Replay broken = play(1, "Di      ").replay;
+    broken.keys.clear();
+    std::string brokenText = replay::encodeFile({broken});
+    brokenText = brokenText.substr(0, brokenText.rfind("end"));
+    // A replay of a default entry: Vorkki's first score.
+    ScoreTable defaults;
+    defaultTable(defaults);
+    replay::Replay ofDefault = ann.replay;
+    std::memcpy(ofDefault.name.data(), defaults.nimet[0], 8);
+    ofDefault.score = defaults.tulokset[0];
+    ofDefault.level = defaults.vaikeudet[0];
+    const std::string file = replay::encodeFile({elsewhere, ann.replay, ofDefault}) +
+                             brokenText.substr(brokenText.find('\n') + 1);
+    const JudgedResults results = judgeResults(tableWith({&ann.replay}), std::nullopt, file);
+    ASSERT_EQ(results.status, Status::Ok) << results.error;
+    ASSERT_EQ(results.entries.size(), 1u);
+    EXPECT_TRUE(results.entries[0].verified) << results.entries[0].why;
+    ASSERT_EQ(results.ignored.size(), 3u);
+    EXPECT_EQ(results.ignored[0].index, 1);
+    EXPECT_EQ(results.ignored[0].nameBytes, "Cy      ");
+    EXPECT_EQ(results.ignored[0].why, protocol::kWhyNoEntry);
+    EXPECT_EQ(results.ignored[1].index, 3);
+    EXPECT_EQ(results.ignored[1].why, protocol::kWhyDefaultEntry);
+    EXPECT_EQ(results.ignored[2].index, 4);
+    EXPECT_EQ(results.ignored[2].why.rfind("malformed: line ", 0), 0u) << results.ignored[2].why;
+}
+
+// Proving draws nothing, since no rule of the game reads a pixel: each
+// replay of the fixtures proves as it does when every step is drawn, as a
+// game on the screen draws it, to the same worm and food at the end.
+TEST_F(JudgeTest, ProvingWithoutDrawingEndsAsTheDrawnGameEnds) {
+    int proven = 0;
+    for (const auto& file :
+         std::filesystem::directory_iterator(std::string(DODIRUDA_TESTS_DIR) + "/fuzz/corpus/replays")) {
+        SCOPED_TRACE(file.path().filename().string());
+        const std::string bytes = readFile(file.path().string());
+        headless::reset();
+        const replay::Proofs proofs = replay::prove(bytes);
+        const replay::ReadFile read = replay::read(bytes);
+        ASSERT_EQ(proofs.error, read.error);
+        if (!read.error.empty()) continue;
+        ASSERT_EQ(proofs.replays.size(), read.replays.size());
+        for (std::size_t i = 0; i < read.replays.size(); ++i) {
+            if (!read.replays[i].error.empty() || proofs.replays[i].reason.find("more steps") == 0) continue;
+            headless::reset();
+            GameState game;
+            replay::Playback playback(read.replays[i].replay);
+            replay::startGame(game, read.replays[i].replay.level, &playback);
+            ASSERT_TRUE(game.drawn);
+            const bool ok = replay::playGame(game, playback);
+            const replay::Proof& proof = proofs.replays[i];
+            EXPECT_EQ(proof.ok, ok);
+            EXPECT_EQ(proof.reason, ok ? "" : playback.reason());
+            if (!ok) continue;
+            ++proven;
+            std::vector<std::pair<int, int>> worm;
+            for (int s = 0; s < kiruluokka::kMaxLength && (game.worm.x[s] != 0 || game.worm.y[s] != 0); ++s) {
+                worm.emplace_back(game.worm.x[s], game.worm.y[s]);
+            }
+            EXPECT_EQ(proof.wormAtEnd, worm);
+            EXPECT_EQ(proof.foodAtEnd, std::pair(game.ruokax, game.ruokay));
+        }
+    }
+    EXPECT_GT(proven, 0);
 }
 
 // A shell as the team's PCX writer makes one: stripes of the palette's
@@ -551,8 +673,8 @@ TEST_F(JudgeTest, OnlyAPictureTheCatalogueCanShowIsAShell) {
     };
     for (const ShellCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const net::JudgedShell shell = net::judgeShell(kSelf, c.pcx(), std::nullopt);
-        EXPECT_EQ(shell.ok, c.refusal.empty());
+        const net::JudgedShell shell = judgeShell(c.pcx(), std::nullopt);
+        EXPECT_EQ(taken(shell), c.refusal.empty());
         EXPECT_EQ(shell.error, c.refusal);
         EXPECT_EQ(shell.previewPng.empty(), !c.refusal.empty());
     }
@@ -580,8 +702,8 @@ TEST_F(JudgeTest, TheGamesShellsAndOneMadeAsTheReadmeSaysAreAccepted) {
     shells.emplace_back("netpbm's", pcx);
     for (const auto& [name, bytes] : shells) {
         SCOPED_TRACE(name);
-        const net::JudgedShell shell = net::judgeShell(kSelf, bytes, std::nullopt);
-        EXPECT_TRUE(shell.ok) << shell.error;
+        const net::JudgedShell shell = judgeShell(bytes, std::nullopt);
+        EXPECT_TRUE(taken(shell)) << shell.error;
     }
 }
 
@@ -601,8 +723,8 @@ TEST_F(JudgeTest, TheShellsPreviewIsThePictureThroughItsPaletteWithThePlayFieldI
     };
     for (const ColoursCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const net::JudgedShell judged = net::judgeShell(kSelf, shell.bytes(), c.colours);
-        ASSERT_TRUE(judged.ok) << judged.error;
+        const net::JudgedShell judged = judgeShell(shell.bytes(), c.colours);
+        ASSERT_TRUE(taken(judged)) << judged.error;
         const std::optional<Picture> picture = decodePng(judged.previewPng);
         ASSERT_TRUE(picture);
         ASSERT_EQ(picture->width, 320);
@@ -631,29 +753,78 @@ TEST_F(JudgeTest, AColourFileWithoutFiveNumbersRefusesTheShell) {
     };
     for (const auto& [what, colours] : cases) {
         SCOPED_TRACE(what);
-        const net::JudgedShell judged = net::judgeShell(kSelf, Shell().bytes(), colours);
-        EXPECT_FALSE(judged.ok);
+        const net::JudgedShell judged = judgeShell(Shell().bytes(), colours);
+        EXPECT_EQ(judged.status, net::JudgedShell::Status::Refused);
         EXPECT_FALSE(judged.error.empty());
         EXPECT_TRUE(judged.previewPng.empty());
     }
 }
 
-// A child that breaks its limits, dies, or answers what cannot be an answer.
-TEST_F(JudgeTest, AChildThatDoesNotAnswerWithinItsLimitsIsAFailure) {
+// A judgement its own limits stopped leaves the sender's results unverified;
+// any other end of a judge without an answer is the server's fault, told
+// with its cause.
+TEST_F(JudgeTest, HowAJudgeEndsWithoutAnAnswerDecidesWhoseFaultItIs) {
     const std::string table = twoPlayers();
-    for (const char* how : {"spin", "hog", "garbage", "flood", "silent", "fails", "crash", "sleep", "lingers"}) {
+    for (const char* how : {"spin", "hog"}) {
         SCOPED_TRACE(how);
         ::setenv("DODIRUDA_JUDGE_TEST_CHILD", how, 1);
-        const JudgedResults results = net::judgeResults(kSelf, table, std::nullopt, std::nullopt);
-        EXPECT_EQ(results.status, Status::Failed);
-        EXPECT_FALSE(results.error.empty());
+        const JudgedResults results = judgeResults(table, std::nullopt, std::nullopt, kSelf);
+        ASSERT_EQ(results.status, Status::Ok) << results.error;
+        ASSERT_EQ(results.entries.size(), 1u);
+        EXPECT_EQ(results.entries[0].nameBytes, "Ann     ");
+        EXPECT_FALSE(results.entries[0].verified);
+        EXPECT_EQ(results.entries[0].why, protocol::kWhyTooCostly);
+        const net::JudgedShell shell = judgeShell(Shell().bytes(), std::nullopt, kSelf);
+        EXPECT_EQ(shell.status, net::JudgedShell::Status::Refused);
+    }
+    const std::vector<std::pair<const char*, const char*>> faults = {
+        {"garbage", "does not read"}, {"flood", "more than"}, {"silent", "no verdict"}, {"fails", "status 1"},
+        {"crash", "signal 6"},        {"killed", "signal 9"}, {"sleep", "within 10 s"}, {"lingers", "within 10 s"},
+    };
+    for (const auto& [how, cause] : faults) {
+        SCOPED_TRACE(how);
+        ::setenv("DODIRUDA_JUDGE_TEST_CHILD", how, 1);
+        const JudgedResults results = judgeResults(table, std::nullopt, std::nullopt, kSelf);
+        EXPECT_EQ(results.status, Status::Unavailable);
+        EXPECT_NE(results.error.find(cause), std::string::npos) << results.error;
         EXPECT_TRUE(results.entries.empty());
         EXPECT_TRUE(std::filesystem::is_empty(temporary));
     }
-    ::setenv("DODIRUDA_JUDGE_TEST_CHILD", "spin", 1);
-    const net::JudgedShell shell = net::judgeShell(kSelf, Shell().bytes(), std::nullopt);
-    EXPECT_FALSE(shell.ok);
-    EXPECT_FALSE(shell.error.empty());
+    ::setenv("DODIRUDA_JUDGE_TEST_CHILD", "crash", 1);
+    EXPECT_EQ(judgeShell(Shell().bytes(), std::nullopt, kSelf).status, net::JudgedShell::Status::Unavailable);
+}
+
+TEST_F(JudgeTest, AJudgeThatCannotStartIsTheServersFault) {
+    const JudgedResults results = judgeResults(twoPlayers(), std::nullopt, std::nullopt,
+                                               (dir / "no-such-program").string());
+    EXPECT_EQ(results.status, Status::Unavailable);
+    EXPECT_NE(results.error.find("did not start"), std::string::npos) << results.error;
+    EXPECT_EQ(judgeShell(Shell().bytes(), std::nullopt, (dir / "no-such-program").string()).status,
+              net::JudgedShell::Status::Unavailable);
+}
+
+// With every judge busy and the queue full, a judgement is refused at once.
+TEST_F(JudgeTest, AJudgementPastAFullQueueIsRefusedAtOnce) {
+    const std::filesystem::path fifo = dir / "release";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ::setenv("DODIRUDA_JUDGE_TEST_FIFO", fifo.c_str(), 1);
+    ::setenv("DODIRUDA_JUDGE_TEST_CHILD", "waits", 1);
+    const std::string table = twoPlayers();
+    net::Judge judge(kSelf, 1, 0);
+    JudgedResults first;
+    std::thread running([&] { first = judge.results({table, std::nullopt, std::nullopt}); });
+    // Opening the FIFO waits until the running judge opens it.
+    const int release = ::open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(release, 0);
+    const JudgedResults refused = judge.results({table, std::nullopt, std::nullopt});
+    const net::JudgedShell shell = judge.shell({Shell().bytes(), std::nullopt});
+    ::close(release);
+    running.join();
+    EXPECT_EQ(refused.status, Status::Unavailable);
+    EXPECT_NE(refused.error.find("queue is full"), std::string::npos) << refused.error;
+    EXPECT_EQ(shell.status, net::JudgedShell::Status::Unavailable);
+    EXPECT_EQ(first.status, Status::Ok) << first.error;
+    ::unsetenv("DODIRUDA_JUDGE_TEST_FIFO");
 }
 
 // The server judges from many threads at once: each judgement keeps to its
@@ -667,8 +838,7 @@ TEST_F(JudgeTest, JudgementsFromManyThreadsAtOnceKeepApart) {
     for (std::size_t t = 0; t < judged.size(); ++t) {
         threads.emplace_back([&, t] {
             const std::string& table = t % 3 == 0 ? players : t % 3 == 1 ? defaults : forged;
-            for (int i = 0; i < 4; ++i)
-                judged[t].push_back(net::judgeResults(kSelf, table, std::nullopt, std::nullopt));
+            for (int i = 0; i < 4; ++i) judged[t].push_back(judgeResults(table, std::nullopt, std::nullopt));
         });
     }
     for (std::thread& thread : threads) thread.join();
@@ -682,18 +852,11 @@ TEST_F(JudgeTest, JudgementsFromManyThreadsAtOnceKeepApart) {
 }
 
 TEST_F(JudgeTest, AProgramNamedFromTheCurrentFolderIsFound) {
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
-    const std::string relative = std::filesystem::relative(program, dir).string();
+    const std::string relative = std::filesystem::relative(kJudge, dir).string();
     ASSERT_NE(relative.front(), '/');
-    const JudgedResults results = net::judgeResults(relative, twoPlayers(), std::nullopt, std::nullopt);
+    const JudgedResults results = judgeResults(twoPlayers(), std::nullopt, std::nullopt, relative);
     EXPECT_EQ(results.status, Status::Ok) << results.error;
-    EXPECT_TRUE(net::judgeShell(relative, Shell().bytes(), std::nullopt).ok);
-}
-
-TEST_F(JudgeTest, AProgramThatIsNotThereIsAFailure) {
-    const JudgedResults results = net::judgeResults((dir / "no-such-program").string(), twoPlayers(), std::nullopt,
-                                                    std::nullopt);
-    EXPECT_EQ(results.status, Status::Failed);
+    EXPECT_TRUE(taken(judgeShell(Shell().bytes(), std::nullopt, relative)));
 }
 
 }  // namespace

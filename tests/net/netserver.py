@@ -6,6 +6,7 @@
 import http.client
 import json
 import subprocess
+import threading
 
 
 class Server:
@@ -20,6 +21,14 @@ class Server:
             self.process.wait()
             raise RuntimeError("the server did not start: " + line + self.process.stderr.read())
         self.port = int(line.rsplit(":", 1)[1].strip(" /\n"))
+        # The access log is read as it comes, so that a full pipe never stops the server.
+        self.log = []
+        self.reader = threading.Thread(target=lambda: self.log.extend(self.process.stderr), daemon=True)
+        self.reader.start()
+
+    def said(self):
+        """What the server has written to standard error so far."""
+        return "".join(self.log)
 
     def stop(self):
         """Ends the server, once; raises when it ended badly or said an error."""
@@ -32,7 +41,8 @@ class Server:
             self.process.kill()
             self.process.wait()
             raise
-        stderr = self.process.stderr.read()
+        self.reader.join()
+        stderr = self.said()
         self.process.stdout.close()
         self.process.stderr.close()
         if self.process.returncode != 0 or "ERROR" in stderr:

@@ -22,10 +22,12 @@ class Restart(unittest.TestCase):
         server = server_test.Running(database=DATABASE)
         try:
             def statuses():
-                # Many requests at once, so that the server holds many connections.
+                # Many requests at once, so that the server holds many connections; from
+                # addresses of their own, as one address holds at most 8.
                 with ThreadPoolExecutor(40) as pool:
-                    return set(pool.map(lambda n: server_test.request(
-                        "GET", "/api/results?verified=0&offset=%d" % (n + 1), server=server).status, range(200)))
+                    return set(pool.map(lambda n: server_test.netserver.request(
+                        server.port, "GET", "/api/results?verified=0&offset=%d" % (n + 1),
+                        source="127.0.20.%d" % (1 + n % 40)).status, range(200)))
             self.assertEqual(statuses(), {200})
             subprocess.run(shlex.split(RESTART), check=True, stdout=subprocess.DEVNULL)
             self.assertEqual(statuses(), {200})

@@ -4,7 +4,8 @@
 
 # The net server's tests against real parts: the store's tests and the HTTP
 # suite on SQLite, then on a PostgreSQL cluster made here in a temporary
-# folder, then the suite against two server processes sharing that cluster.
+# folder, then the suite against two server processes sharing that cluster,
+# and the shipped nginx configuration in front of a server.
 # The cluster and the servers run as an unprivileged user (nobody, when run
 # as root). Fails, never skips, when the cluster cannot be made. Every
 # process and folder is removed on every way out.
@@ -39,6 +40,10 @@ echo "net: the game's client against the server on SQLite, beside what follows"
 beside=$!
 echo "net: the server on SQLite"
 "${as_user[@]}" /usr/bin/python3 "$here/server_test.py" "$server" "sqlite:$work/suite.db" "$work"
+echo "net: the list page in Chromium at a phone's and a desktop's widths"
+/usr/bin/python3 "$here/page_test.py" "$server" "$work" "$build"
+echo "net: the shipped nginx configuration in front of the server"
+"${as_user[@]}" /usr/bin/python3 "$here/nginx_test.py" "$server" "$work"
 
 echo "net: making a PostgreSQL cluster"
 cluster_start "$work"

@@ -13,7 +13,9 @@ import http.client
 import itertools
 import os
 import pathlib
+import select
 import socket
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -134,7 +136,7 @@ class Results(unittest.TestCase):
                 self.assertEqual(rows[0]["name_bytes"], name.ljust(8, b" ").hex())
 
     def test_entries_equal_to_the_default_tables_are_skipped_wherever_they_stand(self):
-        self.assertEqual(send_table(fixtures.score_file(fixtures.default_table())).json(), {"results": []})
+        self.assertEqual(send_table(fixtures.score_file(fixtures.default_table())).json(), {"results": [], "ignored": []})
         entries = fixtures.default_table()
         entries[3] = (unique_name("Keski"), 77, 7, 11)
         entries[0], entries[9] = entries[9], entries[0]
@@ -218,33 +220,38 @@ class Results(unittest.TestCase):
 class Hostile(unittest.TestCase):
     """What the HTTP front and the judges refuse, whatever the store keeps."""
 
-    def test_a_body_declared_too_large_is_refused_unread(self):
-        server = servers[0]
-        with socket.create_connection(("127.0.0.1", server.port), timeout=30) as s:
-            s.sendall(b"POST /api/results HTTP/1.1\r\nHost: x\r\nX-Forwarded-For: %s\r\n"
-                      b"Content-Type: multipart/form-data; boundary=x\r\nContent-Length: 1000000000\r\n\r\n"
-                      % fresh_address().encode())
-            answer = read_to_end(s)
-        self.assertTrue(answer.startswith(b"HTTP/1.1 413 "), answer)
-        self.assertIn(b'"error"', answer)
-
-    def test_a_body_sent_in_chunks_is_refused_unread(self):
-        # The HTTP library would read a chunked body whole, past its limit.
-        body, kind = form([("data01.dat", "data01.dat", b"1\r\n" * 100000)])
-        chunks = (body[i:i + 8192] for i in range(0, len(body), 8192))
-        connection = http.client.HTTPConnection("127.0.0.1", servers[0].port, timeout=30)
-        try:
-            connection.request("POST", "/api/results", chunks, {"Content-Type": kind, "X-Forwarded-For": fresh_address(),
-                                                                 "Transfer-Encoding": "chunked"}, encode_chunked=True)
-            answer = Answer(connection.getresponse())
-        except (BrokenPipeError, ConnectionResetError):
-            # The server may close before the client has sent every chunk.
-            answer = None
-        finally:
-            connection.close()
-        if answer is not None:
-            self.assertEqual(answer.status, 411, answer.body)
-            self.assertIn("error", answer.json())
+    def test_bodies_the_server_would_not_bound_are_refused_unread(self):
+        # Each head promises a body that never comes: an answer at all shows it was not waited for.
+        form_type = b"Content-Type: multipart/form-data; boundary=x\r\n"
+        cases = [
+            ("gzip on a send", b"POST /api/results", form_type + b"Content-Encoding: gzip\r\nContent-Length: 200000\r\n",
+             415),
+            ("brotli on a send", b"POST /api/shells", form_type + b"Content-Encoding: br\r\nContent-Length: 1786\r\n",
+             415),
+            ("an encoding on a read", b"GET /api/results", b"Content-Encoding: gzip\r\n", 415),
+            ("chunks where no body goes", b"PUT /nothing", b"Transfer-Encoding: chunked\r\n\r\n4000", 413),
+            ("a body on a read", b"GET /api/results", b"Content-Length: 1000000\r\n", 413),
+            ("a body on a page", b"GET /", b"Content-Length: 1\r\n", 413),
+            ("declared too large", b"POST /api/results", form_type + b"Content-Length: 1000000000\r\n", 413),
+            ("chunks on a send", b"POST /api/shells", form_type + b"Transfer-Encoding: chunked\r\n\r\n4000", 411),
+            ("chunks and a length", b"POST /api/results",
+             form_type + b"Content-Length: 100\r\nTransfer-Encoding: chunked\r\n", 411),
+            ("no length on a send", b"POST /api/results", form_type, 411),
+            ("two lengths", b"POST /api/results", form_type + b"Content-Length: 10\r\nContent-Length: 20\r\n", 400),
+        ]
+        for what, line, headers, status in cases:
+            with self.subTest(what=what):
+                head = b"%s HTTP/1.1\r\nHost: x\r\nX-Forwarded-For: %s\r\n%s" % (line, fresh_address().encode(),
+                                                                                 headers)
+                if not head.endswith(b"4000"):
+                    head += b"\r\n"
+                with socket.create_connection(("127.0.0.1", servers[0].port), timeout=5) as s:
+                    s.sendall(head)
+                    answer = read_to_end(s)
+                top, _, body = answer.partition(b"\r\n\r\n")
+                self.assertTrue(top.startswith(b"HTTP/1.1 %d " % status), answer)
+                self.assertIn(b"\r\nConnection: close", top)
+                self.assertIn(b'"error"', body)
         self.assertEqual(request("GET", "/api/results", server=servers[0]).status, 200)
 
     def test_a_stalled_client_is_let_go(self):
@@ -275,6 +282,151 @@ class Hostile(unittest.TestCase):
                 self.assertIn(answer.status, (200, 201, 409, 413, 422), answer.body)
         for s in servers:
             self.assertEqual(request("GET", "/api/results", server=s).status, 200)
+
+
+def closed_within(sock, seconds, trickle=None):
+    """Seconds until the server closes sock, sending a byte of trickle every half second; None if it stays."""
+    started = time.monotonic()
+    for n in range(int(seconds * 2)):
+        if trickle:
+            try:
+                sock.send(trickle[n % len(trickle):n % len(trickle) + 1])
+            except OSError:
+                return time.monotonic() - started
+        readable, _, _ = select.select([sock], [], [], 0.5)
+        if readable:
+            try:
+                if not sock.recv(4096):
+                    return time.monotonic() - started
+            except OSError:
+                return time.monotonic() - started
+    return None
+
+
+def closed_at_once(sockets):
+    """The sockets the server closes within a second of their connecting."""
+    readable, _, _ = select.select(sockets, [], [], 1)
+    return [s for s in readable if not s.recv(4096)]
+
+
+def connect_from(source, port):
+    return socket.create_connection(("127.0.0.1", port), timeout=10, source_address=(source, 0))
+
+
+class Slow(unittest.TestCase):
+    """Slow and idle clients hold nobody up."""
+
+    def test_one_address_holds_at_most_eight_connections(self):
+        port = servers[0].port
+        held = [connect_from("127.0.7.1", port) for _ in range(12)]
+        try:
+            self.assertEqual(len(closed_at_once(held)), 4)
+            self.assertEqual(netserver.request(port, "GET", "/api/results", source="127.0.7.2", timeout=5).status,
+                             200)
+        finally:
+            for s in held:
+                s.close()
+
+    def test_slow_heads_and_bodies_are_let_go_and_hold_nobody_up(self):
+        port = servers[0].port
+        heads = [connect_from("127.0.8.%d" % (1 + n % 5), port) for n in range(40)]
+        bodies = [connect_from("127.0.9.1", port) for _ in range(4)]
+        times = {}
+        try:
+            for s in bodies:
+                s.sendall(b"POST /api/results HTTP/1.1\r\nHost: x\r\nX-Forwarded-For: %s\r\n"
+                          b"Content-Type: multipart/form-data; boundary=x\r\nContent-Length: 10000\r\n\r\n"
+                          % fresh_address().encode())
+            trickles = [threading.Thread(target=lambda s=s, k=k, t=trickle: times.setdefault(k, closed_within(s, 20, t)))
+                        for k, (s, trickle) in enumerate([(s, b"GET / HTTP/1.1\r\nX-Slow: aaaaaaaaaa") for s in heads] +
+                                                        [(s, b"--x\r\n") for s in bodies])]
+            for t in trickles:
+                t.start()
+            time.sleep(1)
+            # Every other client is answered at once, while they trickle.
+            for _ in range(20):
+                answer = netserver.request(port, "GET", "/api/results", source="127.0.8.99", timeout=3)
+                self.assertEqual(answer.status, 200)
+            for t in trickles:
+                t.join()
+        finally:
+            for s in heads + bodies:
+                s.close()
+        head_times = [times[k] for k in range(40)]
+        body_times = [times[k] for k in range(40, 44)]
+        self.assertNotIn(None, head_times + body_times)
+        self.assertTrue(all(9 <= t <= 13 for t in head_times), head_times)
+        self.assertTrue(all(t <= 6 for t in body_times), body_times)
+
+
+class Proxy(unittest.TestCase):
+    """Whose address a request is counted under, as the access log says."""
+
+    def client_of(self, server, source, *forwarded):
+        path = "/nothing-%d" % next(addresses)
+        with connect_from(source, server.port) as s:
+            s.sendall(b"GET %s HTTP/1.1\r\nHost: x\r\n%sConnection: close\r\n\r\n"
+                      % (path.encode(), b"".join(b"X-Forwarded-For: %s\r\n" % f.encode() for f in forwarded)))
+            read_to_end(s)
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline:
+            for line in server.said().splitlines():
+                fields = line.split()
+                if len(fields) == 7 and fields[3] == path:
+                    self.assertEqual(fields[2], "GET")
+                    return fields[1]
+            time.sleep(0.05)
+        self.fail("no access log line for " + path)
+
+    def test_the_proxys_last_address_counts_and_only_from_the_proxy(self):
+        loopback = servers[0]
+        cases = [(loopback, "127.0.0.1", ("198.51.100.7", "203.0.113.9"), "203.0.113.9"),
+                 (loopback, "127.0.0.1", ("198.51.100.7, 192.0.2.1", "203.0.113.9, 192.0.2.44"), "192.0.2.44"),
+                 (loopback, "127.3.0.1", ("192.0.2.5",), "127.3.0.1"),
+                 (loopback, "127.0.0.1", (), "127.0.0.1")]
+        own = Running("--trust-proxy=127.0.0.9", database="sqlite:" + os.path.join(WORK, "proxy.db"))
+        try:
+            cases += [(own, "127.0.0.9", ("192.0.2.6", "192.0.2.7"), "192.0.2.7"),
+                      (own, "127.0.0.1", ("192.0.2.8",), "127.0.0.1")]
+            for server, source, forwarded, client in cases:
+                with self.subTest(source=source, forwarded=forwarded):
+                    self.assertEqual(self.client_of(server, source, *forwarded), client)
+            # The proxy's own connections are not counted per address.
+            held = [connect_from("127.0.0.9", own.port) for _ in range(12)]
+            try:
+                self.assertEqual(closed_at_once(held), [])
+            finally:
+                for s in held:
+                    s.close()
+        finally:
+            own.stop()
+
+
+class Told(unittest.TestCase):
+    """What the server tells its keeper: the access log, its health and its counters."""
+
+    def test_each_request_is_logged_and_counted(self):
+        server = servers[0]
+        self.assertEqual(request("GET", "/healthz", server=server).json(), {"status": "ok"})
+        path = "/api/results/%d" % (900000000 + next(addresses))
+        self.assertEqual(request("GET", path, server=server).status, 404)
+        deadline = time.monotonic() + 5
+        while not any((" %s " % path) in line for line in server.said().splitlines()) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        line = next(line for line in server.said().splitlines() if (" %s " % path) in line)
+        self.assertRegex(line, r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d+)?Z 127\.0\.0\.1 GET %s 404 \d+ \d+(\.\d+)?$"
+                         % path)
+        metrics = request("GET", "/metrics", server=server)
+        self.assertEqual((metrics.status, metrics.headers["Content-Type"]), (200, "text/plain; version=0.0.4"))
+        text = metrics.body.decode()
+        self.assertRegex(text, r'(?m)^dodiruda_requests_total\{route="/healthz",status="200"\} [1-9]\d*$')
+        self.assertRegex(text, r'(?m)^dodiruda_requests_total\{route="/api/results/ID",status="404"\} [1-9]\d*$')
+        for name in ("dodiruda_database_errors_total", "dodiruda_sends_refused_by_rate_total"):
+            self.assertRegex(text, r"(?m)^%s \d+$" % name)
+        # Behind the proxy, a client elsewhere is not the host.
+        self.assertEqual(request("GET", "/metrics", headers={"X-Forwarded-For": "192.0.2.1"}, server=server).status,
+                         403)
+        self.assertEqual(netserver.request(server.port, "GET", "/metrics", source="127.0.4.4").status, 403)
 
 
 class Rate(unittest.TestCase):
@@ -378,9 +530,68 @@ class Shells(unittest.TestCase):
                               path="/api/shells").status, 400)
         self.assertEqual(send([("shell", "okname2.pcx", fixtures.pcx()), ("colours", "okname2.pal", b"x\r\n")],
                               path="/api/shells").status, 422)
+        # No player's game would fetch colours over 16 KiB.
+        self.assertEqual(send([("shell", "okname3.pcx", fixtures.pcx()),
+                               ("colours", "okname3.pal", b"1\r\n" * 5500)], path="/api/shells").status, 413)
 
 
 class Pages(unittest.TestCase):
+    def test_the_lists_show_one_view_one_level_and_pages_by_key(self):
+        level = 1 + next(addresses) % 9
+        names = [unique_name("View") for _ in range(3)]
+        for n, name in enumerate(names):
+            send_table(fixtures.score_file(fixtures.table_with((name, level * (3000 + n), level))))
+        proven = request("GET", "/api/results?limit=100").json()
+        self.assertTrue(all(r["verified"] for r in proven["results"]))
+        self.assertNotIn(names[0].decode(), [r["name"] for r in proven["results"]])
+        # The unproven ones of one level, a row a page, each page linking the next by key.
+        path, seen = "/api/results?verified=0&limit=1&level=%d" % level, []
+        while path and len(seen) < 200:
+            page = request("GET", path).json()
+            self.assertTrue(all(not r["verified"] and r["level"] == level for r in page["results"]))
+            seen += [r["name"] for r in page["results"]]
+            path = page["next"]
+        self.assertEqual([n for n in seen if n in {x.decode() for x in names}], [x.decode() for x in reversed(names)])
+        for query in ("level=10", "level=x", "after=nonsense", "after="):
+            with self.subTest(query=query):
+                self.assertEqual(request("GET", "/api/results?" + query).status, 400)
+        html = request("GET", "/?verified=0&level=%d&lang=en" % level).body.decode()
+        self.assertIn(names[0].decode(), html)
+        self.assertIn('href="/?lang=en&amp;level=%d">Verified results</a>' % level, html)
+        self.assertNotIn(names[0].decode(), request("GET", "/?lang=en").body.decode())
+        self.assertRegex(html, r"<time datetime=\"[^\"]+\">\d{4}-\d\d-\d\d \d\d:\d\d UTC</time>")
+
+    def test_a_page_is_in_one_language(self):
+        cases = [({}, {}, "fi"), ({"lang": "en"}, {}, "en"), ({"lang": "fi"}, {"Accept-Language": "en"}, "fi"),
+                 ({}, {"Accept-Language": "en-GB,en;q=0.8"}, "en"), ({}, {"Accept-Language": "de, en;q=0.5"}, "en"),
+                 ({}, {"Accept-Language": "sv-FI, fi;q=0.5, en;q=0.4"}, "fi"), ({}, {"Accept-Language": "sv"}, "fi")]
+        words = {"fi": ("Netti-Highscore", "Kuoret", "In English"), "en": ("Net high scores", "Shells", "Suomeksi")}
+        for path in ("/", "/shells"):
+            for query, headers, language in cases:
+                with self.subTest(path=path, query=query, headers=headers):
+                    answer = request("GET", path + ("?lang=" + query["lang"] if query else ""), headers=headers)
+                    text = answer.body.decode()
+                    self.assertIn('<html lang="%s">' % language, text)
+                    self.assertIn("Accept-Language", answer.headers["Vary"])
+                    for word in words[language]:
+                        self.assertIn(word, text)
+                    other = "en" if language == "fi" else "fi"
+                    self.assertNotIn(words[other][0], text)
+                    self.assertIn('hreflang="%s"' % other, text)
+
+    def test_hidden_things_stay_quiet(self):
+        name = unique_name("Hush")
+        table = fixtures.score_file(fixtures.table_with((name, 6000 + next(addresses) % 900 * 3, 3)))
+        row = send_table(table).json()["results"][0]
+        self.assertEqual(hide("result", str(row["id"])).returncode, 0)
+        again = send_table(table).json()["results"][0]
+        self.assertEqual((again["id"], again["why"]), (None, "hidden by the keeper"))
+        shell = "Hs%05d" % (next(addresses) % 100000)
+        self.assertEqual(send([("shell", shell + ".pcx", fixtures.pcx())], path="/api/shells").status, 201)
+        self.assertEqual(hide("shell", shell).returncode, 0)
+        taken = send([("shell", shell + ".pcx", fixtures.pcx())], path="/api/shells")
+        self.assertEqual((taken.status, taken.json()), (409, {"error": "That name is taken."}))
+
     def test_the_pages_escape_what_players_typed(self):
         name = b"<b>&\"x'"
         sent = send_table(fixtures.score_file(fixtures.table_with((name, 8000 + next(addresses) % 900, 1))))
@@ -435,6 +646,49 @@ class Programs(unittest.TestCase):
                 self.assertEqual(os.listdir(folder), [], "nothing made")
 
 
+    def test_the_server_stops_at_once_while_requests_come(self):
+        for round in range(3):
+            own = Running(database="sqlite:" + os.path.join(WORK, "stopping.db"))
+            stop = threading.Event()
+
+            def ask(n):
+                while not stop.is_set():
+                    try:
+                        netserver.request(own.port, "GET", "/api/results", timeout=5, source="127.0.30.%d" % n)
+                    except OSError:
+                        pass
+            askers = [threading.Thread(target=ask, args=(n + 1,)) for n in range(4)]
+            for t in askers:
+                t.start()
+            time.sleep(0.3)
+            started = time.monotonic()
+            try:
+                own.stop()
+            finally:
+                stop.set()
+                for t in askers:
+                    t.join()
+            self.assertLess(time.monotonic() - started, 10)
+
+    def test_the_keepers_commands_name_their_database_and_make_none(self):
+        folder = tempfile.mkdtemp(dir=WORK)
+        for words in (["hide", "result", "1"], ["hide", "shell", "x"], ["backup", "copy.db"]):
+            with self.subTest(words=words):
+                done = subprocess.run([SERVER, *words], capture_output=True, text=True, cwd=folder)
+                self.assertEqual(done.returncode, 1, done.stderr)
+                self.assertIn(os.path.join(os.path.realpath(folder), "dodiruda-net.db"), done.stderr)
+                self.assertEqual(os.listdir(folder), [])
+        if not DATABASE.startswith("sqlite:"):
+            return
+        done = subprocess.run([SERVER, "backup", "copy.db", "--db", DATABASE], capture_output=True, text=True,
+                              cwd=folder)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn(os.path.abspath(DATABASE[len("sqlite:"):]), done.stdout)
+        with sqlite3.connect(os.path.join(folder, "copy.db")) as copy:
+            self.assertGreater(copy.execute("SELECT count(*) FROM sqlite_master").fetchone()[0], 0)
+        self.assertIn(os.path.abspath(DATABASE[len("sqlite:"):]), hide("result", "999999999").stdout)
+
+
 class TwoProcesses(unittest.TestCase):
     def test_sends_at_once_to_both_lose_and_double_nothing(self):
         tables = [fixtures.score_file(fixtures.table_with((("Two%04d" % n).encode(), 10 * (n + 1), 1),
@@ -478,7 +732,7 @@ if not TWO:
 # they let through is stored as Results shows on every database: they run
 # with the first database only.
 if not DATABASE.startswith("sqlite:"):
-    del Hostile
+    del Hostile, Slow, Proxy
 
 if __name__ == "__main__":
     result = unittest.main(argv=[sys.argv[0], "-v"], exit=False).result
