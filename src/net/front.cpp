@@ -32,7 +32,6 @@ constexpr unsigned kConnectionsMost = 4000;
 // What a connection's head may take of memory (the library's pool).
 constexpr std::size_t kConnectionMemory = 64 * 1024;
 constexpr std::size_t kFormBuffer = 16 * 1024;
-constexpr auto kWatchEvery = std::chrono::milliseconds(250);
 
 std::string addressText(const sockaddr* address) {
     char text[INET6_ADDRSTRLEN] = "";
@@ -129,6 +128,8 @@ struct Front::State {
     bool stopping = false;
     int answering = 0;
     std::condition_variable changed;
+    // Wakes the watcher when a connection's deadline may have come nearer.
+    std::condition_variable deadlineMoved;
 
     std::unique_ptr<Workers> workers;
     std::thread watcher;
@@ -140,23 +141,40 @@ struct Front::State {
                (options.trustedProxy->empty() ? isLoopback(peer) : peer == *options.trustedProxy);
     }
 
+    // When w is late: its head's deadline, or the moment its body falls below
+    // the rate it must keep (later with every byte that comes); never while
+    // it is answered.
+    Clock::time_point lateAt(const Watched& w) const {
+        using std::chrono::duration_cast;
+        if (w.phase == Watched::Phase::Head) return w.since + std::chrono::seconds(options.headSeconds);
+        if (w.phase == Watched::Phase::Body) {
+            const double allowed = kBodyGraceSeconds + static_cast<double>(w.received) / kBodyBytesPerSecond;
+            return w.since + duration_cast<Clock::duration>(std::chrono::duration<double>(allowed));
+        }
+        return Clock::time_point::max();
+    }
+
     // Closes the connections that keep their head or their body too long; the
-    // library sees the socket shut and lets the connection go.
+    // library sees the socket shut and lets the connection go. Sleeps until
+    // the nearest deadline, or until a connection starts or changes phase.
     void watch() {
         std::unique_lock lock(mutex);
         while (!stopping) {
-            changed.wait_for(lock, kWatchEvery);
             const Clock::time_point now = Clock::now();
+            Clock::time_point next = Clock::time_point::max();
             for (Watched* w : watched) {
-                const double seconds = std::chrono::duration<double>(now - w->since).count();
-                const bool late = (w->phase == Watched::Phase::Head && seconds > options.headSeconds) ||
-                                  (w->phase == Watched::Phase::Body && seconds > kBodyGraceSeconds &&
-                                   static_cast<double>(w->received) <
-                                       (seconds - kBodyGraceSeconds) * kBodyBytesPerSecond);
-                if (late) {
+                const Clock::time_point late = lateAt(*w);
+                if (late <= now) {
                     shutdown(w->fd, SHUT_RDWR);
                     w->phase = Watched::Phase::Answering;
+                } else if (late < next) {
+                    next = late;
                 }
+            }
+            if (next == Clock::time_point::max()) {
+                deadlineMoved.wait(lock);
+            } else {
+                deadlineMoved.wait_until(lock, next);
             }
         }
     }
@@ -169,6 +187,7 @@ struct Front::State {
         w->phase = phase;
         w->since = Clock::now();
         w->received = 0;
+        deadlineMoved.notify_one();
     }
     void addReceived(MHD_Connection* connection, std::size_t bytes) {
         const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
@@ -317,6 +336,7 @@ void onConnection(void* cls, MHD_Connection* connection, void** socketContext, M
         w->peer = addressText(peer ? peer->client_addr : nullptr);
         std::lock_guard lock(state.mutex);
         state.watched.insert(w);
+        state.deadlineMoved.notify_one();
         *socketContext = w;
         return;
     }
@@ -389,6 +409,7 @@ void Front::stop() {
         std::unique_lock lock(s.mutex);
         s.stopping = true;
         s.changed.notify_all();
+        s.deadlineMoved.notify_one();
         s.changed.wait(lock, [&s] { return s.answering == 0; });
     }
     s.watcher.join();

@@ -462,7 +462,7 @@ class Rate(unittest.TestCase):
         for per_minute, statuses in (("2", [200, 200, 429]), ("0", [200] * 25)):
             with self.subTest(per_minute=per_minute):
                 own = Running("--sends-per-minute", per_minute,
-                              database="sqlite:" + os.path.join(WORK, "per-minute-%s.db" % per_minute))
+                              database="sqlite:" + os.path.join(WORK, "per-minute-%s-%d.db" % (per_minute, os.getpid())))
                 try:
                     self.assertEqual([send_table(table, server=own).status for _ in statuses], statuses)
                 finally:
