@@ -202,7 +202,7 @@ def fill_sqlite(path, size):
     columns = [r[1] for r in db.execute("PRAGMA table_info(results)") if r[1] != "id"]
     have = db.execute("SELECT count(*) FROM results").fetchone()[0]
     template = db.execute("SELECT min(id) FROM results WHERE verified = 1").fetchone()[0]
-    chosen = ", ".join("identity || '-f' || n" if c == "identity" else "(n * 7919) % 100000 * 9" if c == "score"
+    chosen = ", ".join("identity || '-f' || n" if c == "identity" else "((n % 100000) * 7919) % 100000 * 9" if c == "score"
                        else c for c in columns)
     db.execute("WITH RECURSIVE k(n) AS (SELECT ? UNION ALL SELECT n + 1 FROM k WHERE n < ?) "
                "INSERT INTO results (%s) SELECT %s FROM k, results WHERE id = ?" % (", ".join(columns), chosen),
@@ -214,7 +214,7 @@ def fill_sqlite(path, size):
 def fill_postgres(binary, url, size):
     columns = pg_columns(binary, url)
     have = int(psql(binary, url, "SELECT count(*) FROM results;").strip())
-    chosen = ", ".join("identity || '-f' || n" if c == "identity" else "(n * 7919) % 100000 * 9" if c == "score"
+    chosen = ", ".join("identity || '-f' || n" if c == "identity" else "((n % 100000) * 7919) % 100000 * 9" if c == "score"
                        else c for c in columns)
     psql(binary, url, "INSERT INTO results (%s) SELECT %s FROM generate_series(%d, %d) AS n, results "
                       "WHERE id = (SELECT min(id) FROM results WHERE verified = 1); ANALYZE results;" %

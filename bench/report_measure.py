@@ -37,6 +37,9 @@ MENU_SECONDS = 15
 SLIDE_MEASURES = 5
 SLIDE_ROUNDS = 3
 LEVEL9_STEPS = 140
+# The level 9 game and nsnake at speed 8 are measured side by side, in rounds
+# of the game's steps, by the scheduler's own accounting; the medians count.
+LEVEL9_ROUNDS = 5
 LEVEL1_STEPS = 41
 SHORT_IDLE_SECONDS = 6
 SHORT_SLIDE_MEASURES = 3
@@ -259,10 +262,14 @@ def turn_before(step):
     return TURNS.get((step - 6) % 14) if step >= 6 else None
 
 
-def play(game, steps, xvfb_pid, level):
+def play(game, steps, xvfb_pid, level, snake=None, rounds=1):
     """From the main menu: a new game, the worm steered round its loop for
     `steps` steps, then Esc. Returns the processor use from step 3 on and the
-    step intervals in ms."""
+    step intervals in ms. With a running nsnake, the steps from 3 on are cut
+    into rounds, each measured for the game and for nsnake over the same
+    time by their threads' scheduler statistics (no thread comes or goes: the
+    worm eats nothing, so no tone plays); the round with the median figure
+    counts for each, carrying the seconds of all, and nsnake's comes third."""
     game.press("Down")
     base = len(game.frames)
     game.send("Return")
@@ -280,21 +287,39 @@ def play(game, steps, xvfb_pid, level):
             first = index - 1
             break
         index += 1
-    window = CpuWindow(game=game.proc.pid, xvfb=xvfb_pid)
+    exact = snake is not None
+    per_round = max(1, (steps - 2) // rounds)
+    game_windows, snake_windows = [], []
     for step in range(2, steps + 1):
         game.wait_frames(first + step)
-        if step == 3:
-            window.start()
+        if step >= 3 and (step - 3) % per_round == 0 and len(game_windows) < rounds:
+            if game_windows:
+                game_windows[-1].stop()
+                if exact:
+                    snake_windows[-1].stop()
+            game_windows.append(CpuWindow(exact=exact, game=game.proc.pid, xvfb=xvfb_pid).start())
+            if exact:
+                snake_windows.append(CpuWindow(exact=True, nsnake=snake.proc.pid).start())
         turn = turn_before(step + 1)
         if turn:
             game.send(turn)
-    window.stop()
+    for windows in (game_windows, snake_windows):
+        if windows:
+            windows[-1].stop()
     times = game.frames[first:first + steps]
     intervals = [(b - a) / 1e6 for a, b in zip(times, times[1:])]
     nominal = STEP_MS[level]
     if any(not 0.5 * nominal < gap < 2 * nominal for gap in intervals):
         raise RuntimeError(f"the level {level} game did not run its steps: {intervals}")
     game.press("Escape", quiet=0.3)
+
+    def median(windows, name):
+        chosen = sorted(windows, key=lambda window: window.percent[name])[len(windows) // 2]
+        chosen.seconds_in_all = sum(window.seconds for window in windows)
+        return chosen
+    window = median(game_windows, "game")
+    if exact:
+        return window, intervals, median(snake_windows, "nsnake")
     return window, intervals
 
 
@@ -358,7 +383,20 @@ def game_session(build, config, xvfb_pid):
         result["menu"] = idle(game, MENU_SECONDS if full else SHORT_IDLE_SECONDS, xvfb_pid)
         result["slides"] = slide_median(game, SLIDE_MEASURES if full else SHORT_SLIDE_MEASURES,
                                         SLIDE_ROUNDS if full else SHORT_SLIDE_ROUNDS, xvfb_pid)
-        result["level9"] = play(game, LEVEL9_STEPS if full else SHORT_LEVEL9_STEPS, xvfb_pid, 9)
+        if full:
+            # nsnake at speed 8 plays meanwhile, through its walls, unsteered.
+            snake = Nsnake(8)
+            try:
+                snake.wait_menu()
+                time.sleep(1.0)
+                snake.key(b"\r")  # "Arcade Mode"
+                time.sleep(1.0)
+                window, intervals, result["nsnake9"] = play(game, LEVEL9_STEPS, xvfb_pid, 9, snake, LEVEL9_ROUNDS)
+                result["level9"] = (window, intervals)
+            finally:
+                snake.stop()
+        else:
+            result["level9"] = play(game, SHORT_LEVEL9_STEPS, xvfb_pid, 9)
         if full:
             game.press("Down", quiet=0.05)
             game.press("Down", quiet=0.05)
@@ -672,6 +710,9 @@ def write_report(path, machine, games, launches, snake, disk, minutes):
     add("what the X server spent meanwhile on the game's pictures. nsnake is measured in its menu")
     add("(its first screen, where snakes animate) and in an Arcade Mode game at speed 8, which")
     add("steps about every 100 ms, nearest level 9's 110 ms, and at speed 1 beside level 1.")
+    add("The level 9 game and nsnake at speed 8 run at once and are measured side by side in")
+    add(f"{LEVEL9_ROUNDS} rounds of the game's steps by their threads' scheduler statistics")
+    add("(`/proc/PID/task/*/schedstat`); each figure is the median round, its seconds a round's.")
     add("")
     columns = ["choice", "small", "opengl", "software"]
     add("| state | goal | " + " | ".join(
@@ -922,6 +963,8 @@ def main():
     games["floor"] = window_floor(args.build, games["choice"]["window"])
     print("nsnake", flush=True)
     snake = nsnake_session()
+    # The level 9 figure stands beside nsnake's from the same rounds.
+    snake["fast"] = (games["choice"]["nsnake9"], snake["fast"][1])
 
     machine = [
         ("date", datetime.date.today().isoformat()),
