@@ -11,7 +11,7 @@ find_package(nlohmann_json 3 REQUIRED)
 
 set(DODIRUDA_JUDGE_MEMORY_MIB 256 CACHE STRING "Memory cap of a judgement, in MiB")
 # Where dodiruda-judge is installed, and the way to it from the server's folder.
-set(DODIRUDA_JUDGE_DIR lib/dodiruda)
+set(DODIRUDA_JUDGE_DIR lib/dodiruda CACHE INTERNAL "Where dodiruda-judge is installed, under the prefix")
 if(IS_ABSOLUTE "${CMAKE_INSTALL_BINDIR}")
   set(judge_from_bin ${CMAKE_INSTALL_PREFIX}/${DODIRUDA_JUDGE_DIR})
 else()

@@ -803,6 +803,31 @@ TEST_F(JudgeTest, AJudgeThatCannotStartIsTheServersFault) {
               net::JudgedShell::Status::Unavailable);
 }
 
+// A judge stopped by its limits leaves its folder behind; so may one whose
+// server was killed. A judge's start removes those of judges that no longer
+// run, and no other.
+TEST_F(JudgeTest, AStartRemovesTheFoldersOfJudgesThatNoLongerRun) {
+    // No process ever has the id pid_max.
+    std::string noProcess = readFile("/proc/sys/kernel/pid_max");
+    noProcess.erase(noProcess.find('\n'));
+    readFile("/proc/sys/kernel/pid_max").substr(0, readFile("/proc/sys/kernel/pid_max").find('\n'));
+    const std::vector<std::pair<std::string, bool>> folders = {
+        {"dodiruda-judge-" + noProcess + "-a1B2c3", false},
+        {"dodiruda-judge-" + std::to_string(::getpid()) + "-a1B2c3", true},
+        {"dodiruda-judge-" + noProcess + "-short", true},
+        {"another-" + noProcess + "-a1B2c3", true},
+    };
+    for (const auto& [name, kept] : folders) {
+        std::filesystem::create_directory(temporary / name);
+        writeFile((temporary / name / "data01.dat").string(), "a player's table");
+    }
+    const net::Judge judge(kJudge);
+    for (const auto& [name, kept] : folders) {
+        EXPECT_EQ(std::filesystem::exists(temporary / name), kept) << name;
+        std::filesystem::remove_all(temporary / name);
+    }
+}
+
 // With every judge busy and the queue full, a judgement is refused at once.
 TEST_F(JudgeTest, AJudgementPastAFullQueueIsRefusedAtOnce) {
     const std::filesystem::path fifo = dir / "release";
