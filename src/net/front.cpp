@@ -132,6 +132,7 @@ struct Front::State {
     std::condition_variable deadlineMoved;
 
     std::unique_ptr<Workers> workers;
+    std::unique_ptr<Workers> senders;
     std::thread watcher;
 
     State(const FrontOptions& o, Handlers& h) : options(o), handlers(h) {}
@@ -309,7 +310,8 @@ MHD_Result onRequest(void* cls, MHD_Connection* connection, const char* url, con
         return queue(state, connection, *exchange, closing);
     }
     MHD_suspend_connection(connection);
-    state.workers->post([&state, connection, exchange] {
+    Workers& answering = exchange->request.method == "POST" ? *state.senders : *state.workers;
+    answering.post([&state, connection, exchange] {
         exchange->ready = state.handlers.answer(exchange->request);
         MHD_resume_connection(connection);
         std::lock_guard lock(state.mutex);
@@ -381,6 +383,7 @@ Front::~Front() { stop(); }
 bool Front::start() {
     State& s = *state_;
     s.workers = std::make_unique<Workers>(s.options.workers);
+    s.senders = std::make_unique<Workers>(s.options.senders);
     sockaddr_storage bound{};
     socklen_t size = sizeof bound;
     getsockname(s.options.listening, reinterpret_cast<sockaddr*>(&bound), &size);
@@ -395,6 +398,7 @@ bool Front::start() {
     if (s.daemon == nullptr) {
         std::fprintf(stderr, "dodiruda-net: the HTTP server did not start\n");
         s.workers.reset();
+        s.senders.reset();
         return false;
     }
     s.watcher = std::thread([&s] { s.watch(); });
@@ -416,6 +420,7 @@ void Front::stop() {
     MHD_stop_daemon(s.daemon);
     s.daemon = nullptr;
     s.workers.reset();
+    s.senders.reset();
 }
 
 }  // namespace net

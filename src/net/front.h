@@ -22,6 +22,9 @@ struct FrontOptions {
     // not counted per address: empty for loopback; nullopt for none.
     std::optional<std::string> trustedProxy;
     int workers = 32;
+    // Workers of their own for the requests that send a body (POST): they
+    // wait for a judge, and must never leave the reads without a worker.
+    int senders = 32;
     // The head's deadline, and how long a connection may stand idle.
     int headSeconds = 10;
 };

@@ -565,7 +565,9 @@ int serve(Store& store, const ServerOptions& options) {
     getnameinfo(reinterpret_cast<sockaddr*>(&bound), size, nullptr, 0, port, sizeof port, NI_NUMERICSERV);
 
     Service service(store, options);
-    FrontOptions front{listening, options.trustedProxy, kThreads};
+    // More senders than judgements may run and wait (a processor's worth
+    // more), so that a send past those is told at once that the judges are busy.
+    FrontOptions front{listening, options.trustedProxy, kThreads, 6 * Judge::processors()};
     Front server(front, service.handlers());
     if (!server.start()) {
         close(listening);
