@@ -199,7 +199,10 @@ public:
         // Outside a transaction, the statements are reads or a BEGIN: where the
         // connection was lost (the database restarted), it is made again and the
         // statement run once more.
-        const bool alone = PQtransactionStatus(conn_) == PQTRANS_IDLE;
+        // A connection lost outside a transaction (its status is then unknown,
+        // not idle) is made again before the statement, too.
+        const bool alone = !inTransaction_;
+        if (alone && PQstatus(conn_) == CONNECTION_BAD) reset();
         std::unique_ptr<PGresult, void (*)(PGresult*)> result = run();
         if (alone && PQstatus(conn_) == CONNECTION_BAD) {
             reset();
@@ -240,9 +243,18 @@ public:
         }
         return rows;
     }
-    void begin() override { query("BEGIN", {}); }
-    void commit() override { query("COMMIT", {}); }
+    void begin() override {
+        query("BEGIN", {});
+        inTransaction_ = true;
+    }
+    void commit() override {
+        // Still inside: a COMMIT whose connection was lost must fail, never be
+        // run again on a new session, where it would answer for nothing.
+        query("COMMIT", {});
+        inTransaction_ = false;
+    }
     void rollback() override {
+        inTransaction_ = false;
         if (PQtransactionStatus(conn_) != PQTRANS_IDLE) query("ROLLBACK", {});
     }
     bool postgres() const override { return true; }
@@ -252,11 +264,13 @@ private:
     void reset() {
         PQreset(conn_);
         prepared_.clear();
+        inTransaction_ = false;
     }
 
     static constexpr std::size_t kMostPrepared = 64;
     PGconn* conn_;
     std::map<std::string, std::string> prepared_;  // statement, its name in the session
+    bool inTransaction_ = false;                   // between begin() and commit() or rollback()
     std::int64_t named_ = 0;
 };
 

@@ -84,8 +84,28 @@ std::string drawnOnField(const std::function<void()>& draw) {
     return screenPng();
 }
 
+// The play field with its one-pixel frame: the rectangle from 78, 54 to
+// 239, 143 of the screen, all the list shows of a worm.
+constexpr int kFieldPictureLeft = 78;
+constexpr int kFieldPictureTop = 54;
+constexpr int kFieldPictureWidth = 162;
+constexpr int kFieldPictureHeight = 90;
+
+std::string fieldPng() {
+    const platform::machine::Picture screen = headless::screenPicture();
+    std::vector<std::uint8_t> field;
+    field.reserve(std::size_t{kFieldPictureWidth} * kFieldPictureHeight * 3);
+    for (int y = kFieldPictureTop; y < kFieldPictureTop + kFieldPictureHeight; ++y) {
+        const auto row = screen.rgb.begin() + (std::ptrdiff_t{y} * screen.width + kFieldPictureLeft) * 3;
+        field.insert(field.end(), row, row + kFieldPictureWidth * 3);
+    }
+    const std::vector<std::uint8_t> png = platform::encodePng(kFieldPictureWidth, kFieldPictureHeight, field.data());
+    return std::string(png.begin(), png.end());
+}
+
 std::string wormAtEnd(const GameState& last) {
-    return drawnOnField([&last] { piirrakiru(last); });
+    drawnOnField([&last] { piirrakiru(last); });
+    return fieldPng();
 }
 
 std::string bestWorm() {

@@ -84,9 +84,9 @@ constexpr const char* kStyle =
     ".results li{display:flex;flex-wrap:wrap;gap:.3em 1em;align-items:baseline;padding:.5em 0;"
     "border-bottom:1px solid #8fa46a}"
     ".place{font-weight:bold;min-width:2.5em}.name{font-weight:bold;min-width:6em}"
-    ".field{flex-basis:100%}.worm{display:block;width:160px;height:88px;image-rendering:crisp-edges;"
+    ".field{flex-basis:100%}.worm{display:block;width:162px;height:90px;image-rendering:crisp-edges;"
     "image-rendering:pixelated}"
-    "@media (min-width:360px){.worm{width:320px;height:176px}}"
+    "@media (min-width:360px){.worm{width:324px;height:180px}}"
     ".shells{display:flex;flex-wrap:wrap;gap:1em}.shells img{width:320px;max-width:100%;image-rendering:pixelated}";
 
 std::string head(const Words& w, const std::string& title, const std::string& otherLanguageLink) {
@@ -177,7 +177,7 @@ std::string listPageHtml(const ResultPage& page, const ListPage& shown) {
             html += "<a class=\"watch\" href=\"/play/?result=" + id + "\">" + w.watch + "</a>";
         }
         if (r.hasWorm) {
-            html += "<div class=\"field\"><img class=\"worm\" width=\"160\" height=\"88\" alt=\"\" src=\"/results/" +
+            html += "<div class=\"field\"><img class=\"worm\" width=\"162\" height=\"90\" alt=\"\" src=\"/results/" +
                     id + "/worm.png\"></div>";
         }
         html += "</li>\n";

@@ -18,6 +18,7 @@ import os
 import pathlib
 import shutil
 import socketserver
+import struct
 import subprocess
 import sys
 import tempfile
@@ -150,6 +151,8 @@ class PlayedGameSent(unittest.TestCase):
         status, kind, png = request("GET", "/results/%d/worm.png" % row["id"])
         self.assertEqual((status, kind), (200, "image/png"))
         self.assertEqual(png[:8], b"\x89PNG\r\n\x1a\n")
+        # The play field and its frame, not the whole screen.
+        self.assertEqual(struct.unpack(">II", png[16:24]), (162, 90))
         status, kind, page = request("GET", "/")
         self.assertEqual(status, 200)
         self.assertIn("text/html", kind)

@@ -65,9 +65,9 @@ def tearDownModule():
 class ListPage(unittest.TestCase):
     def test_the_list_fits_phones_and_desktops_in_one_language(self):
         # The browser asks for English; ?lang=fi is the Finnish page.
-        cases = [((340, 700), "/?lang=fi", "fi", 160), ((390, 800), "/?lang=fi", "fi", 320),
-                 ((390, 800), "/", "en", 320),
-                 ((1280, 900), "/?lang=en", "en", 320)]
+        cases = [((340, 700), "/?lang=fi", "fi", 162), ((390, 800), "/?lang=fi", "fi", 324),
+                 ((390, 800), "/", "en", 324),
+                 ((1280, 900), "/?lang=en", "en", 324)]
         for size, path, language, worm_width in cases:
             with self.subTest(size=size, path=path):
                 browser = webpage.Browser(size=size)
@@ -90,7 +90,7 @@ class ListPage(unittest.TestCase):
                     self.assertLessEqual(seen["scroll"], seen["inner"], "nothing runs off the side")
                     self.assertEqual(seen["inner"], size[0])
                     self.assertEqual(seen["worm"], worm_width)
-                    self.assertGreater(seen["loaded"], 0, "the worm's picture loads")
+                    self.assertEqual(seen["loaded"], 162, "the picture is the field with its frame")
                     self.assertEqual(seen["rendering"], "pixelated")
                     self.assertEqual(seen["watch"], ["/play/?result=%d" % result_id])
                 finally:

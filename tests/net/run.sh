@@ -61,7 +61,7 @@ echo "net: two servers on one PostgreSQL"
 "${as_user[@]}" /usr/bin/python3 "$here/server_test.py" "$server" "$shared_db" "$work" --two
 echo "net: the server while PostgreSQL restarts"
 "${as_user[@]}" /usr/bin/python3 "$here/restart_test.py" "$server" "$suite_db" "$work" \
-    "$pgbin/pg_ctl -D $work/pg -l $work/pg.log -m fast -w restart"
+    "$pgbin/pg_ctl -D $work/pg -l $work/pg.log -m fast -w"
 echo "net: the game's client against the server on SQLite, as it ended"
 status=0
 wait "$beside" || status=$?
