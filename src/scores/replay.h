@@ -4,7 +4,7 @@
 // The replays of the table's games and their file data01.rpl: what decides
 // a game (its level, the wall-clock second of each food placement, the keys
 // each step read, each resume), with the name, score and step count of the
-// table entry it belongs to. HACKING.md describes the format.
+// table entry it belongs to. docs/files.md describes the format.
 #pragma once
 
 #include <array>

@@ -680,7 +680,7 @@ TEST_F(JudgeTest, OnlyAPictureTheCatalogueCanShowIsAShell) {
     }
 }
 
-// The shells the game ships, and one made as README's "Draw your own shell"
+// The shells the game ships, and one made as docs/shells.md
 // says, from the template the game ships.
 TEST_F(JudgeTest, TheGamesShellsAndOneMadeAsTheReadmeSaysAreAccepted) {
     testing_support::writeGameAssets();

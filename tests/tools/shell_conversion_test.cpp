@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Dodiruda developers
 // SPDX-License-Identifier: MIT
 
-// The way assets/README.md tells players to turn a drawing into a shell, and
+// The way docs/shells.md tells players to turn a drawing into a shell, and
 // other programs reading the pictures, where those programs are installed.
 #include <gtest/gtest.h>
 

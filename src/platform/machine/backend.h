@@ -9,7 +9,7 @@
 // shows pictures, plays a tone and brings in input, and hands the core its
 // console font and, where it takes them, its stop signals (Backend); it
 // keeps no game-visible state of its own. One small interface per concern,
-// each used by the core alone. HACKING.md's "Add a backend" walks through them.
+// each used by the core alone. docs/machine.md's "Add a backend" walks through them.
 #pragma once
 
 #include <cstdint>
