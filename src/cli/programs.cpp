@@ -108,6 +108,7 @@ constexpr std::string_view kNetHelp =
     "Usage: dodiruda-net serve [--listen ADDR:PORT] [--db DATABASE] [--site DIR]\n"
     "                          [--allow-origin ORIGIN] [--trust-proxy[=ADDR]]\n"
     "                          [--metrics-from ADDR] [--sends-per-minute N]\n"
+    "                          [--keep-unverified DAYS]\n"
     "       dodiruda-net hide result ID [--db DATABASE]\n"
     "       dodiruda-net hide shell NAME [--db DATABASE]\n"
     "       dodiruda-net backup FILE [--db DATABASE]\n"
@@ -129,6 +130,7 @@ constexpr std::string_view kNetHelp =
     "  --metrics-from ADDR    answer GET /metrics to ADDR too, not only loopback\n"
     "  --sends-per-minute N   sends a client address may make a minute (20; 0 for\n"
     "                         no limit, for benchmarks)\n"
+    "  --keep-unverified DAYS how long results no replay proves are kept (30)\n"
     "  -h, --help             show this help and exit\n"
     "  --version              show the version and exit\n";
 
@@ -146,7 +148,8 @@ constexpr std::array kNetOptions{Option{"--listen", true},
                                  Option{"--allow-origin", true},
                                  Option{"--trust-proxy", false, true},
                                  Option{"--metrics-from", true},
-                                 Option{"--sends-per-minute", true}};
+                                 Option{"--sends-per-minute", true},
+                                 Option{"--keep-unverified", true}};
 
 }  // namespace
 

@@ -70,6 +70,7 @@ int run(const cli::Program& program, const cli::Arguments& arguments) {
     // The words are checked before the database is opened, so that a
     // mistyped command makes no database.
     net::ServerOptions options;
+    net::StoreOptions storeOptions;
     std::optional<long long> hiddenResult;
     std::optional<std::string> hiddenShell;
     std::optional<std::string> backupFile;
@@ -89,6 +90,12 @@ int run(const cli::Program& program, const cli::Arguments& arguments) {
             if (!perMinute || *perMinute > 1000000)
                 return cli::usageError(program, "--sends-per-minute takes a number");
             options.sendsPerMinute = static_cast<int>(*perMinute);
+        }
+        if (const auto days = arguments.value("--keep-unverified")) {
+            const std::optional<long long> kept = net::wholeNumber(*days);
+            if (!kept || *kept < 1 || *kept > 36500)
+                return cli::usageError(program, "--keep-unverified takes a number of days from 1 to 36500");
+            storeOptions.keepUnverifiedDays = static_cast<int>(*kept);
         }
         options.judge = net::judgeProgramFor(ownExecutable());
     } else if (words[0] == "hide" && words.size() == 3 && words[1] == "result") {
@@ -120,7 +127,7 @@ int run(const cli::Program& program, const cli::Arguments& arguments) {
         return 0;
     }
     net::Pool pool(net::databaseOpener(database), net::kConnections);
-    net::Store store(pool);
+    net::Store store(pool, storeOptions);
     {
         net::Pool::Lease db = pool.take();
         net::migrate(*db);

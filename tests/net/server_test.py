@@ -636,7 +636,9 @@ class Programs(unittest.TestCase):
                                   (["serve", "again"], 2, ""), (["hide", "result", "x"], 2, ""),
                                   (["hide", "result"], 2, ""), (["--unknown"], 2, ""),
                                   (["serve", "--sends-per-minute", "many"], 2, ""),
-                                  (["serve", "--sends-per-minute", "-1"], 2, "")]:
+                                  (["serve", "--sends-per-minute", "-1"], 2, ""),
+                                  (["serve", "--keep-unverified", "0"], 2, ""),
+                                  (["serve", "--keep-unverified", "a month"], 2, "")]:
             with self.subTest(args=args):
                 # Where the default database would be made.
                 folder = tempfile.mkdtemp(dir=WORK)
