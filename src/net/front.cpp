@@ -408,7 +408,9 @@ bool Front::start() {
 void Front::stop() {
     State& s = *state_;
     if (s.daemon == nullptr) return;
-    MHD_quiesce_daemon(s.daemon);
+    // Requests that come meanwhile are answered that the server is stopping.
+    // (The library's quiescing, which would stop the accepting instead, can
+    // abort the process when its threads each poll with epoll.)
     {
         std::unique_lock lock(s.mutex);
         s.stopping = true;

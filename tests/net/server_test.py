@@ -305,8 +305,15 @@ def closed_within(sock, seconds, trickle=None):
 
 def closed_at_once(sockets):
     """The sockets the server closes within a second of their connecting."""
-    readable, _, _ = select.select(sockets, [], [], 1)
-    return [s for s in readable if not s.recv(4096)]
+    deadline = time.monotonic() + 1
+    open_ones, closed = list(sockets), []
+    while open_ones and (left := deadline - time.monotonic()) > 0:
+        readable, _, _ = select.select(open_ones, [], [], left)
+        for s in readable:
+            open_ones.remove(s)
+            if not s.recv(4096):
+                closed.append(s)
+    return closed
 
 
 def connect_from(source, port):
