@@ -311,7 +311,10 @@ def closed_at_once(sockets):
         readable, _, _ = select.select(open_ones, [], [], left)
         for s in readable:
             open_ones.remove(s)
-            if not s.recv(4096):
+            try:
+                if not s.recv(4096):
+                    closed.append(s)
+            except ConnectionResetError:
                 closed.append(s)
     return closed
 
