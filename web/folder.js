@@ -422,9 +422,10 @@ export function keepFolder(game, page) {
   }
 
   // The game has written a file: what changed is kept in the journal at once
-  // and stored.
+  // and stored. A watch keeps nothing: what it writes (a shell's missing
+  // colours) stays in the page's memory.
   function fileWritten() {
-    if (writingAside) return;
+    if (writingAside || page.viewing()) return;
     for (const name of FS.readdir(folder)) {
       const node = plainFile(name);
       if (node === null) continue;

@@ -29,14 +29,21 @@ export function startPage() {
   // ?watch the best game's, as --watch does.
   const address = new URLSearchParams(location.search);
   const watching = address.get('watch') === '' ? '1' : address.get('watch');
+  // ?result=ID the replay of result ID of the net list, fetched by result.js.
+  const result = address.get('result');
+  const viewing = watching !== null || result !== null;
   const withLanguage = asked === null ? '' : '&lang=' + encodeURIComponent(asked);
   const languageLink = document.getElementById('language');
   languageLink.href = '?lang=' + words.otherLanguageCode +
-    (watching === null ? '' : '&watch=' + encodeURIComponent(watching));
+    (watching === null ? '' : '&watch=' + encodeURIComponent(watching)) +
+    (result === null ? '' : '&result=' + encodeURIComponent(result));
   languageLink.lang = words.otherLanguageCode;
   const watchLink = document.getElementById('watch');
   watchLink.href = '?watch=1' + withLanguage;
   let noReplay = false;
+  // What came of fetching the result: its replay, or why there is none.
+  let resultFetched = false;
+  let resultProblem = null;
 
   // The game's pixels in its fixed heap, as the canvas draws them.
   let picture = null;
@@ -88,7 +95,7 @@ export function startPage() {
   let leavingGame = false;
   function leaveGame() {
     // A watched game stands still while hidden, as every step waits on the clock.
-    if (keyUse !== 'steering' || !running || sleepsUntilKey || watching !== null) return false;
+    if (keyUse !== 'steering' || !running || sleepsUntilKey || viewing) return false;
     leavingGame = true;
     keys.push('Escape');
     countKeys();
@@ -367,7 +374,7 @@ export function startPage() {
   function restart() {
     say('');
     page.whenSaved().then(() => {
-      if (watching === null) location.reload();
+      if (!viewing) location.reload();
       else location.search = asked === null ? '' : '?lang=' + encodeURIComponent(asked);
     });
   }
@@ -500,7 +507,9 @@ export function startPage() {
       this.keyUse('menus');
       speaker.play(0);
       document.getElementById('ended-text').textContent =
-        noReplay ? words.noReplay(watching) : status === 0 ? words.ended : words.endedBadly(status);
+        resultProblem !== null ? resultProblem :
+          noReplay ? (result !== null ? words.resultNoReplay(result.slice(0, 20)) : words.noReplay(watching)) :
+            status === 0 ? words.ended : words.endedBadly(status);
       ended.hidden = false;
       document.getElementById('restart').focus();
       // A page being left keeps its history as it is: going back now would
@@ -510,9 +519,29 @@ export function startPage() {
         history.back();
       }
     },
-    // The entry asked for by ?watch has no replay: the end says so.
+    // The entry asked for by ?watch, or the result by ?result, has no
+    // replay: the end says so.
     noReplay() {
       noReplay = true;
+    },
+    // Whether the page shows a replay (?watch or ?result), not the game.
+    viewing() {
+      return viewing;
+    },
+    // The result ?result asks for, or null.
+    resultAsked() {
+      return result;
+    },
+    resultFetched() {
+      resultFetched = true;
+    },
+    // The result's replay could not be fetched: text says why.
+    resultMissing(text) {
+      resultProblem = text;
+    },
+    // For the game: 0 no result asked, 1 its replay fetched, 2 none.
+    resultState() {
+      return result === null ? 0 : resultFetched ? 1 : 2;
     },
     say: say,
     words: words,
@@ -529,7 +558,7 @@ export function startPage() {
         return;
       }
       // A phone has no Space: while watching, OK (and a tap) pauses.
-      keys.push(watching !== null && name === 'Enter' ? ' ' : name);
+      keys.push(viewing && name === 'Enter' ? ' ' : name);
       countKeys();
       wakeGame();
       holdBack();

@@ -131,7 +131,10 @@ std::optional<int> entryToWatch(int asked) {
 bool canWatch(int entry) { return replayToWatch(entry).has_value(); }
 int dodirudaWatch(int entry) {
     const std::optional<replay::Replay> replay = replayToWatch(entry);
-    if (!replay) return 1;
+    return replay ? watchReplay(*replay) : 1;
+}
+
+int watchReplay(const replay::Replay& replay) {
     platform::setGraphicsMode();
     lataafontti();
     lataakuva();
@@ -141,8 +144,8 @@ int dodirudaWatch(int entry) {
     presentFrame();
 
     GameState game;
-    Viewer viewer(*replay);
-    replay::startGame(game, replay->level, &viewer);
+    Viewer viewer(replay);
+    replay::startGame(game, replay.level, &viewer);
     // Where the replay was not proven first (the window's game), one that
     // does not replay stops where it goes astray, and says why.
     if (!replay::playGame(game, viewer)) {

@@ -5,7 +5,8 @@
 dodiruda-net on SQLite that serves the page at /play/: a game played on the
 page sent and listed as verified, shells fetched from the gallery into the
 folder and never over a file of the player's, a stopped server, and the
-game watched again with ?watch=N beside the headless machine's watch.
+game watched again with ?watch=N beside the headless machine's watch, and
+results of the list watched with ?result=ID the same way.
 
     net_test.py SITE PICTURES REPLAY_RUNNER
 
@@ -14,6 +15,7 @@ the repository."""
 import hashlib
 import json
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -48,6 +50,35 @@ class Server(netserver.Server):
         status, answer = self.request("POST", "/api/shells", body, {"Content-Type": kind})
         if status not in (200, 201):
             raise AssertionError(f"the server took no shell {name}: {status} {answer!r}")
+
+
+def game_script(level):
+    """A replay script: a new game at level 1-9 over low_table(), turned
+    twice on its way into the wall, entered as NAME."""
+    keys = ["Enter", "Enter", "Down", "Down", "Enter"] + ["Left"] * (9 - level) + ["Enter", "Down", "Enter"]
+    step = 75 - 8 * (level - 1)
+    lines = ["idle"] + [f"key {key}\nidle" for key in keys[:-1]]
+    lines += [f"key {keys[-1]}", f"wait {step + step // 2}", "key Up", f"wait {2 * step}", "key Left", "idle"]
+    lines += [f"key {key}\nidle" for key in [*NAME, "Enter"]]
+    return "\n".join(lines) + "\n"
+
+
+def as_version_1(replays):
+    """A data01.rpl of version 2 written as version 1, whose end line's hash
+    covers the game alone."""
+    out = []
+    for line in replays.split(b"\r\n"):
+        if line.startswith(b"replay "):
+            fields = line.split(b" ")
+            level, game = fields[3], []
+            line = b" ".join([b"replay", b"1", *fields[2:]])
+        elif line.startswith(b"end "):
+            digest = hashlib.sha256(level + b"\r\n" + b"".join(game)).hexdigest().encode()
+            line = b" ".join(line.split(b" ")[:3] + [digest])
+        elif not line.startswith((b"dodiruda ", b"name ")) and line:
+            game.append(line + b"\r\n")
+        out.append(line)
+    return b"\r\n".join(out)
 
 
 def picture(name):
@@ -266,6 +297,94 @@ class NetTest(unittest.TestCase):
                                   "the page to end the run")
                 self.assertEqual(self.tab.script("return document.getElementById('ended-text').textContent"), said)
                 self.assertFalse(self.tab.script("return document.getElementById('ended').hidden"))
+
+    def sent_result(self, level, version=2):
+        """A game of that level played by the replay runner and sent to the
+        server: its folder and its id on the list."""
+        folder = os.path.join(self.work, f"result-{level}-{version}")
+        shutil.copytree(PICTURES, folder)
+        with open(os.path.join(folder, "data01.dat"), "wb") as file:
+            file.write(low_table())
+        webpage.replay(RUNNER, PICTURES, folder, game_script(level))
+        path = os.path.join(folder, "data01.rpl")
+        with open(path, "rb") as file:
+            replays = file.read()
+        self.assertIn(b"\r\nreplay 2 0 %d " % level, replays)
+        if version == 1:
+            replays = as_version_1(replays)
+            with open(path, "wb") as file:
+                file.write(replays)
+        with open(os.path.join(folder, "data01.dat"), "rb") as file:
+            body, kind = netserver.form([("data01.dat", "data01.dat", file.read()),
+                                         ("data01.rpl", "data01.rpl", replays)])
+        status, answer = self.server.request("POST", "/api/results", body, {"Content-Type": kind})
+        self.assertEqual(status, 200, answer)
+        row = next(row for row in json.loads(answer)["results"] if row["name"] == NAME)
+        self.assertTrue(row["verified"], row)
+        return folder, row["id"]
+
+    def watch_result(self, query):
+        self.tab.driver.get(self.server.page + query)
+        self.tab.wait_for(self.tab.started, "the watch")
+
+    def test_result_watched_on_the_page_is_the_replay_runners_game(self):
+        self.tab.saved()
+        files = {name: self.tab.file(name) for name in self.tab.files()}
+        for level, version in [(1, 2), (5, 1), (9, 2)]:
+            with self.subTest(level=level, version=version):
+                folder, id = self.sent_result(level, version)
+                status, sent = self.server.request("GET", f"/results/{id}/replay.rpl")
+                self.assertEqual(status, 200)
+                self.assertRegex(sent, re.compile(rb"^replay %d 0 %d " % (version, level), re.M))
+                webpage.replay(RUNNER, PICTURES, folder, "idle\ndump end.dump\n", ["--watch", "1"])
+                self.watch_result(f"?result={id}")
+                self.tab.idle()
+                self.assertShows(self.tab, folder, "end.dump", "the result's end")
+
+        # The keys of a watch: Space pauses, Right steps, OK goes on, C ends.
+        self.watch_result(f"?result={id}")
+        self.tab.key("Space")
+        self.tab.idle()
+        paused = self.tab.canvas()
+        self.tab.key("Right")
+        self.tab.idle()
+        self.assertNotEqual(paused, self.tab.canvas(), "Right takes a step")
+        self.tab.script("dodiruda.page.press('Enter')")
+        self.tab.idle()
+        self.assertShows(self.tab, folder, "end.dump", "the result's end")
+        self.tab.script("dodiruda.page.press('Esc')")
+        self.tab.wait_for(lambda: not self.tab.activity()["running"], "the watch to end")
+        self.assertEqual(self.tab.script("return document.getElementById('ended-text').textContent"), "Peli päättyi.")
+        self.assertEqual(self.tab.script(
+            "return Object.keys(localStorage).filter((key) => key.startsWith('dodiruda journal'))"), [])
+        self.tab.open()
+        self.assertEqual({name: self.tab.file(name) for name in self.tab.files()}, files, "the folder as it was")
+        webpage.assert_no_console_error(self, self.browser)
+
+    def test_result_without_a_replay_or_a_server_is_said_on_the_page(self):
+        # An unverified result keeps no replay.
+        body, kind = netserver.form([("data01.dat", "data01.dat", low_table())])
+        status, answer = self.server.request("POST", "/api/results", body, {"Content-Type": kind})
+        unverified = json.loads(answer)["results"][0]["id"]
+        own = Server(tempfile.mkdtemp(dir=self.work))
+        self.addCleanup(own.stop)
+        cases = [(own.page, "?result=1", f"Palvelimeen http://127.0.0.1:{own.port} ei saatu yhteyttä."),
+                 (self.server.page, "?result=999999", "Tuloksella 999999 ei ole katsottavaa peliä."),
+                 (self.server.page, f"?result={unverified}&lang=en", f"Result {unverified} has no replay to watch."),
+                 (self.server.page, "?result=../api", "Tuloksella ../api ei ole katsottavaa peliä.")]
+        tab = Tab(self.browser, own.page)
+        tab.open()
+        # The site kept offline opens without its server.
+        tab.wait_for(lambda: tab.script("""return navigator.serviceWorker.controller !== null &&
+            navigator.serviceWorker.controller.state === 'activated'"""), "the site kept offline")
+        own.stop()
+        for page, query, said in cases:
+            with self.subTest(query):
+                tab.driver.get(page + query)
+                tab.wait_for(lambda: tab.started() and not tab.script("return dodiruda.page.isRunning()"),
+                             "the page to end the run")
+                self.assertEqual(tab.script("return document.getElementById('ended-text').textContent"), said)
+                self.assertFalse(tab.script("return document.getElementById('ended').hidden"))
 
     def test_links_and_buttons_speak_the_pages_language(self):
         cases = [("", "?watch=1", ["Katso paras peli", "Netti", "Lähetä Netti-Highscoreen", "Hae kuoria"]),
