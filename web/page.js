@@ -40,6 +40,10 @@ export function startPage() {
   languageLink.lang = words.otherLanguageCode;
   const watchLink = document.getElementById('watch');
   watchLink.href = '?watch=1' + withLanguage;
+  // A watch opened from a game plays in a frame over it (below): the page in
+  // the frame has no bar, and leaves by going back.
+  const framed = window.frameElement !== null;
+  if (framed) document.body.classList.add('framed');
   let noReplay = false;
   // What came of fetching the result: its replay, or why there is none.
   let resultFetched = false;
@@ -357,11 +361,19 @@ export function startPage() {
   let backHeld = false;
   let leavingPage = false;
   function holdBack() {
-    if (backHeld || !running || keysTaken === 0) return;
+    if (backHeld || !running || keysTaken === 0 || framed) return;
     history.pushState({ dodiruda: 'back' }, '');
     backHeld = true;
   }
-  window.addEventListener('popstate', () => {
+  window.addEventListener('popstate', (event) => {
+    if (watchFrame !== null) {
+      closeWatch();
+      return;
+    }
+    if (event.state !== null && event.state.dodiruda === 'watch' && running) {
+      openWatch();
+      return;
+    }
     if (!backHeld) return;
     backHeld = false;
     if (!running) return;
@@ -370,8 +382,43 @@ export function startPage() {
     wakeGame();
   });
 
-  // After a watch, the game itself starts.
+  // Katso paras peli from a game plays the watch in a page of its own in a
+  // frame over this one, under an address of its own in the history: the
+  // game here stays as it was, paused, and Back closes the frame.
+  let watchFrame = null;
+  function openWatch() {
+    watchFrame = document.createElement('iframe');
+    watchFrame.id = 'watch-frame';
+    watchFrame.title = words.watch;
+    watchFrame.src = watchLink.href;
+    watchFrame.addEventListener('load', () => watchFrame.contentWindow.focus());
+    document.body.appendChild(watchFrame);
+  }
+  function closeWatch() {
+    watchFrame.remove();
+    watchFrame = null;
+    focusScreen();
+  }
+  watchLink.addEventListener('click', (event) => {
+    if (!started() || !running || viewing || framed || event.ctrlKey || event.metaKey || event.shiftKey) return;
+    event.preventDefault();
+    // A worm on its way is paused first, as Esc pauses it.
+    if (keyUse === 'steering') {
+      keys.push('Escape');
+      countKeys();
+      wakeGame();
+    }
+    history.pushState({ dodiruda: 'watch' }, '', watchLink.href);
+    openWatch();
+  });
+
+  // After a watch, the game itself starts; a watch in a frame goes back to
+  // the game it was opened from.
   function restart() {
+    if (framed) {
+      history.back();
+      return;
+    }
     say('');
     page.whenSaved().then(() => {
       if (!viewing) location.reload();

@@ -52,6 +52,28 @@ class Server(netserver.Server):
             raise AssertionError(f"the server took no shell {name}: {status} {answer!r}")
 
 
+class Frame(webpage.Page):
+    """The page in the watch's frame of the tab whose window is handle."""
+
+    def __init__(self, browser, handle):
+        super().__init__(browser, None)
+        self.handle = handle
+
+    def inside(self, call, *arguments):
+        self.driver.switch_to.window(self.handle)
+        self.driver.switch_to.frame("watch-frame")
+        try:
+            return call(*arguments)
+        finally:
+            self.driver.switch_to.default_content()
+
+    def script(self, code, *arguments):
+        return self.inside(super().script, code, *arguments)
+
+    def key(self, *names):
+        self.inside(super().key, *names)
+
+
 def game_script(level):
     """A replay script: a new game at level 1-9 over low_table(), turned
     twice on its way into the wall, entered as NAME."""
@@ -283,6 +305,52 @@ class NetTest(unittest.TestCase):
             "return Object.keys(localStorage).filter((key) => key.startsWith('dodiruda journal'))"), [])
         self.tab.open()
         self.assertEqual({name: self.tab.file(name) for name in self.tab.files()}, files)
+        webpage.assert_no_console_error(self, self.browser)
+
+    def test_watch_from_a_paused_game_plays_in_the_page_and_back_returns_to_it(self):
+        self.play_a_result(self.tab)
+        folder = self.headless_folder("watch-from-game", self.tab)
+        webpage.replay(RUNNER, PICTURES, folder, "idle\ndump end.dump\n", ["--watch", "1"])
+        self.tab.open()
+        address = self.tab.driver.current_url
+        self.tab.script("window.samePage = true")
+        self.tab.keys_at_rest(*TO_MENU, "Down")
+        self.tab.key("Enter")  # Uusi peli
+        self.tab.wait_for(lambda: self.tab.activity()["keyUse"] == "steering", "the game")
+        self.tab.key("Esc")
+        self.tab.idle()
+        paused = self.tab.canvas()
+
+        self.tab.driver.find_element("id", "watch").click()
+        self.assertEqual(self.tab.driver.current_url, self.server.page + "?watch=1")
+        watch = Frame(self.browser, self.tab.handle)
+        watch.wait_for(watch.started, "the watch in its frame")
+        watch.idle()
+        self.assertShows(watch, folder, "end.dump", "the watched game's end")
+        self.assertTrue(watch.script("return document.getElementById('bar').offsetHeight === 0"), "no bar of its own")
+
+        self.tab.driver.back()
+        self.tab.wait_for(lambda: self.tab.script("return document.getElementById('watch-frame') === null"),
+                          "Back to close the watch")
+        self.assertTrue(self.tab.script("return window.samePage === true"), "the page was not left")
+        self.assertEqual(self.tab.driver.current_url, address)
+        self.assertEqual(self.tab.canvas(), paused, "the paused game as it was")
+
+        # Esc ends the watch, and the end's Enter goes back to the game too.
+        self.tab.driver.find_element("id", "watch").click()
+        watch = Frame(self.browser, self.tab.handle)
+        watch.wait_for(watch.started, "the watch in its frame again")
+        watch.idle()
+        watch.key("Esc")
+        watch.wait_for(lambda: not watch.activity()["running"], "the watch to end")
+        watch.key("Enter")
+        self.tab.wait_for(lambda: self.tab.script("return document.getElementById('watch-frame') === null"),
+                          "the end's Enter to close the watch")
+        self.assertEqual(self.tab.driver.current_url, address)
+        self.assertEqual(self.tab.canvas(), paused, "the paused game as it was, again")
+        self.tab.idle()
+        self.tab.key("Enter")  # Jatka
+        self.tab.wait_for(lambda: self.tab.activity()["keyUse"] == "steering", "the game going on")
         webpage.assert_no_console_error(self, self.browser)
 
     def test_entry_without_a_replay_is_said_on_the_page(self):
