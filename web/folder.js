@@ -238,6 +238,7 @@ export function keepFolder(game, page) {
     // A closing tab's write is not stored yet: this tab has not seen it in the store.
     if (message.stored) seen.set(message.name, message.bytes);
     if (waitingAside) takeProvisional();
+    page.folderChanged();
   }
 
   function removeProvisionalFolder() {
@@ -438,6 +439,7 @@ export function keepFolder(game, page) {
     }
     writeJournal();
     storeWritten();
+    page.folderChanged();
   }
 
   // A name the shell catalogue takes: one to eight letters or digits, then

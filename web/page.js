@@ -26,9 +26,9 @@ export function startPage() {
   }
 
   // ?watch=N shows the replay of table entry N in place of the game; a bare
-  // ?watch the best game's, as --watch does.
+  // ?watch the best game's (the first entry with a replay), as --watch does.
   const address = new URLSearchParams(location.search);
-  const watching = address.get('watch') === '' ? '1' : address.get('watch');
+  const watching = address.get('watch');
   // ?result=ID the replay of result ID of the net list, fetched by result.js.
   const result = address.get('result');
   const viewing = watching !== null || result !== null;
@@ -39,7 +39,11 @@ export function startPage() {
     (result === null ? '' : '&result=' + encodeURIComponent(result));
   languageLink.lang = words.otherLanguageCode;
   const watchLink = document.getElementById('watch');
-  watchLink.href = '?watch=1' + withLanguage;
+  watchLink.href = '?watch' + withLanguage;
+  // Shown once the folder is known to hold a game to watch; its place stays.
+  function showWatchLink() {
+    if (started()) watchLink.style.visibility = game._dodiruda_can_watch() === 1 ? 'visible' : 'hidden';
+  }
   // A watch opened from a game plays in a frame over it (below): the page in
   // the frame has no bar, and leaves by going back.
   const framed = window.frameElement !== null;
@@ -535,6 +539,7 @@ export function startPage() {
       if (sharp.on) sharp.copy(x, y, w, h);
       if (!shownFirst) {
         shownFirst = true;
+        showWatchLink();
         performance.mark('dodiruda first frame');
         for (const listener of listeners.firstFrame.splice(0)) listener();
       }
@@ -555,7 +560,8 @@ export function startPage() {
       speaker.play(0);
       document.getElementById('ended-text').textContent =
         resultProblem !== null ? resultProblem :
-          noReplay ? (result !== null ? words.resultNoReplay(result.slice(0, 20)) : words.noReplay(watching)) :
+          noReplay ? (result !== null ? words.resultNoReplay(result.slice(0, 20)) :
+            watching === '' ? words.nothingToWatch : words.noReplay(watching)) :
             status === 0 ? words.ended : words.endedBadly(status);
       ended.hidden = false;
       document.getElementById('restart').focus();
@@ -570,6 +576,11 @@ export function startPage() {
     // replay: the end says so.
     noReplay() {
       noReplay = true;
+    },
+    // The folder has changed: a table entry may have a replay now, or none.
+    // Asked once the game has done writing, as it sleeps next.
+    folderChanged() {
+      setTimeout(showWatchLink, 0);
     },
     // Whether the page shows a replay (?watch or ?result), not the game.
     viewing() {

@@ -82,15 +82,6 @@ std::optional<replay::Replay> replayOf(int entry) {
     return std::move(kept->replays[kept->match[entry - 1]]);
 }
 
-// The first entry from the top that has a replay, or nothing.
-int bestWithAReplay() {
-    const std::optional<Kept> kept = keptReplays();
-    for (int entry = 1; kept && entry <= 10; ++entry) {
-        if (kept->match[entry - 1] >= 0) return entry;
-    }
-    return 0;
-}
-
 void nothingToWatch() { std::fprintf(stderr, "dodiruda: there is nothing to watch yet\n"); }
 
 std::optional<replay::Replay> replayToWatch(int entry) {
@@ -107,6 +98,14 @@ std::optional<replay::Replay> replayToWatch(int entry) {
 }
 
 }  // namespace
+
+int bestWithAReplay() {
+    const std::optional<Kept> kept = keptReplays();
+    for (int entry = 1; kept && entry <= 10; ++entry) {
+        if (kept->match[entry - 1] >= 0) return entry;
+    }
+    return 0;
+}
 
 std::optional<int> entryToWatch(int asked) {
     const std::optional<Kept> kept = keptReplays();

@@ -21,6 +21,9 @@ int watchReplay(const replay::Replay& replay);
 // Whether table entry 1-10 has a replay to watch; when not, standard error
 // says so. Touches no part of the machine, so a window need not open first.
 bool canWatch(int entry);
+// The first table entry from the top that has a replay (proven or not), or 0.
+// Says nothing, and touches no part of the machine.
+int bestWithAReplay();
 // The entry to watch for what --watch asked (1-10, or cli::kWatchBest for
 // the best entry whose replay proves): a replay that does not prove is not
 // watched. Nothing, once standard error has said why, when there is none.

@@ -85,3 +85,9 @@ extern "C" __attribute__((used, visibility("default"))) void dodiruda_sha256(con
     const std::string digest = sha256Hex(std::string_view(bytes, size > 0 ? static_cast<std::size_t>(size) : 0));
     std::memcpy(hex, digest.c_str(), digest.size() + 1);
 }
+
+// Whether the page's Katso paras peli has a game to show: 1 when a table
+// entry has a replay, else 0. Read while the game sleeps; it writes nothing.
+extern "C" __attribute__((used, visibility("default"))) int dodiruda_can_watch() {
+    return bestWithAReplay() != 0 ? 1 : 0;
+}

@@ -22,7 +22,7 @@ import tempfile
 import unittest
 
 import webpage
-from files_test import TO_GAME, TO_MENU, TO_SHELLS, Tab, low_table
+from files_test import TO_GAME, TO_MENU, TO_SHELLS, Tab, recorded_game, low_table
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "net"))
 import netserver  # noqa: E402
@@ -30,7 +30,7 @@ import netserver  # noqa: E402
 SITE, PICTURES, RUNNER = (os.path.abspath(path) for path in sys.argv[1:4]) if len(sys.argv) >= 4 else (None,) * 3
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 SERVER = os.environ.get("DODIRUDA_NET_SERVER") or os.path.join(ROOT, "build-test", "src", "net", "dodiruda-net")
-NAME = "Netti"
+NAME = "Netti"  # as recorded_game enters it
 
 
 class Server(netserver.Server):
@@ -72,17 +72,6 @@ class Frame(webpage.Page):
 
     def key(self, *names):
         self.inside(super().key, *names)
-
-
-def game_script(level):
-    """A replay script: a new game at level 1-9 over low_table(), turned
-    twice on its way into the wall, entered as NAME."""
-    keys = ["Enter", "Enter", "Down", "Down", "Enter"] + ["Left"] * (9 - level) + ["Enter", "Down", "Enter"]
-    step = 75 - 8 * (level - 1)
-    lines = ["idle"] + [f"key {key}\nidle" for key in keys[:-1]]
-    lines += [f"key {keys[-1]}", f"wait {step + step // 2}", "key Up", f"wait {2 * step}", "key Left", "idle"]
-    lines += [f"key {key}\nidle" for key in [*NAME, "Enter"]]
-    return "\n".join(lines) + "\n"
 
 
 def as_version_1(replays):
@@ -308,7 +297,17 @@ class NetTest(unittest.TestCase):
         webpage.assert_no_console_error(self, self.browser)
 
     def test_watch_from_a_paused_game_plays_in_the_page_and_back_returns_to_it(self):
+        # With no replay in the folder there is nothing to watch, and no link to it.
+        link = "return getComputedStyle(document.getElementById('watch')).visibility"
+        self.assertEqual(self.tab.script(link), "hidden")
+        self.tab.driver.get(self.server.page + "?watch")
+        self.tab.wait_for(lambda: self.tab.started() and not self.tab.script("return dodiruda.page.isRunning()"),
+                          "the page to end the run")
+        self.assertEqual(self.tab.script("return document.getElementById('ended-text').textContent"),
+                         "Katsottavaa peliä ei vielä ole.")
+        self.tab.open()
         self.play_a_result(self.tab)
+        self.assertEqual(self.tab.script(link), "visible", "the link once a result has its replay")
         folder = self.headless_folder("watch-from-game", self.tab)
         webpage.replay(RUNNER, PICTURES, folder, "idle\ndump end.dump\n", ["--watch", "1"])
         self.tab.open()
@@ -322,7 +321,7 @@ class NetTest(unittest.TestCase):
         paused = self.tab.canvas()
 
         self.tab.driver.find_element("id", "watch").click()
-        self.assertEqual(self.tab.driver.current_url, self.server.page + "?watch=1")
+        self.assertEqual(self.tab.driver.current_url, self.server.page + "?watch")
         watch = Frame(self.browser, self.tab.handle)
         watch.wait_for(watch.started, "the watch in its frame")
         watch.idle()
@@ -370,21 +369,14 @@ class NetTest(unittest.TestCase):
         """A game of that level played by the replay runner and sent to the
         server: its folder and its id on the list."""
         folder = os.path.join(self.work, f"result-{level}-{version}")
-        shutil.copytree(PICTURES, folder)
-        with open(os.path.join(folder, "data01.dat"), "wb") as file:
-            file.write(low_table())
-        webpage.replay(RUNNER, PICTURES, folder, game_script(level))
+        table, replays = recorded_game(RUNNER, PICTURES, folder, level)
         path = os.path.join(folder, "data01.rpl")
-        with open(path, "rb") as file:
-            replays = file.read()
         self.assertIn(b"\r\nreplay 2 0 %d " % level, replays)
         if version == 1:
             replays = as_version_1(replays)
             with open(path, "wb") as file:
                 file.write(replays)
-        with open(os.path.join(folder, "data01.dat"), "rb") as file:
-            body, kind = netserver.form([("data01.dat", "data01.dat", file.read()),
-                                         ("data01.rpl", "data01.rpl", replays)])
+        body, kind = netserver.form([("data01.dat", "data01.dat", table), ("data01.rpl", "data01.rpl", replays)])
         status, answer = self.server.request("POST", "/api/results", body, {"Content-Type": kind})
         self.assertEqual(status, 200, answer)
         row = next(row for row in json.loads(answer)["results"] if row["name"] == NAME)
@@ -455,16 +447,17 @@ class NetTest(unittest.TestCase):
                 self.assertFalse(tab.script("return document.getElementById('ended').hidden"))
 
     def test_links_and_buttons_speak_the_pages_language(self):
-        cases = [("", "?watch=1", ["Katso paras peli", "Netti", "Lähetä Netti-Highscoreen", "Hae kuoria"]),
-                 ("?lang=en", "?watch=1&lang=en", ["Watch the best game", "Net", "Send to the net list", "Get shells"])]
+        cases = [("", "?watch", ["Katso paras peli", "Netti", "Lähetä Netti-Highscoreen", "Hae kuoria"]),
+                 ("?lang=en", "?watch&lang=en", ["Watch the best game", "Net", "Send to the net list", "Get shells"])]
         for query, href, words in cases:
             with self.subTest(query or "fi"):
                 self.tab.driver.get(self.server.page + query)
                 self.tab.script("document.getElementById('net').open = true")
                 link = self.tab.driver.find_element("id", "watch")
                 self.assertEqual(link.get_attribute("href"), self.server.page + href)
-                self.assertEqual([self.tab.driver.find_element("css selector", selector).text
-                                  for selector in ("#watch", "#net > summary", "#net-send", "#net-shells")], words)
+                shown = [self.tab.driver.find_element("css selector", selector).get_attribute("textContent")
+                         for selector in ("#watch", "#net > summary", "#net-send", "#net-shells")]
+                self.assertEqual(shown, words)
 
 
 if __name__ == "__main__":
