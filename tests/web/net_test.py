@@ -390,7 +390,7 @@ class NetTest(unittest.TestCase):
     def test_result_watched_on_the_page_is_the_replay_runners_game(self):
         self.tab.saved()
         files = {name: self.tab.file(name) for name in self.tab.files()}
-        for level, version in [(1, 2), (5, 1), (9, 2)]:
+        for level, version in [(4, 2), (7, 1), (9, 2)]:
             with self.subTest(level=level, version=version):
                 folder, id = self.sent_result(level, version)
                 status, sent = self.server.request("GET", f"/results/{id}/replay.rpl")
