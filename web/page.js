@@ -539,7 +539,7 @@ export function startPage() {
       if (sharp.on) sharp.copy(x, y, w, h);
       if (!shownFirst) {
         shownFirst = true;
-        showWatchLink();
+        page.folderChanged();
         performance.mark('dodiruda first frame');
         for (const listener of listeners.firstFrame.splice(0)) listener();
       }
