@@ -48,7 +48,7 @@ add_custom_target(dodiruda-web-data DEPENDS ${data_stamp})
 # when it is not served by that server itself; and limits.js, the net's
 # limits as src/protocol/protocol.h gives them.
 find_program(DODIRUDA_NODE NAMES nodejs node REQUIRED)
-set(page_modules main.js page.js folder.js net.js touch.js words.js)
+set(page_modules main.js page.js folder.js net.js result.js touch.js words.js)
 set(site_page_files)
 foreach(name layout.css manifest.webmanifest)
   add_custom_command(OUTPUT ${site}/${name}

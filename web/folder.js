@@ -238,6 +238,7 @@ export function keepFolder(game, page) {
     // A closing tab's write is not stored yet: this tab has not seen it in the store.
     if (message.stored) seen.set(message.name, message.bytes);
     if (waitingAside) takeProvisional();
+    page.folderChanged();
   }
 
   function removeProvisionalFolder() {
@@ -422,9 +423,10 @@ export function keepFolder(game, page) {
   }
 
   // The game has written a file: what changed is kept in the journal at once
-  // and stored.
+  // and stored. A watch keeps nothing: what it writes (a shell's missing
+  // colours) stays in the page's memory.
   function fileWritten() {
-    if (writingAside) return;
+    if (writingAside || page.viewing()) return;
     for (const name of FS.readdir(folder)) {
       const node = plainFile(name);
       if (node === null) continue;
@@ -437,6 +439,7 @@ export function keepFolder(game, page) {
     }
     writeJournal();
     storeWritten();
+    page.folderChanged();
   }
 
   // A name the shell catalogue takes: one to eight letters or digits, then

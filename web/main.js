@@ -8,6 +8,7 @@ import makeGame from './dodiruda.js';
 import { keepFolder } from './folder.js';
 import { startNet } from './net.js';
 import { startPage } from './page.js';
+import { fetchResult } from './result.js';
 import { startTouch } from './touch.js';
 import { applyWords } from './words.js';
 
@@ -22,6 +23,7 @@ const options = started.gameOptions;
 options.preRun = [() => {
   started.attach(options);
   keepFolder(options, page);
+  fetchResult(options, page);
 }];
 export const game = await makeGame(options);
 

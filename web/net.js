@@ -11,6 +11,85 @@
 import * as limits from './limits.js';
 import { words } from './words.js';
 
+// A failure said in one sentence.
+export class Failure extends Error {
+  constructor(text, status = 0) {
+    super(text);
+    this.status = status;
+  }
+}
+
+const waitMs = 30000;
+
+// The answer's bytes up to limit; a server that sends more is cut off
+// rather than filling the player's memory.
+async function bytesOf(response, limit, where) {
+  const declared = Number(response.headers.get('Content-Length'));
+  if (declared > limit || !response.body) throw new Failure(words.unreadableAnswer(where));
+  const reader = response.body.getReader();
+  const parts = [];
+  let size = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    size += value.length;
+    if (size > limit) {
+      reader.cancel();
+      throw new Failure(words.unreadableAnswer(where));
+    }
+    parts.push(value);
+  }
+  const bytes = new Uint8Array(size);
+  let at = 0;
+  for (const part of parts) {
+    bytes.set(part, at);
+    at += part.length;
+  }
+  return bytes;
+}
+
+// One request to the server at where; its body when it answers with
+// success, else a Failure that keeps the answer's status (0 for none).
+export async function exchangeWith(where, path, options, limit) {
+  const stop = new AbortController();
+  const timer = setTimeout(() => stop.abort(), waitMs);
+  try {
+    let response;
+    try {
+      response = await fetch(where + path,
+        { ...options, signal: stop.signal, credentials: 'omit', cache: 'no-store' });
+    } catch (error) {
+      throw new Failure(stop.signal.aborted ? words.tooSlow(where) : words.unreachable(where));
+    }
+    let body;
+    try {
+      body = await bytesOf(response, Math.max(limit, 64 * 1024), where);
+    } catch (error) {
+      if (error instanceof Failure) throw error;
+      throw new Failure(stop.signal.aborted ? words.tooSlow(where) : words.unreachable(where));
+    }
+    if (response.status < 200 || response.status > 299) {
+      const answer = parsed(body);
+      const why = answer !== null && typeof answer.error === 'string' ? answer.error : words.status(response.status);
+      throw new Failure(words.refused(where, why), response.status);
+    }
+    if (body.length > limit) throw new Failure(words.unreadableAnswer(where));
+    return body;
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
+// The JSON object of an answer's bytes, or null.
+export function parsed(bytes) {
+  try {
+    const answer = JSON.parse(new TextDecoder().decode(bytes));
+    return answer !== null && typeof answer === 'object' ? answer : null;
+  } catch (error) {
+    return null;
+  }
+}
+
 export function startNet(page, sha256) {
   const box = document.getElementById('net');
   const out = document.getElementById('net-out');
@@ -20,7 +99,6 @@ export function startNet(page, sha256) {
   const largestSent = {
     'data01.dat': limits.maxScoreFileBytes, 'kiru.dat': limits.maxBestWormBytes, 'data01.rpl': limits.maxReplayFileBytes,
   };
-  const waitMs = 30000;
 
   // The server that served the page at /play/ keeps the list on its own
   // origin. A page served elsewhere talks to the server the player names in
@@ -63,9 +141,6 @@ export function startNet(page, sha256) {
     });
   }
 
-  // A failure said in one sentence.
-  class Failure extends Error {}
-
   function show(...lines) {
     out.replaceChildren(...lines.map((line) => {
       if (typeof line !== 'string') return line;
@@ -76,73 +151,11 @@ export function startNet(page, sha256) {
     box.open = true;
   }
 
-  // The answer's bytes up to limit; a server that sends more is cut off
-  // rather than filling the player's memory.
-  async function bytesOf(response, limit, where) {
-    const declared = Number(response.headers.get('Content-Length'));
-    if (declared > limit || !response.body) throw new Failure(words.unreadableAnswer(where));
-    const reader = response.body.getReader();
-    const parts = [];
-    let size = 0;
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      size += value.length;
-      if (size > limit) {
-        reader.cancel();
-        throw new Failure(words.unreadableAnswer(where));
-      }
-      parts.push(value);
-    }
-    const bytes = new Uint8Array(size);
-    let at = 0;
-    for (const part of parts) {
-      bytes.set(part, at);
-      at += part.length;
-    }
-    return bytes;
+  function exchange(path, options, limit) {
+    return exchangeWith(server(), path, options, limit);
   }
 
-  // One request to the server; its body when it answers with success.
-  async function exchange(path, options, limit) {
-    const where = server();
-    const stop = new AbortController();
-    const timer = setTimeout(() => stop.abort(), waitMs);
-    try {
-      let response;
-      try {
-        response = await fetch(where + path,
-          { ...options, signal: stop.signal, credentials: 'omit', cache: 'no-store' });
-      } catch (error) {
-        throw new Failure(stop.signal.aborted ? words.tooSlow(where) : words.unreachable(where));
-      }
-      let body;
-      try {
-        body = await bytesOf(response, Math.max(limit, 64 * 1024), where);
-      } catch (error) {
-        if (error instanceof Failure) throw error;
-        throw new Failure(stop.signal.aborted ? words.tooSlow(where) : words.unreachable(where));
-      }
-      if (response.status < 200 || response.status > 299) {
-        const answer = parsed(body);
-        const why = answer !== null && typeof answer.error === 'string' ? answer.error : words.status(response.status);
-        throw new Failure(words.refused(where, why));
-      }
-      if (body.length > limit) throw new Failure(words.unreadableAnswer(where));
-      return body;
-    } finally {
-      clearTimeout(timer);
-    }
-  }
 
-  function parsed(bytes) {
-    try {
-      const answer = JSON.parse(new TextDecoder().decode(bytes));
-      return answer !== null && typeof answer === 'object' ? answer : null;
-    } catch (error) {
-      return null;
-    }
-  }
 
   async function json(path, options, key) {
     const answer = parsed(await exchange(path, options, limits.maxAnswerBytes));

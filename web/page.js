@@ -26,17 +26,32 @@ export function startPage() {
   }
 
   // ?watch=N shows the replay of table entry N in place of the game; a bare
-  // ?watch the best game's, as --watch does.
+  // ?watch the best game's (the first entry with a replay), as --watch does.
   const address = new URLSearchParams(location.search);
-  const watching = address.get('watch') === '' ? '1' : address.get('watch');
+  const watching = address.get('watch');
+  // ?result=ID the replay of result ID of the net list, fetched by result.js.
+  const result = address.get('result');
+  const viewing = watching !== null || result !== null;
   const withLanguage = asked === null ? '' : '&lang=' + encodeURIComponent(asked);
   const languageLink = document.getElementById('language');
   languageLink.href = '?lang=' + words.otherLanguageCode +
-    (watching === null ? '' : '&watch=' + encodeURIComponent(watching));
+    (watching === null ? '' : '&watch=' + encodeURIComponent(watching)) +
+    (result === null ? '' : '&result=' + encodeURIComponent(result));
   languageLink.lang = words.otherLanguageCode;
   const watchLink = document.getElementById('watch');
-  watchLink.href = '?watch=1' + withLanguage;
+  watchLink.href = '?watch' + withLanguage;
+  // Shown once the folder is known to hold a game to watch; its place stays.
+  function showWatchLink() {
+    if (started()) watchLink.style.visibility = game._dodiruda_can_watch() === 1 ? 'visible' : 'hidden';
+  }
+  // A watch opened from a game plays in a frame over it (below): the page in
+  // the frame has no bar, and leaves by going back.
+  const framed = window.frameElement !== null;
+  if (framed) document.body.classList.add('framed');
   let noReplay = false;
+  // What came of fetching the result: its replay, or why there is none.
+  let resultFetched = false;
+  let resultProblem = null;
 
   // The game's pixels in its fixed heap, as the canvas draws them.
   let picture = null;
@@ -88,7 +103,7 @@ export function startPage() {
   let leavingGame = false;
   function leaveGame() {
     // A watched game stands still while hidden, as every step waits on the clock.
-    if (keyUse !== 'steering' || !running || sleepsUntilKey || watching !== null) return false;
+    if (keyUse !== 'steering' || !running || sleepsUntilKey || viewing) return false;
     leavingGame = true;
     keys.push('Escape');
     countKeys();
@@ -350,11 +365,19 @@ export function startPage() {
   let backHeld = false;
   let leavingPage = false;
   function holdBack() {
-    if (backHeld || !running || keysTaken === 0) return;
+    if (backHeld || !running || keysTaken === 0 || framed) return;
     history.pushState({ dodiruda: 'back' }, '');
     backHeld = true;
   }
-  window.addEventListener('popstate', () => {
+  window.addEventListener('popstate', (event) => {
+    if (watchFrame !== null) {
+      closeWatch();
+      return;
+    }
+    if (event.state !== null && event.state.dodiruda === 'watch' && running) {
+      openWatch();
+      return;
+    }
     if (!backHeld) return;
     backHeld = false;
     if (!running) return;
@@ -363,11 +386,46 @@ export function startPage() {
     wakeGame();
   });
 
-  // After a watch, the game itself starts.
+  // Katso paras peli from a game plays the watch in a page of its own in a
+  // frame over this one, under an address of its own in the history: the
+  // game here stays as it was, paused, and Back closes the frame.
+  let watchFrame = null;
+  function openWatch() {
+    watchFrame = document.createElement('iframe');
+    watchFrame.id = 'watch-frame';
+    watchFrame.title = words.watch;
+    watchFrame.src = watchLink.href;
+    watchFrame.addEventListener('load', () => watchFrame.contentWindow.focus());
+    document.body.appendChild(watchFrame);
+  }
+  function closeWatch() {
+    watchFrame.remove();
+    watchFrame = null;
+    focusScreen();
+  }
+  watchLink.addEventListener('click', (event) => {
+    if (!started() || !running || viewing || framed || event.ctrlKey || event.metaKey || event.shiftKey) return;
+    event.preventDefault();
+    // A worm on its way is paused first, as Esc pauses it.
+    if (keyUse === 'steering') {
+      keys.push('Escape');
+      countKeys();
+      wakeGame();
+    }
+    history.pushState({ dodiruda: 'watch' }, '', watchLink.href);
+    openWatch();
+  });
+
+  // After a watch, the game itself starts; a watch in a frame goes back to
+  // the game it was opened from.
   function restart() {
+    if (framed) {
+      history.back();
+      return;
+    }
     say('');
     page.whenSaved().then(() => {
-      if (watching === null) location.reload();
+      if (!viewing) location.reload();
       else location.search = asked === null ? '' : '?lang=' + encodeURIComponent(asked);
     });
   }
@@ -481,6 +539,7 @@ export function startPage() {
       if (sharp.on) sharp.copy(x, y, w, h);
       if (!shownFirst) {
         shownFirst = true;
+        page.folderChanged();
         performance.mark('dodiruda first frame');
         for (const listener of listeners.firstFrame.splice(0)) listener();
       }
@@ -500,7 +559,10 @@ export function startPage() {
       this.keyUse('menus');
       speaker.play(0);
       document.getElementById('ended-text').textContent =
-        noReplay ? words.noReplay(watching) : status === 0 ? words.ended : words.endedBadly(status);
+        resultProblem !== null ? resultProblem :
+          noReplay ? (result !== null ? words.resultNoReplay(result.slice(0, 20)) :
+            watching === '' ? words.nothingToWatch : words.noReplay(watching)) :
+            status === 0 ? words.ended : words.endedBadly(status);
       ended.hidden = false;
       document.getElementById('restart').focus();
       // A page being left keeps its history as it is: going back now would
@@ -510,9 +572,34 @@ export function startPage() {
         history.back();
       }
     },
-    // The entry asked for by ?watch has no replay: the end says so.
+    // The entry asked for by ?watch, or the result by ?result, has no
+    // replay: the end says so.
     noReplay() {
       noReplay = true;
+    },
+    // The folder has changed: a table entry may have a replay now, or none.
+    // Asked once the game has done writing, as it sleeps next.
+    folderChanged() {
+      setTimeout(showWatchLink, 0);
+    },
+    // Whether the page shows a replay (?watch or ?result), not the game.
+    viewing() {
+      return viewing;
+    },
+    // The result ?result asks for, or null.
+    resultAsked() {
+      return result;
+    },
+    resultFetched() {
+      resultFetched = true;
+    },
+    // The result's replay could not be fetched: text says why.
+    resultMissing(text) {
+      resultProblem = text;
+    },
+    // For the game: 0 no result asked, 1 its replay fetched, 2 none.
+    resultState() {
+      return result === null ? 0 : resultFetched ? 1 : 2;
     },
     say: say,
     words: words,
@@ -529,7 +616,7 @@ export function startPage() {
         return;
       }
       // A phone has no Space: while watching, OK (and a tap) pauses.
-      keys.push(watching !== null && name === 'Enter' ? ' ' : name);
+      keys.push(viewing && name === 'Enter' ? ' ' : name);
       countKeys();
       wakeGame();
       holdBack();

@@ -82,15 +82,6 @@ std::optional<replay::Replay> replayOf(int entry) {
     return std::move(kept->replays[kept->match[entry - 1]]);
 }
 
-// The first entry from the top that has a replay, or nothing.
-int bestWithAReplay() {
-    const std::optional<Kept> kept = keptReplays();
-    for (int entry = 1; kept && entry <= 10; ++entry) {
-        if (kept->match[entry - 1] >= 0) return entry;
-    }
-    return 0;
-}
-
 void nothingToWatch() { std::fprintf(stderr, "dodiruda: there is nothing to watch yet\n"); }
 
 std::optional<replay::Replay> replayToWatch(int entry) {
@@ -107,6 +98,14 @@ std::optional<replay::Replay> replayToWatch(int entry) {
 }
 
 }  // namespace
+
+int bestWithAReplay() {
+    const std::optional<Kept> kept = keptReplays();
+    for (int entry = 1; kept && entry <= 10; ++entry) {
+        if (kept->match[entry - 1] >= 0) return entry;
+    }
+    return 0;
+}
 
 std::optional<int> entryToWatch(int asked) {
     const std::optional<Kept> kept = keptReplays();
@@ -131,7 +130,10 @@ std::optional<int> entryToWatch(int asked) {
 bool canWatch(int entry) { return replayToWatch(entry).has_value(); }
 int dodirudaWatch(int entry) {
     const std::optional<replay::Replay> replay = replayToWatch(entry);
-    if (!replay) return 1;
+    return replay ? watchReplay(*replay) : 1;
+}
+
+int watchReplay(const replay::Replay& replay) {
     platform::setGraphicsMode();
     lataafontti();
     lataakuva();
@@ -141,8 +143,8 @@ int dodirudaWatch(int entry) {
     presentFrame();
 
     GameState game;
-    Viewer viewer(*replay);
-    replay::startGame(game, replay->level, &viewer);
+    Viewer viewer(replay);
+    replay::startGame(game, replay.level, &viewer);
     // Where the replay was not proven first (the window's game), one that
     // does not replay stops where it goes astray, and says why.
     if (!replay::playGame(game, viewer)) {

@@ -15,12 +15,12 @@ import sys
 import unittest
 
 import webpage
-from files_test import TO_GAME, TO_MENU, low_table
+from files_test import TO_GAME, TO_MENU, low_table, recorded_game
 from phone_test import Phone
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
-SITE = os.path.abspath(sys.argv[1]) if len(sys.argv) >= 4 else None
+SITE, PICTURES, RUNNER = (os.path.abspath(path) for path in sys.argv[1:4]) if len(sys.argv) >= 4 else (None,) * 3
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 AXE = os.path.join(ROOT, "node_modules", "axe-core", "axe.min.js")
 
@@ -85,6 +85,15 @@ class AccessTest(webpage.ServedSite):
 
     def test_keyboard_walk_through_every_control_and_back_to_the_game(self):
         page = self.desktop()
+        # A game to watch, so that Katso paras peli is there.
+        files = zip(("data01.dat", "data01.rpl"), recorded_game(RUNNER, PICTURES, os.path.join(self.work, "walk")))
+        page.script("""for (const [name, bytes] of arguments[0]) {
+              dodiruda.game.FS.writeFile('/dodiruda/' + name, new Uint8Array(bytes));
+            }
+            dodiruda.page.fileWritten();""", [[name, list(data)] for name, data in files])
+        page.script("return dodiruda.page.whenSaved().then(() => true)")
+        page.open()
+        page.idle()
         self.assertEqual(page.script(FOCUSED)[0], "screen", "the screen has the focus first")
         sleeps = page.activity()["sleeps"]
         for name, key, state in CONTROLS:
@@ -109,7 +118,7 @@ class AccessTest(webpage.ServedSite):
         # The last links follow their address.
         page.script("document.getElementById('watch').focus()")
         page.key("Enter")
-        page.wait_for(lambda: "watch=1" in page.driver.current_url, "Enter on a link to follow it")
+        page.wait_for(lambda: "?watch" in page.driver.current_url, "Enter on a link to follow it")
 
     def test_tab_in_the_name_box_is_the_games_and_shift_tab_leaves(self):
         page = self.desktop()

@@ -33,6 +33,31 @@ def low_table():
     return fixtures.score_file([(b"Vorkki%d" % i, -(i + 1), 1, -(i + 1)) for i in range(10)])
 
 
+def game_script(level):
+    """A replay script: a new game at level 1-9 over low_table(), turned
+    twice on its way into the wall, entered as "Netti"."""
+    keys = ["Enter", "Enter", "Down", "Down", "Enter"] + ["Left"] * (9 - level) + ["Enter", "Down", "Enter"]
+    step = 75 - 8 * (level - 1)
+    lines = ["idle"] + [f"key {key}\nidle" for key in keys[:-1]]
+    lines += [f"key {keys[-1]}", f"wait {step + step // 2}", "key Up", f"wait {2 * step}", "key Left", "idle"]
+    lines += [f"key {key}\nidle" for key in [*"Netti", "Enter"]]
+    return "\n".join(lines) + "\n"
+
+
+def recorded_game(runner, pictures, folder, level=9):
+    """data01.dat and data01.rpl of game_script(level) played by the replay
+    runner in folder, a new one made from the pictures."""
+    shutil.copytree(pictures, folder)
+    with open(os.path.join(folder, "data01.dat"), "wb") as file:
+        file.write(low_table())
+    webpage.replay(runner, pictures, folder, game_script(level))
+    files = []
+    for name in ("data01.dat", "data01.rpl"):
+        with open(os.path.join(folder, name), "rb") as file:
+            files.append(file.read())
+    return files
+
+
 class Tab(webpage.Page):
     """One tab of the browser: the driver is switched to it for every call."""
 

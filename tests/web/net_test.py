@@ -5,7 +5,8 @@
 dodiruda-net on SQLite that serves the page at /play/: a game played on the
 page sent and listed as verified, shells fetched from the gallery into the
 folder and never over a file of the player's, a stopped server, and the
-game watched again with ?watch=N beside the headless machine's watch.
+game watched again with ?watch=N beside the headless machine's watch, and
+results of the list watched with ?result=ID the same way.
 
     net_test.py SITE PICTURES REPLAY_RUNNER
 
@@ -14,13 +15,14 @@ the repository."""
 import hashlib
 import json
 import os
+import re
 import shutil
 import sys
 import tempfile
 import unittest
 
 import webpage
-from files_test import TO_GAME, TO_MENU, TO_SHELLS, Tab, low_table
+from files_test import TO_GAME, TO_MENU, TO_SHELLS, Tab, recorded_game, low_table
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "net"))
 import netserver  # noqa: E402
@@ -28,7 +30,7 @@ import netserver  # noqa: E402
 SITE, PICTURES, RUNNER = (os.path.abspath(path) for path in sys.argv[1:4]) if len(sys.argv) >= 4 else (None,) * 3
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 SERVER = os.environ.get("DODIRUDA_NET_SERVER") or os.path.join(ROOT, "build-test", "src", "net", "dodiruda-net")
-NAME = "Netti"
+NAME = "Netti"  # as recorded_game enters it
 
 
 class Server(netserver.Server):
@@ -48,6 +50,46 @@ class Server(netserver.Server):
         status, answer = self.request("POST", "/api/shells", body, {"Content-Type": kind})
         if status not in (200, 201):
             raise AssertionError(f"the server took no shell {name}: {status} {answer!r}")
+
+
+class Frame(webpage.Page):
+    """The page in the watch's frame of the tab whose window is handle."""
+
+    def __init__(self, browser, handle):
+        super().__init__(browser, None)
+        self.handle = handle
+
+    def inside(self, call, *arguments):
+        self.driver.switch_to.window(self.handle)
+        self.driver.switch_to.frame("watch-frame")
+        try:
+            return call(*arguments)
+        finally:
+            self.driver.switch_to.default_content()
+
+    def script(self, code, *arguments):
+        return self.inside(super().script, code, *arguments)
+
+    def key(self, *names):
+        self.inside(super().key, *names)
+
+
+def as_version_1(replays):
+    """A data01.rpl of version 2 written as version 1, whose end line's hash
+    covers the game alone."""
+    out = []
+    for line in replays.split(b"\r\n"):
+        if line.startswith(b"replay "):
+            fields = line.split(b" ")
+            level, game = fields[3], []
+            line = b" ".join([b"replay", b"1", *fields[2:]])
+        elif line.startswith(b"end "):
+            digest = hashlib.sha256(level + b"\r\n" + b"".join(game)).hexdigest().encode()
+            line = b" ".join(line.split(b" ")[:3] + [digest])
+        elif not line.startswith((b"dodiruda ", b"name ")) and line:
+            game.append(line + b"\r\n")
+        out.append(line)
+    return b"\r\n".join(out)
 
 
 def picture(name):
@@ -254,6 +296,62 @@ class NetTest(unittest.TestCase):
         self.assertEqual({name: self.tab.file(name) for name in self.tab.files()}, files)
         webpage.assert_no_console_error(self, self.browser)
 
+    def test_watch_from_a_paused_game_plays_in_the_page_and_back_returns_to_it(self):
+        # With no replay in the folder there is nothing to watch, and no link to it.
+        link = "return getComputedStyle(document.getElementById('watch')).visibility"
+        self.assertEqual(self.tab.script(link), "hidden")
+        self.tab.driver.get(self.server.page + "?watch")
+        self.tab.wait_for(lambda: self.tab.started() and not self.tab.script("return dodiruda.page.isRunning()"),
+                          "the page to end the run")
+        self.assertEqual(self.tab.script("return document.getElementById('ended-text').textContent"),
+                         "Katsottavaa peliä ei vielä ole.")
+        self.tab.open()
+        self.play_a_result(self.tab)
+        self.assertEqual(self.tab.script(link), "visible", "the link once a result has its replay")
+        folder = self.headless_folder("watch-from-game", self.tab)
+        webpage.replay(RUNNER, PICTURES, folder, "idle\ndump end.dump\n", ["--watch", "1"])
+        self.tab.open()
+        address = self.tab.driver.current_url
+        self.tab.script("window.samePage = true")
+        self.tab.keys_at_rest(*TO_MENU, "Down")
+        self.tab.key("Enter")  # Uusi peli
+        self.tab.wait_for(lambda: self.tab.activity()["keyUse"] == "steering", "the game")
+        self.tab.key("Esc")
+        self.tab.idle()
+        paused = self.tab.canvas()
+
+        self.tab.driver.find_element("id", "watch").click()
+        self.assertEqual(self.tab.driver.current_url, self.server.page + "?watch")
+        watch = Frame(self.browser, self.tab.handle)
+        watch.wait_for(watch.started, "the watch in its frame")
+        watch.idle()
+        self.assertShows(watch, folder, "end.dump", "the watched game's end")
+        self.assertTrue(watch.script("return document.getElementById('bar').offsetHeight === 0"), "no bar of its own")
+
+        self.tab.driver.back()
+        self.tab.wait_for(lambda: self.tab.script("return document.getElementById('watch-frame') === null"),
+                          "Back to close the watch")
+        self.assertTrue(self.tab.script("return window.samePage === true"), "the page was not left")
+        self.assertEqual(self.tab.driver.current_url, address)
+        self.assertEqual(self.tab.canvas(), paused, "the paused game as it was")
+
+        # Esc ends the watch, and the end's Enter goes back to the game too.
+        self.tab.driver.find_element("id", "watch").click()
+        watch = Frame(self.browser, self.tab.handle)
+        watch.wait_for(watch.started, "the watch in its frame again")
+        watch.idle()
+        watch.key("Esc")
+        watch.wait_for(lambda: not watch.activity()["running"], "the watch to end")
+        watch.key("Enter")
+        self.tab.wait_for(lambda: self.tab.script("return document.getElementById('watch-frame') === null"),
+                          "the end's Enter to close the watch")
+        self.assertEqual(self.tab.driver.current_url, address)
+        self.assertEqual(self.tab.canvas(), paused, "the paused game as it was, again")
+        self.tab.idle()
+        self.tab.key("Enter")  # Jatka
+        self.tab.wait_for(lambda: self.tab.activity()["keyUse"] == "steering", "the game going on")
+        webpage.assert_no_console_error(self, self.browser)
+
     def test_entry_without_a_replay_is_said_on_the_page(self):
         self.play_a_result(self.tab)
         cases = [("?watch=3", "Listan kohdalla 3 ei ole katsottavaa peliä."),
@@ -267,17 +365,99 @@ class NetTest(unittest.TestCase):
                 self.assertEqual(self.tab.script("return document.getElementById('ended-text').textContent"), said)
                 self.assertFalse(self.tab.script("return document.getElementById('ended').hidden"))
 
+    def sent_result(self, level, version=2):
+        """A game of that level played by the replay runner and sent to the
+        server: its folder and its id on the list."""
+        folder = os.path.join(self.work, f"result-{level}-{version}")
+        table, replays = recorded_game(RUNNER, PICTURES, folder, level)
+        path = os.path.join(folder, "data01.rpl")
+        self.assertIn(b"\r\nreplay 2 0 %d " % level, replays)
+        if version == 1:
+            replays = as_version_1(replays)
+            with open(path, "wb") as file:
+                file.write(replays)
+        body, kind = netserver.form([("data01.dat", "data01.dat", table), ("data01.rpl", "data01.rpl", replays)])
+        status, answer = self.server.request("POST", "/api/results", body, {"Content-Type": kind})
+        self.assertEqual(status, 200, answer)
+        row = next(row for row in json.loads(answer)["results"] if row["name"] == NAME)
+        self.assertTrue(row["verified"], row)
+        return folder, row["id"]
+
+    def watch_result(self, query):
+        self.tab.driver.get(self.server.page + query)
+        self.tab.wait_for(self.tab.started, "the watch")
+
+    def test_result_watched_on_the_page_is_the_replay_runners_game(self):
+        self.tab.saved()
+        files = {name: self.tab.file(name) for name in self.tab.files()}
+        for level, version in [(4, 2), (7, 1), (9, 2)]:
+            with self.subTest(level=level, version=version):
+                folder, id = self.sent_result(level, version)
+                status, sent = self.server.request("GET", f"/results/{id}/replay.rpl")
+                self.assertEqual(status, 200)
+                self.assertRegex(sent, re.compile(rb"^replay %d 0 %d " % (version, level), re.M))
+                webpage.replay(RUNNER, PICTURES, folder, "idle\ndump end.dump\n", ["--watch", "1"])
+                self.watch_result(f"?result={id}")
+                self.tab.idle()
+                self.assertShows(self.tab, folder, "end.dump", "the result's end")
+
+        # The keys of a watch: Space pauses, Right steps, OK goes on, C ends.
+        self.watch_result(f"?result={id}")
+        self.tab.key("Space")
+        self.tab.idle()
+        paused = self.tab.canvas()
+        self.tab.key("Right")
+        self.tab.idle()
+        self.assertNotEqual(paused, self.tab.canvas(), "Right takes a step")
+        self.tab.script("dodiruda.page.press('Enter')")
+        self.tab.idle()
+        self.assertShows(self.tab, folder, "end.dump", "the result's end")
+        self.tab.script("dodiruda.page.press('Esc')")
+        self.tab.wait_for(lambda: not self.tab.activity()["running"], "the watch to end")
+        self.assertEqual(self.tab.script("return document.getElementById('ended-text').textContent"), "Peli päättyi.")
+        self.assertEqual(self.tab.script(
+            "return Object.keys(localStorage).filter((key) => key.startsWith('dodiruda journal'))"), [])
+        self.tab.open()
+        self.assertEqual({name: self.tab.file(name) for name in self.tab.files()}, files, "the folder as it was")
+        webpage.assert_no_console_error(self, self.browser)
+
+    def test_result_without_a_replay_or_a_server_is_said_on_the_page(self):
+        # An unverified result keeps no replay.
+        body, kind = netserver.form([("data01.dat", "data01.dat", low_table())])
+        status, answer = self.server.request("POST", "/api/results", body, {"Content-Type": kind})
+        unverified = json.loads(answer)["results"][0]["id"]
+        own = Server(tempfile.mkdtemp(dir=self.work))
+        self.addCleanup(own.stop)
+        cases = [(own.page, "?result=1", f"Palvelimeen http://127.0.0.1:{own.port} ei saatu yhteyttä."),
+                 (self.server.page, "?result=999999", "Tuloksella 999999 ei ole katsottavaa peliä."),
+                 (self.server.page, f"?result={unverified}&lang=en", f"Result {unverified} has no replay to watch."),
+                 (self.server.page, "?result=../api", "Tuloksella ../api ei ole katsottavaa peliä.")]
+        tab = Tab(self.browser, own.page)
+        tab.open()
+        # The site kept offline opens without its server.
+        tab.wait_for(lambda: tab.script("""return navigator.serviceWorker.controller !== null &&
+            navigator.serviceWorker.controller.state === 'activated'"""), "the site kept offline")
+        own.stop()
+        for page, query, said in cases:
+            with self.subTest(query):
+                tab.driver.get(page + query)
+                tab.wait_for(lambda: tab.started() and not tab.script("return dodiruda.page.isRunning()"),
+                             "the page to end the run")
+                self.assertEqual(tab.script("return document.getElementById('ended-text').textContent"), said)
+                self.assertFalse(tab.script("return document.getElementById('ended').hidden"))
+
     def test_links_and_buttons_speak_the_pages_language(self):
-        cases = [("", "?watch=1", ["Katso paras peli", "Netti", "Lähetä Netti-Highscoreen", "Hae kuoria"]),
-                 ("?lang=en", "?watch=1&lang=en", ["Watch the best game", "Net", "Send to the net list", "Get shells"])]
+        cases = [("", "?watch", ["Katso paras peli", "Netti", "Lähetä Netti-Highscoreen", "Hae kuoria"]),
+                 ("?lang=en", "?watch&lang=en", ["Watch the best game", "Net", "Send to the net list", "Get shells"])]
         for query, href, words in cases:
             with self.subTest(query or "fi"):
                 self.tab.driver.get(self.server.page + query)
                 self.tab.script("document.getElementById('net').open = true")
                 link = self.tab.driver.find_element("id", "watch")
                 self.assertEqual(link.get_attribute("href"), self.server.page + href)
-                self.assertEqual([self.tab.driver.find_element("css selector", selector).text
-                                  for selector in ("#watch", "#net > summary", "#net-send", "#net-shells")], words)
+                shown = [self.tab.driver.find_element("css selector", selector).get_attribute("textContent")
+                         for selector in ("#watch", "#net > summary", "#net-send", "#net-shells")]
+                self.assertEqual(shown, words)
 
 
 if __name__ == "__main__":

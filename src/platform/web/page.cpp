@@ -44,6 +44,8 @@ EM_JS(void, dodiruda_page_ended, (int status), { Module.dodiruda.ended(status); 
 
 EM_JS(void, dodiruda_page_no_replay, (), { Module.dodiruda.noReplay(); });
 
+EM_JS(int, dodiruda_page_result, (), { return Module.dodiruda.resultState(); });
+
 EM_JS(void, dodiruda_page_key_use, (int use), { Module.dodiruda.keyUse(['menus', 'steering', 'typing'][use]); });
 // clang-format on
 
@@ -75,6 +77,8 @@ void tone(int hz) { dodiruda_page_tone(hz); }
 void fileWritten() { dodiruda_page_file_written(); }
 
 void noReplay() { dodiruda_page_no_replay(); }
+
+AskedResult askedResult() { return static_cast<AskedResult>(dodiruda_page_result()); }
 
 void runEnded(int status) { dodiruda_page_ended(status); }
 

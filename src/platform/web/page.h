@@ -47,6 +47,13 @@ void keyUse(platform::KeyUse use);
 // The table entry the page asked to watch has no replay: the page says so.
 void noReplay();
 
+// What the page's address asks to watch of the net list: nothing, a result
+// whose replay the page has put at kResultReplay, or one it has none of
+// (and says why).
+enum class AskedResult { None, Fetched, Missing };
+AskedResult askedResult();
+constexpr const char* kResultReplay = "/result.rpl";
+
 // The run is over: the page says so and offers to start again.
 void runEnded(int status);
 
