@@ -60,7 +60,8 @@ private:
     std::unique_ptr<LineTab> lineTab_;
 };
 
-Proofs proveHere(std::string_view replays, const std::optional<std::string_view>& table);
+// Proves, the machine in virtual time: called from prove alone.
+Proofs proveInVirtualTime(std::string_view replays, const std::optional<std::string_view>& table);
 
 }  // namespace
 
@@ -201,7 +202,7 @@ bool playGame(GameState& game, Playback& playback) {
 Proofs prove(std::string_view replays, const std::optional<std::string_view>& table) {
     Proofs proofs;
     const GlobalsAside aside;
-    platform::runInVirtualTime([&] { proofs = proveHere(replays, table); });
+    platform::runInVirtualTime([&] { proofs = proveInVirtualTime(replays, table); });
     return proofs;
 }
 
@@ -241,7 +242,7 @@ std::optional<FolderReplays> folderReplays() {
 
 namespace {
 
-Proofs proveHere(std::string_view replays, const std::optional<std::string_view>& table) {
+Proofs proveInVirtualTime(std::string_view replays, const std::optional<std::string_view>& table) {
     Proofs proofs;
     ReadFile file = read(replays);
     if (!file.error.empty()) {
