@@ -359,6 +359,29 @@ TEST_F(Proving, APauseLetsTheSecondsLeap) {
     EXPECT_TRUE(playBack(*played.replay).ok);
 }
 
+// Each replay's answer is kept by its hash: however many replays pass
+// through, the kept answers are those of the very replays asked about.
+TEST_F(Proving, KeptAnswersAreEachReplaysOwn) {
+    const RecordedGame played = sampleGame();
+    ASSERT_TRUE(played.replay);
+    std::vector<replay::Replay> replays;
+    for (int i = 0; i < 40; ++i) {
+        replay::Replay r = *played.replay;
+        const std::string name = "Kept" + std::to_string(10 + i) + "  ";
+        std::memcpy(r.name.data(), name.data(), 8);
+        if (i % 2 == 1) ++r.keys[0].step;
+        replays.push_back(r);
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < replays.size(); ++i) {
+            const std::size_t at = round == 0 ? i : replays.size() - 1 - i;
+            const replay::Proof proof = replay::proveOnce(replays[at]);
+            EXPECT_EQ(proof.ok, at % 2 == 0) << "replay " << at << " in round " << round;
+            EXPECT_EQ(proof.nameBytes, std::string(replays[at].name.data(), 8));
+        }
+    }
+}
+
 // The proofs of a file: the line of each, the table's entries matched in
 // table order, the worm at the end.
 TEST_F(Proving, AFileOfReplaysAgainstItsTable) {
