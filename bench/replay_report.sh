@@ -6,7 +6,8 @@
 # The replays' section of the performance report: the instructions a step of
 # a level 9 game costs with and without its recording (callgrind), its waits
 # (the machine's wake-ups) both ways, and the time --verify takes to prove a
-# ten-minute level 9 game's replay on one core, each beside its goal. Builds
+# ten-minute level 9 game's replay on one core, and a save that proves ten
+# such replays beside the same writes without proofs, each beside its goal. Builds
 # optimised in build-bench/; writes the section "## Replays" of OUTPUT in
 # place of the one it held, at its end. Reports; never fails a build.
 #
@@ -34,6 +35,7 @@ recorded=$(instructions recorded)
 waits() { sed -n 's/.* \([0-9]*\) waits.*/\1/p' "$work/$1.txt"; }
 frames() { sed -n 's/^[a-z]*: \([0-9]*\) frames.*/\1/p' "$work/$1.txt"; }
 verify=$(taskset -c 0 "$bench" verify)
+save=$(taskset -c 0 "$bench" save)
 
 section=$work/section.md
 {
@@ -56,6 +58,14 @@ section=$work/section.md
     echo
     echo '```'
     echo "$verify"
+    echo '```'
+    echo
+    echo "A save whose table holds ten such games (ten distinct ones) with their replays, each proven before"
+    echo "it is kept: the first save of a run proves all ten, a later one finds the proofs kept; beside it"
+    echo "the same writes without a proof, on one core:"
+    echo
+    echo '```'
+    echo "$save"
     echo '```'
 } >"$section"
 

@@ -56,76 +56,53 @@ private:
     bool oneStep_ = false;
 };
 
-// The table's entries and, for each, the replay that belongs to it.
-struct Kept {
-    std::string table;
-    std::vector<replay::Replay> replays;
-    std::array<int, 10> match{};
-};
-
-std::optional<Kept> keptReplays() {
-    Kept kept;
-    std::string error;
-    std::optional<std::string> table = replay::readSmallFile(kScoreFileName, replay::kMaxTableBytes);
-    if (!table) return std::nullopt;
-    const std::optional<replay::Entries> entries = replay::readTable(*table, error);
-    if (!entries) return std::nullopt;
-    kept.table = std::move(*table);
-    kept.replays = replay::readFolder();
-    kept.match = replay::matchEntries(*entries, kept.replays);
-    return kept;
-}
-
-std::optional<replay::Replay> replayOf(int entry) {
-    std::optional<Kept> kept = keptReplays();
-    if (!kept || kept->match[entry - 1] < 0) return std::nullopt;
-    return std::move(kept->replays[kept->match[entry - 1]]);
-}
-
 void nothingToWatch() { std::fprintf(stderr, "dodiruda: there is nothing to watch yet\n"); }
-
-std::optional<replay::Replay> replayToWatch(int entry) {
-    if (entry == cli::kWatchBest) {
-        entry = bestWithAReplay();
-        if (entry == 0) {
-            nothingToWatch();
-            return std::nullopt;
-        }
-    }
-    std::optional<replay::Replay> replay = entry >= 1 && entry <= 10 ? replayOf(entry) : std::nullopt;
-    if (!replay) std::fprintf(stderr, "dodiruda: table entry %d has no replay to watch\n", entry);
-    return replay;
-}
 
 }  // namespace
 
-int bestWithAReplay() {
-    const std::optional<Kept> kept = keptReplays();
+int bestToWatch() {
+    const std::optional<replay::FolderReplays> kept = replay::folderReplays();
     for (int entry = 1; kept && entry <= 10; ++entry) {
-        if (kept->match[entry - 1] >= 0) return entry;
+        const int match = kept->match[entry - 1];
+        if (match >= 0 && replay::proveOnce(kept->replays[match]).ok) return entry;
     }
     return 0;
 }
 
 std::optional<int> entryToWatch(int asked) {
-    const std::optional<Kept> kept = keptReplays();
-    const int first = asked == cli::kWatchBest ? 1 : asked;
-    const int last = asked == cli::kWatchBest ? 10 : asked;
-    for (int entry = first; entry >= 1 && entry <= last; ++entry) {
-        const int match = kept ? kept->match[entry - 1] : -1;
-        if (match < 0) continue;
-        const replay::Proofs proofs = replay::prove(replay::encodeFile({kept->replays[match]}), kept->table);
-        if (proofs.error.empty() && proofs.replays.size() == 1 && proofs.replays[0].ok) return entry;
-        if (asked != cli::kWatchBest) {
-            std::fprintf(stderr, "dodiruda: table entry %d cannot be watched: its replay does not replay: %s\n", entry,
-                         proofs.replays.empty() ? proofs.error.c_str() : proofs.replays[0].reason.c_str());
+    if (asked == cli::kWatchBest) {
+        const int best = bestToWatch();
+        if (best == 0) {
+            nothingToWatch();
             return std::nullopt;
         }
+        return best;
     }
-    if (asked == cli::kWatchBest) nothingToWatch();
-    else std::fprintf(stderr, "dodiruda: table entry %d has no replay to watch\n", asked);
+    const std::optional<replay::FolderReplays> kept = replay::folderReplays();
+    const int match = kept && asked >= 1 && asked <= 10 ? kept->match[asked - 1] : -1;
+    if (match < 0) {
+        std::fprintf(stderr, "dodiruda: table entry %d has no replay to watch\n", asked);
+        return std::nullopt;
+    }
+    const replay::Proof proof = replay::proveOnce(kept->replays[match]);
+    if (proof.ok) return asked;
+    std::fprintf(stderr, "dodiruda: table entry %d cannot be watched: its replay does not replay: %s\n", asked,
+                 proof.reason.c_str());
     return std::nullopt;
 }
+
+namespace {
+
+// The replay of the entry entryToWatch gives for what was asked.
+std::optional<replay::Replay> replayToWatch(int asked) {
+    const std::optional<int> entry = entryToWatch(asked);
+    if (!entry) return std::nullopt;
+    std::optional<replay::FolderReplays> kept = replay::folderReplays();
+    if (!kept || kept->match[*entry - 1] < 0) return std::nullopt;
+    return std::move(kept->replays[kept->match[*entry - 1]]);
+}
+
+}  // namespace
 
 bool canWatch(int entry) { return replayToWatch(entry).has_value(); }
 int dodirudaWatch(int entry) {
@@ -145,8 +122,9 @@ int watchReplay(const replay::Replay& replay) {
     GameState game;
     Viewer viewer(replay);
     replay::startGame(game, replay.level, &viewer);
-    // Where the replay was not proven first (the window's game), one that
-    // does not replay stops where it goes astray, and says why.
+    // Proven as it was picked where it comes from the folder; should another
+    // game have changed the folder between, or where it comes from elsewhere,
+    // one that does not replay stops where it goes astray, and says why.
     if (!replay::playGame(game, viewer)) {
         std::fprintf(stderr, "dodiruda: the replay does not replay: %s\n", viewer.reason().c_str());
     }

@@ -96,6 +96,15 @@ void settingsChanged();
 // Wall clock, in seconds.
 std::int64_t wallClockSeconds();
 
+// Runs work on the machine as it would run with time that passes at once in
+// every wait: no player (keyWaiting is false, readKey gives Esc), nothing
+// shown, no tone, the timer at divisor 0 with the system clock, the wall
+// clock standing at the second it starts in. What the machine held before
+// (the display, the timer and its handler, the keys, the speaker) is put
+// back after, so the screen under way goes on as if nothing had run. For
+// playing a game by its rules alone; a second call inside simply runs work.
+void runInVirtualTime(const std::function<void()>& work);
+
 // Ends the run with the exit status; the timer is put back to its normal rate
 // and handler first.
 [[noreturn]] void exitProgram(int status);

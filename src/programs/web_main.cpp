@@ -87,7 +87,6 @@ extern "C" __attribute__((used, visibility("default"))) void dodiruda_sha256(con
 }
 
 // Whether the page's Katso paras peli has a game to show: 1 when a table
-// entry has a replay, else 0. Read while the game sleeps; it writes nothing.
-extern "C" __attribute__((used, visibility("default"))) int dodiruda_can_watch() {
-    return bestWithAReplay() != 0 ? 1 : 0;
-}
+// entry's replay proves, else 0. Read while the game sleeps; proving runs in
+// virtual time, so it sleeps on nothing, and it writes nothing.
+extern "C" __attribute__((used, visibility("default"))) int dodiruda_can_watch() { return bestToWatch() != 0 ? 1 : 0; }

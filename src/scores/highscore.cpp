@@ -152,9 +152,14 @@ bool saveScores(highScore& table) {
     static_cast<ScoreTable&>(table) = merged.table;
     if (written) {
         // The replays of the merged table's games: this game's own first,
-        // then those another game has written meanwhile.
-        std::vector<replay::Replay> candidates = table.replays;
-        for (replay::Replay& kept : replay::readFolder()) candidates.push_back(std::move(kept));
+        // then those another game has written meanwhile; only those that prove.
+        std::vector<replay::Replay> candidates;
+        for (const replay::Replay& own : table.replays) {
+            if (replay::proveOnce(own).ok) candidates.push_back(own);
+        }
+        for (replay::Replay& kept : replay::readFolder()) {
+            if (replay::proveOnce(kept).ok) candidates.push_back(std::move(kept));
+        }
         table.replays = replay::writeFolder(merged.table, candidates);
         // The best worm only once the table it belongs to is on the disk, so
         // that it never stands beside a table without its result.
@@ -198,16 +203,6 @@ std::vector<Replay> keepMatching(const ScoreTable& table, const std::vector<Repl
         }
     }
     return kept;
-}
-
-std::vector<Replay> readFolder() {
-    std::vector<Replay> replays;
-    const std::optional<std::string> bytes = readSmallFile(kFileName, kMaxFileBytes);
-    if (!bytes) return replays;
-    for (ReadReplay& read : read(*bytes).replays) {
-        if (read.error.empty()) replays.push_back(std::move(read.replay));
-    }
-    return replays;
 }
 
 std::vector<Replay> writeFolder(const ScoreTable& table, const std::vector<Replay>& candidates) {

@@ -108,7 +108,7 @@ struct MergedScores {
 MergedScores mergeScoreFile(const highScore& table);
 
 // Saves the table: under the lock, merged, data01.dat written, then the
-// replays of its games, then kiru.dat when data01.dat was written and one of
+// replays of its games that prove (replay::proveOnce), then kiru.dat when data01.dat was written and one of
 // the journal's results is the merged table's first place. The
 // table becomes the merged one, so the list shows it; the journal is cleared
 // once data01.dat is written, and kept for the next write when it is not.
@@ -125,9 +125,6 @@ namespace replay {
 // table order, the first candidate not taken yet that belongs to it, as long
 // as the file stays within its bounds; an entry without one has none.
 std::vector<Replay> keepMatching(const ScoreTable& table, const std::vector<Replay>& candidates);
-// The replays a folder keeps: those of data01.rpl when it reads (the
-// malformed left out), none without one.
-std::vector<Replay> readFolder();
 // Writes data01.rpl through the safe writer with the replays of the table
 // that candidates holds (keepMatching), and returns them; writes nothing when
 // there is none and no file to replace.

@@ -8,6 +8,7 @@
 #include "display/screen.h"
 #include "files/replace.h"
 #include "game/worm.h"
+#include "scores/proof.h"
 #include "textfile/linetab.h"
 #include "timing/keys.h"
 
@@ -21,6 +22,31 @@ constexpr int kSegments = kiruluokka::kWithEnd;
 // file; far out, its pixel position would not even fit in an int.
 bool onField(std::int32_t sarake, std::int32_t rivi) {
     return sarake >= -8 && sarake <= (kScreenWidth - 8 - 64) / 8 && rivi >= -5 && rivi <= (kScreenHeight - 8 - 40) / 8;
+}
+
+// The first place's worm after its last step, when its replay proves: the
+// worm that the table's best result left, whatever kiru.dat holds.
+std::optional<kiruluokka> firstPlaceWorm() {
+    const std::optional<replay::FolderReplays> folder = replay::folderReplays();
+    if (!folder || folder->match[0] < 0) return std::nullopt;
+    const replay::Proof proof = replay::proveOnce(folder->replays[folder->match[0]]);
+    if (!proof.ok) return std::nullopt;
+    kiruluokka worm;
+    for (std::size_t i = 0; i < proof.wormAtEnd.size() && i < kiruluokka::kMaxLength; ++i) {
+        worm.x[i] = proof.wormAtEnd[i].first;
+        worm.y[i] = proof.wormAtEnd[i].second;
+    }
+    return worm;
+}
+
+// kiru.dat as F1 reads it: nothing for a missing file, the end of the run
+// for one of too many lines, each missing line said.
+std::optional<kiruluokka> savedBestWorm() {
+    const BestWormContents read = readBestWorm(readTextFile(kFileName));
+    if (read.verdict == Verdict::Missing) return std::nullopt;
+    if (read.verdict == Verdict::TooLong) endForTooManyLines();
+    reportMissingLines(read.missingLines);
+    return read.worm;
 }
 
 }  // namespace
@@ -53,14 +79,13 @@ BestWormContents readBestWorm(std::optional<std::string> bytes) {
 }
 
 void naytaparaskiru() {
-    BestWormContents read = readBestWorm(readTextFile(kFileName));
-    if (read.verdict == Verdict::Missing) return;
-    if (read.verdict == Verdict::TooLong) endForTooManyLines();
-    reportMissingLines(read.missingLines);
+    std::optional<kiruluokka> best = firstPlaceWorm();
+    if (!best) best = savedBestWorm();
+    if (!best) return;
     // The best worm is drawn with its food on its head.
     GameState paras;
     kiruluokka& kiru = paras.worm;
-    kiru = read.worm;
+    kiru = *best;
     // The worm ends at its first segment outside the frame, as it would at an
     // empty one.
     for (int i = 0; i < kSegments; ++i) {

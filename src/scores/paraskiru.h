@@ -26,6 +26,8 @@ struct BestWormContents {
 BestWormContents readBestWorm(std::optional<std::string> bytes);
 
 void tallennakiru(const kiruluokka& worm);
-// F1: the best worm with its food on its head, until a key. A file of too
-// many lines ends the run; each missing line is said.
+// F1: the best worm with its food on its head, until a key: the first
+// place's worm after its last step when that entry's replay proves, else
+// kiru.dat's (a file of too many lines ends the run; each missing line is
+// said).
 void naytaparaskiru();

@@ -5,11 +5,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "game/peli.h"
 #include "game/worm.h"
 #include "platform/keycodes.h"
+#include "platform/platform.h"
 #include "scores/sha256.h"
+#include "textfile/linetab.h"
+#include "timing/timer.h"
 
 namespace replay {
 namespace {
@@ -23,6 +27,41 @@ constexpr const char* kUpperHalf[128] = {
     "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀", "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ",      "Ω", "δ", "∞", "φ",
     "ε", "∩", "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", "\u00a0",
 };
+
+// What proving moves of the game's globals (the tick's counts and saved
+// handler, the step count, the line table the table's read builds), kept
+// aside and put back, so the screen that proves goes on as it was.
+class GlobalsAside {
+public:
+    GlobalsAside()
+        : counter_(Counter),
+          ticksPerCall_(TicksPerCall),
+          originalTicks_(OriginalTicks),
+          oldTimerHandler_(OldTimerHandler),
+          alku_(alku),
+          lineTab_(std::make_unique<LineTab>(lineTab)) {}
+    ~GlobalsAside() {
+        Counter = counter_;
+        TicksPerCall = ticksPerCall_;
+        OriginalTicks = originalTicks_;
+        OldTimerHandler = oldTimerHandler_;
+        alku = alku_;
+        lineTab = *lineTab_;
+    }
+    GlobalsAside(const GlobalsAside&) = delete;
+    GlobalsAside& operator=(const GlobalsAside&) = delete;
+
+private:
+    std::int32_t counter_;
+    std::int32_t ticksPerCall_;
+    std::int32_t originalTicks_;
+    platform::InterruptHandler oldTimerHandler_;
+    int alku_;
+    std::unique_ptr<LineTab> lineTab_;
+};
+
+// Proves, the machine in virtual time: called from prove alone.
+Proofs proveInVirtualTime(std::string_view replays, const std::optional<std::string_view>& table);
 
 }  // namespace
 
@@ -162,6 +201,49 @@ bool playGame(GameState& game, Playback& playback) {
 
 Proofs prove(std::string_view replays, const std::optional<std::string_view>& table) {
     Proofs proofs;
+    const GlobalsAside aside;
+    platform::runInVirtualTime([&] { proofs = proveInVirtualTime(replays, table); });
+    return proofs;
+}
+
+Proof proveOnce(const Replay& replay) {
+    // Enough for a table's replays and as many candidates again.
+    constexpr std::size_t kKept = 32;
+    struct Kept {
+        std::string sha256;
+        Proof proof;
+    };
+    static std::array<Kept, kKept> kept;
+    static std::size_t next = 0;
+    const std::string text = encodeFile({replay});
+    const std::string sha256 = sha256Hex(text);
+    for (const Kept& k : kept) {
+        if (k.sha256 == sha256) return k.proof;
+    }
+    Proofs proofs = prove(text);
+    Proof proof = proofs.replays.empty() ? Proof{} : std::move(proofs.replays.front());
+    if (proofs.replays.empty()) proof.reason = proofs.error;
+    kept[next] = {sha256, proof};
+    next = (next + 1) % kKept;
+    return proof;
+}
+
+std::optional<FolderReplays> folderReplays() {
+    FolderReplays folder;
+    std::string error;
+    std::optional<std::string> table = readSmallFile(kScoreFileName, kMaxTableBytes);
+    if (!table) return std::nullopt;
+    const std::optional<Entries> entries = readTable(*table, error);
+    if (!entries) return std::nullopt;
+    folder.replays = readFolder();
+    folder.match = matchEntries(*entries, folder.replays);
+    return folder;
+}
+
+namespace {
+
+Proofs proveInVirtualTime(std::string_view replays, const std::optional<std::string_view>& table) {
+    Proofs proofs;
     ReadFile file = read(replays);
     if (!file.error.empty()) {
         proofs.error = file.error;
@@ -247,6 +329,8 @@ Proofs prove(std::string_view replays, const std::optional<std::string_view>& ta
     }
     return proofs;
 }
+
+}  // namespace
 
 Entries entriesOf(const ScoreTable& table) {
     Entries entries;

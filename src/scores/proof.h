@@ -7,12 +7,13 @@
 // for step. The file is never trusted: any bytes give an answer, within
 // bounds of steps, time and memory.
 //
-// The game runs on the machine the program has started, which must let time
-// pass in its waits without a player: the headless machine (headless::reset
-// with its default driver). Proving draws nothing (no rule reads a pixel)
-// and moves its globals as a game does; it writes no file.
+// The game runs on whatever machine the program has started, in virtual time
+// (platform::runInVirtualTime), so it may prove while a screen runs: it draws
+// nothing (no rule reads a pixel), writes no file, and puts back the machine
+// and every global of the game it moved.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -69,6 +70,18 @@ struct Proofs {
 // data01.dat, each must also belong to an entry of that table, matched in
 // table order as the game matches them.
 Proofs prove(std::string_view replays, const std::optional<std::string_view>& table = std::nullopt);
+
+// The proof of one replay alone (index 1, no table), proven once per run:
+// the answer is kept by the replay's hash, a few dozen of them at most.
+Proof proveOnce(const Replay& replay);
+// The replays of data01.rpl that belong to the entries of data01.dat, as the
+// folder holds them now (read without a notice or an end), each entry's
+// matched in table order; nothing when the table does not read.
+struct FolderReplays {
+    std::vector<Replay> replays;
+    std::array<int, 10> match{};  // per entry, the index in replays, -1 for none
+};
+std::optional<FolderReplays> folderReplays();
 
 // What a replay is matched by in each entry of a table.
 Entries entriesOf(const ScoreTable& table);

@@ -390,4 +390,14 @@ std::optional<std::string> readSmallFile(const char* name, std::size_t limit) {
     return bytes;
 }
 
+std::vector<Replay> readFolder() {
+    std::vector<Replay> replays;
+    const std::optional<std::string> bytes = readSmallFile(kFileName, kMaxFileBytes);
+    if (!bytes) return replays;
+    for (ReadReplay& read : read(*bytes).replays) {
+        if (read.error.empty()) replays.push_back(std::move(read.replay));
+    }
+    return replays;
+}
+
 }  // namespace replay

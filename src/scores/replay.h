@@ -99,6 +99,9 @@ std::array<int, 10> matchEntries(const Entries& entries, const std::vector<Repla
 // The bytes of a file of the folder, up to limit bytes; nothing when it is
 // missing, no plain file or larger.
 std::optional<std::string> readSmallFile(const char* name, std::size_t limit);
+// The replays a folder keeps: those of data01.rpl when it reads (the
+// malformed left out), none without one.
+std::vector<Replay> readFolder();
 
 // The hex SHA-256 of a replay's game: of its level line, then its s, k and
 // j lines, as encode writes them (the name, score and step count left out).

@@ -27,10 +27,13 @@
 #include <vector>
 
 #include "display/screen.h"
+#include "game/worm.h"
 #include "mainloop/main.h"
 #include "platform/headless/backend.h"
 #include "replay/script.h"
+#include "scores/proof.h"
 #include "support/game_test.h"
+#include "timing/timer.h"
 
 namespace {
 
@@ -228,6 +231,30 @@ TEST(FreshStart, EveryGlobalIsBackAsTheProgramStartedIt) {
                                "OldTimerHandler", "lineTab", "alku", "sounds"}) {
         EXPECT_TRUE(dirtied.count(global)) << global << " was never changed by the stored replays";
     }
+}
+
+// Proving while a screen runs (F1 over the list, a save from the name box)
+// leaves every global of the game as it found it, and the machine's time.
+TEST(FreshStart, ProvingLeavesEveryGlobalAsItFoundIt) {
+    const std::vector<Global> globals = gameGlobals();
+    playStoredReplay("every_screen");
+    installTick();
+    Counter = 17;
+    alku = 4;
+    std::vector<std::vector<std::uint8_t>> before;
+    for (const Global& global : globals) before.push_back(bytesOf(global));
+    const std::int64_t tick = headless::tick();
+
+    const std::string replays = fileText(DODIRUDA_TESTS_DIR "/fuzz/corpus/replays/whole_game.rpl");
+    const replay::Proofs alone = replay::prove(replays);
+    ASSERT_EQ(alone.replays.size(), 1u);
+    EXPECT_TRUE(alone.replays[0].ok) << alone.replays[0].reason;
+    replay::prove(replays, fileText(std::string(DODIRUDA_STORED_REPLAYS) + "/whole_game.start/data01.dat"));
+    for (const std::string& moved : changedSince(globals, before)) ADD_FAILURE() << moved << " is moved by proving";
+    EXPECT_EQ(headless::tick(), tick);
+    DeinitTimer();
+    headless::reset();
+    testing_support::resetGameGlobals();
 }
 
 }  // namespace

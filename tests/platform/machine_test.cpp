@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -259,6 +260,79 @@ TEST_F(MachineCore, ASwitchedSettingIsKeptAtOnceOnlyWhereTheBackendAsks) {
     platform::setQuitHook(nullptr);
     platform::settingsChanged();
     EXPECT_EQ(hookRuns, 2);
+}
+
+// Work in virtual time asks the backend nothing (no sleep, frame, tone or
+// look at the keys), waits without waiting, reads Esc for a key, and leaves
+// the machine as it found it, the running screen's timer going on.
+TEST_F(MachineCore, WorkInVirtualTimeAsksTheBackendNothingAndLeavesTheMachineAsItWas) {
+    static int outerCalls, innerCalls;
+    outerCalls = innerCalls = 0;
+    const platform::InterruptHandler outer = [] { ++outerCalls; };
+    platform::setTimerHandler(outer);
+    platform::setTimerDivisor(11931);
+    platform::sound(440);
+    std::fill(frame.begin(), frame.end(), 7);
+    platform::present(frame.data());
+    platform::setPaletteEntry(1, 10, 20, 30);
+    platform::machine::input().pressKey(platform::key::character('q'));
+    const int presented = platform::machine::framesPresented();
+    const std::vector<std::uint8_t> palette(platform::machine::palette(),
+                                            platform::machine::palette() + platform::kPaletteBytes);
+    const std::size_t sleeps = backend.sleeps.size(), frames = backend.frames.size(), tones = backend.tones.size(),
+                      pumps = backend.pumps.size();
+    const Clocks time = backend.time;
+    bool nested = false;
+    platform::runInVirtualTime([&] {
+        EXPECT_FALSE(platform::keyWaiting());
+        EXPECT_EQ(platform::readKey(), platform::key::kEsc);
+        EXPECT_EQ(platform::timerDivisor(), 0);
+        platform::setTimerHandler([] { ++innerCalls; });
+        platform::setTimerDivisor(11931);
+        platform::waitInterrupts(1000);
+        platform::waitRetrace();
+        platform::setGraphicsMode();
+        platform::setPaletteEntry(1, 0, 0, 0);
+        const std::vector<std::uint8_t> other(platform::kScreenBytes, 9);
+        platform::present(other.data());
+        platform::sound(1000);
+        platform::runInVirtualTime([&] { nested = true; });
+    });
+    EXPECT_TRUE(nested);
+    EXPECT_EQ(innerCalls, 1000);
+    EXPECT_EQ(outerCalls, 0);
+    EXPECT_EQ(backend.sleeps.size(), sleeps);
+    EXPECT_EQ(backend.frames.size(), frames);
+    EXPECT_EQ(backend.tones.size(), tones);
+    EXPECT_EQ(backend.pumps.size(), pumps);
+    EXPECT_EQ(backend.time, time);
+    EXPECT_EQ(platform::timerDivisor(), 11931);
+    EXPECT_EQ(platform::timerHandler(), outer);
+    EXPECT_EQ(platform::machine::speakerHz(), 440);
+    EXPECT_EQ(platform::machine::framesPresented(), presented);
+    EXPECT_EQ(std::memcmp(platform::machine::presentedFrame(), frame.data(), frame.size()), 0);
+    EXPECT_EQ(std::vector<std::uint8_t>(platform::machine::palette(),
+                                        platform::machine::palette() + platform::kPaletteBytes),
+              palette);
+    EXPECT_EQ(platform::readKey(), 'q') << "the key typed ahead is still there";
+    backend.time += 2 * 11931;
+    platform::waitInterrupts(0);
+    EXPECT_EQ(outerCalls, 2) << "the screen's timer goes on as before";
+}
+
+// The run ended inside virtual time ends on the machine it ran on before.
+TEST_F(MachineCore, AnEndInVirtualTimeEndsTheRunOnTheMachineAsItWas) {
+    platform::sound(440);
+    try {
+        platform::runInVirtualTime([] { platform::exitProgram(3); });
+        FAIL() << "the run went on";
+    } catch (const Ended& ended) {
+        EXPECT_EQ(ended.status, 3);
+    }
+    EXPECT_EQ(platform::machine::speakerHz(), 440);
+    const std::size_t sleeps = backend.sleeps.size();
+    platform::waitInterrupts(1);
+    EXPECT_EQ(backend.sleeps.size(), sleeps + 1) << "time is the backend's again";
 }
 
 TEST_F(MachineCore, TextModeShowsTheConsoleAndBlinkingWakesTheWait) {

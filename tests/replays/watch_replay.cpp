@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/programs.h"
 #include "mainloop/main.h"
 #include "mainloop/watch.h"
 #include "scores/highscore.h"
@@ -91,7 +92,7 @@ protected:
     // Watches entry 1; the keys the viewer presses come at the ticks given
     // after the start, then one at each wait for a key, Esc once they have
     // run out.
-    int watch(const std::map<std::int64_t, Key>& viewerKeys = {}, std::deque<Key> answers = {}) {
+    int watch(const std::map<std::int64_t, Key>& viewerKeys = {}, std::deque<Key> answers = {}, int entry = 1) {
         resetGameGlobals();
         forget();
         keys = std::move(answers);
@@ -105,7 +106,7 @@ protected:
             if (keys.empty()) queueKey(key("Esc"));
         };
         try {
-            status = dodirudaWatch(1);
+            status = dodirudaWatch(entry);
         } catch (const headless::ProgramEnded& ended) {
             status = 100 + ended.status;
         }
@@ -243,6 +244,21 @@ TEST_F(Watching, TheBestThatProvesOrNothing) {
     ASSERT_EQ(result.exitStatus, 0) << result.output;
     EXPECT_EQ(readFile("best.dump"), readFile("eighth.dump"));
 
+    // The window's game picks as the runner does, passing over a replay at
+    // the first place that does not prove.
+    const std::string kept = readFile("data01.rpl");
+    replay::Replay astray = replay::read(kept).replays.at(0).replay;
+    std::memcpy(astray.name.data(), "Muu     ", 8);
+    astray.score = 5000;
+    astray.level = 5;
+    writeFile("data01.rpl", replay::encodeFile({astray, replay::read(kept).replays.at(0).replay}));
+    EXPECT_TRUE(canWatch(cli::kWatchBest));
+    EXPECT_EQ(watch({}, {}, cli::kWatchBest), 0);
+    const std::vector<std::uint64_t> best = watched;
+    EXPECT_EQ(watch({}, {}, 8), 0);
+    EXPECT_EQ(best, watched);
+    writeFile("data01.rpl", kept);
+
     replay::Replay changed = replay::read(readFile("data01.rpl")).replays.at(0).replay;
     changed.keys.at(0).step += 1;
     writeFile("data01.rpl", replay::encodeFile({changed}));
@@ -253,6 +269,9 @@ TEST_F(Watching, TheBestThatProvesOrNothing) {
     result = runReplay("idle\n", "--watch");
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_NE(result.output.find("there is nothing to watch yet"), std::string::npos) << result.output;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(canWatch(cli::kWatchBest));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "dodiruda: there is nothing to watch yet\n");
 }
 
 // What the runner's games leave: only a game that ends with a result keeps

@@ -17,6 +17,7 @@
 #include "scores_fixture.h"
 #include "settings/settings.h"
 #include "support/printers.h"
+#include "support/recorded_game.h"
 
 using namespace scores_test;
 
@@ -360,10 +361,12 @@ TEST_F(NameEntryTest, WhatAQuitWouldKeepIsWrittenAsideAndTheBoxGoesOn) {
     const std::filesystem::path here = std::filesystem::current_path();
     std::filesystem::create_directory("aside");
     for (const char* name : {"data01.dat", "kiru.dat"}) std::filesystem::copy_file(name, here / "aside" / name);
-    // The game that has just ended, whose replay goes with its result.
-    table->newGame.emplace();
-    table->newGame->score = 99;
-    table->newGame->level = 9;
+    // The game that has just ended, whose replay goes with its result: a
+    // save keeps only one that proves.
+    table->newGame = *testing_support::playRecorded(9, testing_support::fillingSteering(11)).replay;
+    const int score = table->newGame->score;
+    ASSERT_GT(score, before->tulokset[0]);
+    install();
     bool written = false;
     atKeyWait = [&](std::size_t n) {
         if (n != 2 || written) return;
@@ -373,7 +376,7 @@ TEST_F(NameEntryTest, WhatAQuitWouldKeepIsWrittenAsideAndTheBoxGoesOn) {
         platform::provisionalHook()();
         std::filesystem::current_path(here);
     };
-    ASSERT_EQ(finish(99, typed("Abc\r")), 1);
+    ASSERT_EQ(finish(score, typed("Abc\r")), 1);
     EXPECT_TRUE(written);
     EXPECT_FALSE(platform::provisionalHook()) << "the hook goes with the box";
 
@@ -388,7 +391,7 @@ TEST_F(NameEntryTest, WhatAQuitWouldKeepIsWrittenAsideAndTheBoxGoesOn) {
     const std::string asideWorm = readFile("kiru.dat");
     std::filesystem::current_path(here);
     EXPECT_EQ(std::string(aside.nimet[0], 8), "Ab      ");
-    EXPECT_EQ(aside.tulokset[0], 99);
+    EXPECT_EQ(aside.tulokset[0], score);
     EXPECT_EQ(aside.tulokset[1], before->tulokset[0]);
     EXPECT_EQ(asideWorm, readFile("kiru.dat")) << "the first place's worm";
 }

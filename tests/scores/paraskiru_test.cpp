@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -10,9 +11,13 @@
 
 #include "game/worm.h"
 #include "scores/paraskiru.h"
+#include "scores/proof.h"
+#include "scores/replay.h"
 #include "scores_fixture.h"
+#include "support/recorded_game.h"
 
 using namespace scores_test;
+using namespace testing_support;
 
 namespace {
 
@@ -135,6 +140,101 @@ TEST_F(BestWormTest, ShortFileReportsEachMissingLine) {
     ASSERT_EQ(keyWaits.size(), 1u);
     EXPECT_EQ(differences(keyWaits[0].frame, shownWorm(shell(), {{4, 8}, {5, 8}, {6, 8}, {7, 8}, {8, 12}, {12, 0}})),
               0);
+}
+
+// A first place as a save leaves the folder: the table with the game at
+// entry 1, its replay in data01.rpl, the worm it left in kiru.dat.
+struct FirstPlace {
+    const char* what;
+    replay::Replay game;
+    kiruluokka worm;  // as the game left it, as kiru.dat keeps it
+};
+
+std::vector<FirstPlace> firstPlaces() {
+    std::vector<FirstPlace> places;
+    const replay::ReadFile stored = replay::read(readFile(DODIRUDA_TESTS_DIR "/fuzz/corpus/replays/whole_game.rpl"));
+    if (!stored.replays.empty()) {
+        const replay::Replay& game = stored.replays.front().replay;
+        places.push_back({"the stored whole game", game, playBack(game).end.worm});
+    }
+    const std::pair<const char*, RecordedGame> played[] = {
+        {"a short game at level 1", playRecorded(1, greedySteering(5, 0))},
+        {"a paused game at level 9", playRecorded(9, greedySteering(3, 12))},
+        {"a worm that fills the field", playRecorded(9, fillingSteering())},
+    };
+    for (const auto& [what, game] : played) places.push_back({what, *game.replay, game.end.worm});
+    return places;
+}
+
+class FirstPlaceWorm : public BestWormTest {
+protected:
+    // Puts the game at the table's first place under its own name.
+    void enterFirst(const replay::Replay& game) {
+        ScoreTable table;
+        ::defaultTable(table);
+        std::memcpy(table.nimet[0], game.name.data(), 8);
+        table.tulokset[0] = game.score;
+        table.vaikeudet[0] = game.level;
+        table.ruoat[0] = game.score / game.level;
+        ASSERT_TRUE(tallenna(table, 1, 1));
+    }
+
+    // F1 over the shell, and the frame it showed until its key.
+    Frame f1() {
+        // Playing a game for a fixture drove the machine its own way.
+        install();
+        piirrakuva(0, 0, 0, 0, kScreenWidth, kScreenHeight);
+        keyWaits.clear();
+        press({key("Esc")});
+        naytaparaskiru();
+        return keyWaits.empty() ? Frame{} : keyWaits.back().frame;
+    }
+};
+
+// F1 draws the first place's worm from its replay when it proves, the very
+// frame its kiru.dat draws; kiru.dat is not read then, nor its short lines
+// said.
+TEST_F(FirstPlaceWorm, FromItsReplayAsFromAMatchingKiruDat) {
+    const std::vector<FirstPlace> places = firstPlaces();
+    ASSERT_EQ(places.size(), 4u);
+    for (const FirstPlace& place : places) {
+        SCOPED_TRACE(place.what);
+        enterFirst(place.game);
+        std::filesystem::remove("data01.rpl");
+        tallennakiru(place.worm);
+        const Frame fromKiruDat = f1();
+        ASSERT_FALSE(fromKiruDat.empty());
+
+        writeFile("data01.rpl", replay::encodeFile({place.game}));
+        std::filesystem::remove("kiru.dat");
+        EXPECT_EQ(differences(f1(), fromKiruDat), 0) << "no kiru.dat";
+        writeFile("kiru.dat", joinCrlf({"4", "8", "5", "8"}));
+        testing::internal::CaptureStdout();
+        const Frame overAShortFile = f1();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "kiru.dat is not read";
+        EXPECT_EQ(differences(overAShortFile, fromKiruDat), 0) << "another worm in kiru.dat";
+    }
+}
+
+// Without a replay that proves at the first place, F1 reads kiru.dat as it
+// always has.
+TEST_F(FirstPlaceWorm, KiruDatWhereTheFirstPlaceHasNoProvingReplay) {
+    const RecordedGame played = playRecorded(9, greedySteering(3, 0));
+    const Segments other = {{10, 4}, {10, 5}, {11, 5}};
+    replay::Replay astray = *played.replay;
+    ++astray.keys[0].step;
+    replay::Replay second = *played.replay;
+    std::memcpy(second.name.data(), "Vorkki1 ", 8);
+    for (const auto& [what, replays] : std::vector<std::pair<const char*, std::vector<replay::Replay>>>{
+             {"a replay that does not prove", {astray}},
+             {"a proving replay of the second place only", {second}},
+             {"no replay", {}}}) {
+        SCOPED_TRACE(what);
+        enterFirst(*played.replay);
+        writeFile("data01.rpl", replay::encodeFile(replays));
+        tallennakiru(wormOf(other));
+        EXPECT_EQ(differences(f1(), shownWorm(shell(), other)), 0);
+    }
 }
 
 struct EditedCase {

@@ -70,24 +70,6 @@ Steering randomSteering(std::uint32_t seed, int steerSteps) {
     return steering;
 }
 
-// Along the cycle through every cell until the bonus, then into the body.
-Steering fillingSteering() {
-    Steering steering;
-    steering.keys = [](int, const GameState& game) {
-        std::vector<Key> keys;
-        const int column = game.worm.x[0], row = game.worm.y[0];
-        if (game.pisteet / game.vaikeus > 212) {
-            // Turning into the body ends the game (a grace step, then the end).
-            keys.push_back(directionKey(row == kLastRow ? kUp : kDown));
-            return keys;
-        }
-        const int direction = cycleDirection(column, row);
-        if (direction != game.suunta) keys.push_back(directionKey(direction));
-        return keys;
-    };
-    return steering;
-}
-
 class Proving : public PlayTest {
 protected:
     void SetUp() override {
@@ -174,30 +156,6 @@ TEST_F(Proving, AGameEndedByAReversal) {
     EXPECT_EQ(played.replay->steps, 10);
     EXPECT_EQ(played.end.worm.x[0], kLastColumn);
     expectReplaysAsPlayed(played);
-}
-
-// Straight for the food, the long way round where that would reverse, until
-// it has eaten some; then on until a wall.
-Steering greedySteering(int foods, int pauseAtStep) {
-    Steering steering;
-    steering.keys = [foods, pauseAtStep](int step, const GameState& game) {
-        std::vector<Key> keys;
-        if (step == pauseAtStep) keys.push_back(key("Esc"));
-        if (game.pisteet >= foods * game.vaikeus) return keys;
-        const int x = game.worm.x[0], y = game.worm.y[0];
-        const int across = game.ruokax > x ? kRight : kLeft;
-        const int along = game.ruokay > y ? kDown : kUp;
-        const auto opposite = [](int d) { return d == kUp ? kDown : d == kDown ? kUp : d == kLeft ? kRight : kLeft; };
-        int direction = game.ruokax != x ? across : along;
-        if (direction == opposite(game.suunta)) {
-            direction = game.ruokax != x ? (y > kFirstRow ? kUp : kDown) : (x > kFirstColumn ? kLeft : kRight);
-        }
-        if (direction != game.suunta) keys.push_back(directionKey(direction));
-        return keys;
-    };
-    steering.resume = [](int, const GameState&) { return key("Up"); };
-    steering.pauseTicks = 3000;
-    return steering;
 }
 
 // A game that eats, turns and pauses, for the changes below.
@@ -399,6 +357,29 @@ TEST_F(Proving, APauseLetsTheSecondsLeap) {
     const RecordedGame played = sampleGame();
     ASSERT_TRUE(played.replay);
     EXPECT_TRUE(playBack(*played.replay).ok);
+}
+
+// Each replay's answer is kept by its hash: however many replays pass
+// through, the kept answers are those of the very replays asked about.
+TEST_F(Proving, KeptAnswersAreEachReplaysOwn) {
+    const RecordedGame played = sampleGame();
+    ASSERT_TRUE(played.replay);
+    std::vector<replay::Replay> replays;
+    for (int i = 0; i < 40; ++i) {
+        replay::Replay r = *played.replay;
+        const std::string name = "Kept" + std::to_string(10 + i) + "  ";
+        std::memcpy(r.name.data(), name.data(), 8);
+        if (i % 2 == 1) ++r.keys[0].step;
+        replays.push_back(r);
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < replays.size(); ++i) {
+            const std::size_t at = round == 0 ? i : replays.size() - 1 - i;
+            const replay::Proof proof = replay::proveOnce(replays[at]);
+            EXPECT_EQ(proof.ok, at % 2 == 0) << "replay " << at << " in round " << round;
+            EXPECT_EQ(proof.nameBytes, std::string(replays[at].name.data(), 8));
+        }
+    }
 }
 
 // The proofs of a file: the line of each, the table's entries matched in

@@ -15,6 +15,7 @@
 #include "scores/recorder.h"
 #include "scores/replay.h"
 #include "scores/sha256.h"
+#include "support/recorded_game.h"
 #include "support/screen_test.h"
 
 namespace {
@@ -211,25 +212,32 @@ protected:
         ScreenTest::SetUp();
         answerEveryKeyWith(key("Esc"));
         owner_ = std::make_unique<highScore>();
+        game_ = *testing_support::playRecorded(9, testing_support::greedySteering(3, 0)).replay;
+        install();
     }
 
     highScore& table() { return *owner_; }
 
+    // A game that proves, entered at the entry under its name: a save keeps
+    // only such.
     replay::Replay of(int entry) {
-        replay::Replay r = sample();
+        replay::Replay r = game_;
         std::memcpy(r.name.data(), table().nimet[entry], 8);
-        r.score = table().tulokset[entry];
-        r.level = table().vaikeudet[entry];
+        table().tulokset[entry] = r.score;
+        table().vaikeudet[entry] = r.level;
+        table().ruoat[entry] = r.score / r.level;
         return r;
     }
 
 private:
     std::unique_ptr<highScore> owner_;
+    replay::Replay game_;
 };
 
 // Each entry takes the first replay that belongs to it and is not taken,
 // in table order; replays of no entry are dropped.
 TEST_F(KeptReplays, InTableOrder) {
+    of(3);
     std::memcpy(table().nimet[4], table().nimet[3], 8);
     table().tulokset[4] = table().tulokset[3];
     replay::Replay stranger = of(0);
@@ -249,6 +257,7 @@ TEST_F(KeptReplays, InTableOrder) {
 // The game's own replays and the folder's, which a second save reads back,
 // are copies of one game: it backs one of two equal entries, not both.
 TEST_F(KeptReplays, OneGameForOneOfTwoEqualEntries) {
+    of(3);
     std::memcpy(table().nimet[4], table().nimet[3], 8);
     table().tulokset[4] = table().tulokset[3];
     table().vaikeudet[4] = table().vaikeudet[3];
@@ -283,6 +292,7 @@ TEST_F(KeptReplays, WithinTheFileBounds) {
 // The file is written with data01.dat; no file is made where there is
 // nothing to keep, one that is there is emptied of what no longer belongs.
 TEST_F(KeptReplays, WrittenWithTheTable) {
+    of(2);
     table().replays.clear();
     saveScores(table());
     EXPECT_FALSE(std::filesystem::exists("data01.rpl"));
@@ -299,6 +309,21 @@ TEST_F(KeptReplays, WrittenWithTheTable) {
     tallenna(table());
     saveScores(table());
     EXPECT_EQ(readFile("data01.rpl"), kHeader);
+}
+
+// A replay that does not prove is not kept, neither the game's own nor one
+// another game wrote, and an entry takes the next candidate that proves.
+TEST_F(KeptReplays, OnlyThoseThatProve) {
+    replay::Replay astray = of(2);
+    ++astray.keys[0].step;
+    replay::Replay written = of(5);
+    written.seconds[0] += 1;
+    writeFile("data01.rpl", replay::encodeFile({written}));
+    table().replays = {astray, of(2)};
+    saveScores(table());
+    EXPECT_EQ(readFile("data01.rpl"), replay::encodeFile({of(2)}));
+    ASSERT_EQ(table().replays.size(), 1u);
+    EXPECT_TRUE(table().replays[0] == of(2));
 }
 
 // A new game's replay is named as its result is entered, and comes first.

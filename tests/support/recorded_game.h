@@ -174,4 +174,47 @@ inline Key directionKey(int direction) {
                                 : key("Right");
 }
 
+// Straight for the food, the long way round where that would reverse, until
+// it has eaten some; then on until a wall.
+inline Steering greedySteering(int foods, int pauseAtStep) {
+    Steering steering;
+    steering.keys = [foods, pauseAtStep](int step, const GameState& game) {
+        std::vector<Key> keys;
+        if (step == pauseAtStep) keys.push_back(key("Esc"));
+        if (game.pisteet >= foods * game.vaikeus) return keys;
+        const int x = game.worm.x[0], y = game.worm.y[0];
+        const int across = game.ruokax > x ? kRight : kLeft;
+        const int along = game.ruokay > y ? kDown : kUp;
+        const auto opposite = [](int d) { return d == kUp ? kDown : d == kDown ? kUp : d == kLeft ? kRight : kLeft; };
+        int direction = game.ruokax != x ? across : along;
+        if (direction == opposite(game.suunta)) {
+            direction = game.ruokax != x ? (y > kFirstRow ? kUp : kDown) : (x > kFirstColumn ? kLeft : kRight);
+        }
+        if (direction != game.suunta) keys.push_back(directionKey(direction));
+        return keys;
+    };
+    steering.resume = [](int, const GameState&) { return key("Up"); };
+    steering.pauseTicks = 3000;
+    return steering;
+}
+
+// Along the cycle through every cell until it has eaten foods (213: past
+// the bonus), then out of it, into the body or a wall.
+inline Steering fillingSteering(int foods = 213) {
+    Steering steering;
+    steering.keys = [foods](int, const GameState& game) {
+        std::vector<Key> keys;
+        const int column = game.worm.x[0], row = game.worm.y[0];
+        if (game.pisteet / game.vaikeus >= foods) {
+            // Turning into the body ends the game (a grace step, then the end).
+            keys.push_back(directionKey(row == kLastRow ? kUp : kDown));
+            return keys;
+        }
+        const int direction = cycleDirection(column, row);
+        if (direction != game.suunta) keys.push_back(directionKey(direction));
+        return keys;
+    };
+    return steering;
+}
+
 }  // namespace testing_support

@@ -64,12 +64,18 @@ def call_graph(wasm):
     return callers, indirect
 
 
+# What runs only in the machine's virtual time (platform::runInVirtualTime),
+# whose waits end at once without the page's sleep: no chain of calls
+# through it sleeps.
+VIRTUAL_TIME = re.compile(r"::proveInVirtualTime\(")
+
+
 def sleeping(wasm):
     callers, indirect = call_graph(wasm)
     found, todo = set(), [SLEEP_IMPORT]
     while todo:
         name = todo.pop()
-        if name in found:
+        if name in found or VIRTUAL_TIME.search(name):
             continue
         found.add(name)
         todo.extend(callers.get(name, ()))

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <utility>
 
 #include "platform/common/console_render.h"
@@ -24,9 +25,39 @@ namespace {
 // A VGA text screen's blink: on and off about every 270 ms.
 constexpr Clocks kBlinkHalfPeriod = kTimerInputHz * 270 / 1000;
 
+// The machine's parts while work runs in virtual time: a clock whose waits
+// end at once, and nothing to show, play or read.
+class VirtualParts final : public Clock, public Video, public Sound, public Input {
+public:
+    explicit VirtualParts(std::int64_t second) : second_(second) {}
+
+    Clocks now() override { return time_; }
+    Clocks nextRetrace(Clocks time) override {
+        constexpr Clocks kRetracePeriod = kTimerInputHz / kRetraceHz;
+        return (time / kRetracePeriod + 1) * kRetracePeriod;
+    }
+    void sleep(Wait, std::optional<Clocks> deadline) override {
+        if (deadline && *deadline > time_) time_ = *deadline;
+    }
+    std::int64_t wallClockSeconds() override { return second_; }
+    void wake() override {}
+
+    void showFrame(const std::uint8_t*, const std::uint8_t*, std::span<const Rect>) override {}
+    void showText(const TextConsole&, const ConsoleFont&, bool) override {}
+    bool hidden() override { return true; }
+    void tone(int) override {}
+    void pump(InputSink&, Pump) override {}
+
+private:
+    Clocks time_ = 0;
+    std::int64_t second_;
+};
+
 class Core final : public InputSink {
 public:
     Backend backend;
+    // While work runs in virtual time: the machine as it was, put back after.
+    Core* aside = nullptr;
 
     bool graphics = false;
     std::uint8_t frame[kScreenBytes] = {};
@@ -294,6 +325,8 @@ int readKey() {
     for (;;) {
         machine.catchUp(Pump::ForKeys);
         if (!machine.keys.empty()) break;
+        // No player will press one.
+        if (machine.aside != nullptr) return key::kEsc;
         machine.waitingForKey = true;
         machine.sleep(Wait::Key, std::nullopt);
     }
@@ -330,8 +363,45 @@ void settingsChanged() {
     if (core().backend.keepsSettingsAtOnce && core().quitHook != nullptr) core().quitHook();
 }
 
+void runInVirtualTime(const std::function<void()>& work) {
+    machine::Core& machine = core();
+    if (machine.aside != nullptr) {
+        work();
+        return;
+    }
+    // Work may run before a backend has started the machine (a watch picked
+    // before the window opens).
+    machine::VirtualParts parts(machine.backend.clock != nullptr ? machine.backend.clock->wallClockSeconds() : 0);
+    // On the heap: the frame alone would take much of a small stack (the page's).
+    const auto aside = std::make_unique<machine::Core>(machine);
+    // Put back however work ends, unless the end of the run already did.
+    struct PutBack {
+        machine::Core& aside;
+        ~PutBack() {
+            if (core().aside == &aside) core() = std::move(aside);
+        }
+    } putBack{*aside};
+    machine.aside = aside.get();
+    Backend& backend = machine.backend;
+    backend.clock = &parts;
+    backend.video = &parts;
+    backend.sound = &parts;
+    backend.input = &parts;
+    backend.keyUse = nullptr;
+    backend.stopSignals = nullptr;
+    backend.keepsSettingsAtOnce = false;
+    machine.keys.clear();
+    machine.speakerHz = 0;
+    machine.divisor = 0;
+    machine.handler = systemClock;
+    machine.schedule.restart(parts.now(), 0);
+    work();
+}
+
 void exitProgram(int status) {
     machine::Core& machine = core();
+    // The run ends on the machine as it was before virtual time.
+    if (machine.aside != nullptr) machine = std::move(*machine.aside);
     machine.divisor = 0;
     machine.handler = systemClock;
     machine.schedule.restart(machine.backend.clock->now(), 0);
