@@ -410,14 +410,19 @@ TEST_F(JudgeTest, AResultIsVerifiedWhenItsReplayProvesIt) {
         EXPECT_EQ(entry.replay, replay::encode(game));
         EXPECT_FALSE(entry.wormPng.empty());
     }
-    // The worm as it lay after the last step, the food where it ended.
+    // The worm as it lay after the last step, the food where it ended: the
+    // play field and its frame, from 78, 54 of the screen.
     const std::optional<Picture> picture = decodePng(results.entries[0].wormPng);
     ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 162);
+    EXPECT_EQ(picture->height, 90);
+    const auto onField = [&](int x, int y) { return picture->at(x - 78, y - 54); };
     const std::array<int, 3> light = {shown(60), shown(60), shown(63)};
     for (int s = 0; s < kiruluokka::kMaxLength && (ann.end.worm.x[s] != 0 || ann.end.worm.y[s] != 0); ++s) {
-        EXPECT_EQ(picture->at(cellX(ann.end.worm.x[s]) + 1, cellY(ann.end.worm.y[s]) + 1), light) << "segment " << s;
+        EXPECT_EQ(onField(cellX(ann.end.worm.x[s]) + 1, cellY(ann.end.worm.y[s]) + 1), light) << "segment " << s;
     }
-    EXPECT_EQ(picture->at(cellX(ann.end.ruokax) + 2, cellY(ann.end.ruokay)), light) << "the food";
+    EXPECT_EQ(onField(cellX(ann.end.ruokax) + 2, cellY(ann.end.ruokay)), light) << "the food";
+    EXPECT_EQ(onField(78, 54), light) << "the frame's corner";
 }
 
 TEST_F(JudgeTest, ARenamedCopyOfAReplayIsTheSameGame) {
