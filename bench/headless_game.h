@@ -8,7 +8,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include <functional>
+
 #include "display/screen.h"
+#include "game/peli.h"
+#include "game/state.h"
 #include "game/worm.h"
 #include "platform/headless/backend.h"
 #include "settings/settings.h"
@@ -34,4 +38,23 @@ inline int cycleDirection(int column, int row) {
     if (column == kFirstColumn) return kDown;
     if ((kLastColumn - 1 - column) % 2 == 0) return row < kLastRow - 1 ? kDown : kLeft;
     return row > kFirstRow ? kUp : kLeft;
+}
+
+// Plays the game round the field for steps steps, then straight on into a
+// wall, until it ends; eachWait sees every wait of the machine first.
+inline void playRoundTheField(GameState& game, int steps, const std::function<void()>& eachWait = {}) {
+    int seen = headless::framesPresented();
+    headless::setDriver([&](headless::Wait) {
+        if (eachWait) eachWait();
+        if (headless::framesPresented() != seen) {
+            seen = headless::framesPresented();
+            if (seen < steps) {
+                const int direction = cycleDirection(game.worm.x[0], game.worm.y[0]);
+                if (direction != game.suunta) headless::queueExtended(direction);
+            }
+        }
+        headless::advanceTick();
+    });
+    while (peli(game) != 1) game.suunta = 0;
+    headless::setDriver(nullptr);
 }

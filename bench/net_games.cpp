@@ -43,20 +43,7 @@ bool writeGame(const std::filesystem::path& folder, int number, int minutes) {
     GameState game;
     replay::startGame(game, 9, &recorder);
     const int steps = minutes * 60000 / kStepMs;
-    int seen = headless::framesPresented();
-    // Round the field for the steps given, then straight on into a wall.
-    headless::setDriver([&](headless::Wait) {
-        if (headless::framesPresented() != seen) {
-            seen = headless::framesPresented();
-            if (seen < steps) {
-                const int direction = cycleDirection(game.worm.x[0], game.worm.y[0]);
-                if (direction != game.suunta) headless::queueExtended(direction);
-            }
-        }
-        headless::advanceTick();
-    });
-    while (peli(game) != 1) game.suunta = 0;
-    headless::setDriver(nullptr);
+    playRoundTheField(game, steps);
     std::optional<replay::Replay> recorded = recorder.finish(game);
     if (!recorded) {
         std::fprintf(stderr, "net_games: game %d left no replay\n", number);

@@ -50,23 +50,10 @@ Counts playGame(int steps, GameTape* tape, GameState& game, std::int64_t epoch =
     setUpMachine(epoch);
     replay::startGame(game, 9, tape);
     Counts counts;
-    int seen = headless::framesPresented();
-    headless::setDriver([&](headless::Wait) {
-        ++counts.waits;
-        if (headless::framesPresented() != seen) {
-            seen = headless::framesPresented();
-            if (seen < steps) {
-                const int direction = cycleDirection(game.worm.x[0], game.worm.y[0]);
-                if (direction != game.suunta) headless::queueExtended(direction);
-            }
-        }
-        headless::advanceTick();
-    });
-    while (peli(game) != 1) game.suunta = 0;
+    playRoundTheField(game, steps, [&counts] { ++counts.waits; });
     counts.frames = headless::framesPresented();
     counts.ticks = headless::tick();
     counts.score = game.pisteet;
-    headless::setDriver(nullptr);
     return counts;
 }
 
