@@ -109,13 +109,6 @@ may_call_files() {
     return 1
 }
 
-# What the check still lets pass, each until the change that ends it lands:
-# includes as FILE:TARGET, then the circle of the score table and the
-# replays (its members sorted), then files that call the system themselves.
-pending_includes='src/net/store.h:net/judge.h src/net/judge_child.cpp:net/server.h'
-known_circle='src/scores/highscore src/scores/replay'
-pending_file_calls='src/netclient/client.cpp'
-
 # A header and its source are one unit, named by their path without the
 # extension; every include between two units is an edge "FROM TO".
 edges=()
@@ -190,14 +183,13 @@ for source in "${sources[@]}"; do
             fail "$source:$line" "includes \"$name\" from $to, which has no layer"
         elif ! allowed "$from" "$to"; then
             fail "$source:$line" "$from (${stack_of[$from]} ${rank_of[$from]}) includes \"$name\" from $to (${stack_of[$to]} ${rank_of[$to]}), which is not below it"
-        elif [ "$from" = net ] && [ "$to" = net ] && ! net_allowed "$source" "$target" &&
-            [[ " $pending_includes " != *" $source:$name "* ]]; then
+        elif [ "$from" = net ] && [ "$to" = net ] && ! net_allowed "$source" "$target"; then
             read -r -a part_from <<<"$(net_part_of "$source")"
             read -r -a part_to <<<"$(net_part_of "$target")"
             fail "$source:$line" "net's ${part_from[0]} (${part_from[1]}) includes \"$name\" from net's ${part_to[0]} (${part_to[1]}), which is not below it"
         fi
     done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include' "$source" || true)
-    if ! may_call_files "$source" && [[ " $pending_file_calls " != *" $source "* ]]; then
+    if ! may_call_files "$source"; then
         while IFS=: read -r line text; do
             # What a comment names is not called.
             [[ $text =~ ^[[:space:]]*\* ]] && continue
@@ -214,8 +206,7 @@ done
 # long the way round: tsort names each circle it meets, a member a line.
 circle_found() {
     [ -n "$1" ] || return 0
-    [ "$(tr ' ' '\n' <<<"${1// -> / }" | sort | paste -sd ' ')" = "$known_circle" ] ||
-        fail "$1" "its includes go round in a circle"
+    fail "$1" "its includes go round in a circle"
 }
 circle=
 while read -r line; do

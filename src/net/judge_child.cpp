@@ -32,8 +32,8 @@
 #include "platform/headless/backend.h"
 #include "platform/platform.h"
 #include "protocol/protocol.h"
-#include "scores/highscore.h"
 #include "scores/paraskiru.h"
+#include "scores/scorefile.h"
 #include "shells/kuoriluokka.h"
 #include "shells/varit.h"
 #include "textfile/linetab.h"
@@ -48,17 +48,12 @@ using nlohmann::json;
 // empty one that ends the longest worm, a number a line.
 constexpr int kBestWormLines = 2 * kiruluokka::kWithEnd;
 
-// Each time the game waits for a key it gets Enter, as a player would give
-// to close a notice; that it asked is noted.
-struct Keys {
-    bool asked = false;
-};
-
-void startMachine(Keys& keys) {
+// A machine that lets time pass; were the game to wait for a key, it gets
+// Enter, as a player would give to close a notice.
+void startMachine() {
     headless::reset();
-    headless::setDriver([&keys](headless::Wait wait) {
+    headless::setDriver([](headless::Wait wait) {
         if (wait == headless::Wait::Key) {
-            keys.asked = true;
             headless::queueCharacter(platform::key::kEnter);
         } else {
             headless::advanceTick();
@@ -108,10 +103,6 @@ std::string wormAtEnd(const GameState& last) {
     return fieldPng();
 }
 
-std::string bestWorm() {
-    return drawnOnField([] { naytaparaskiru(); });
-}
-
 bool writtenNumber(std::string_view line) {
     std::size_t at = line.size() > 1 && line[0] == '-' ? 1 : 0;
     const std::string_view digits = line.substr(at);
@@ -147,7 +138,7 @@ std::string bytesOfName(const std::array<char, 8>& name) { return std::string(na
 
 // The table as read, before any replay is played: what the server keeps,
 // unverified, of a judgement stopped by its limits.
-void tellEntries(int answer, const highScore& table, const std::vector<int>& players, const MatchedReplays& matched) {
+void tellEntries(int answer, const ScoreTable& table, const std::vector<int>& players, const MatchedReplays& matched) {
     json entries = json::array();
     for (const int i : players) {
         entries.push_back({{"place", i + 1},
@@ -159,19 +150,20 @@ void tellEntries(int answer, const highScore& table, const std::vector<int>& pla
     writeAll(answer, json({{"entries", entries}}).dump(-1, ' ', false, json::error_handler_t::replace) + "\n");
 }
 
-json judgeResultsHere(Keys& keys, int answer) {
+json judgeResultsHere(int answer) {
     ScoreTable defaults;
     defaultTable(defaults);
-    std::optional<highScore> table;
-    keys.asked = false;
-    try {
-        table.emplace();
-    } catch (const headless::ProgramEnded&) {
-        return refusal(kTableRefused, "data01.dat has more lines than the game reads.");
+    // The table as the game reads it, and the reader's verdict: a file the
+    // game would not take as it is holds no results.
+    const ScoreFileContents read = readScoreFile(readTextFile(kScoreFileName));
+    switch (read.verdict) {
+        case Verdict::TooLong: return refusal(kTableRefused, "data01.dat has more lines than the game reads.");
+        case Verdict::Missing:
+        case Verdict::Altered: return refusal(kTableRefused, "data01.dat fails the game's tamper check.");
+        case Verdict::Short:
+        case Verdict::Ok: break;
     }
-    // The reader asks for a key only to close its notice that the file was
-    // changed by hand; it then holds the default table.
-    if (keys.asked) return refusal(kTableRefused, "data01.dat fails the game's tamper check.");
+    const ScoreTable* table = &read.table;
 
     const std::optional<std::string> kiru = readPlainFile(kBestWormName, protocol::kMaxBestWormBytes);
     if (kiru && !bestWormAsWritten(*kiru)) {
@@ -196,18 +188,14 @@ json judgeResultsHere(Keys& keys, int answer) {
 
     const std::array<std::optional<CheckedReplay>, 10> proofs = proveEntries(matched);
     // Proving played the games on a machine of its own.
-    startMachine(keys);
+    startMachine();
 
     json entries = json::array();
     for (const int i : players) {
         const CheckedReplay* replay = proofs[i] ? &*proofs[i] : nullptr;
         const bool verified = replay != nullptr && replay->ok;
-        std::string worm;
-        if (verified) {
-            worm = wormAtEnd(replay->last);
-        } else if (i == 0 && kiru) {
-            worm = bestWorm();
-        }
+        // Only a proven game's worm is shown: an unverified result keeps none.
+        const std::string worm = verified ? wormAtEnd(replay->last) : std::string();
         entries.push_back({{"place", i + 1},
                            {"name", hex(std::string(table->nimet[i], 8))},
                            {"score", table->tulokset[i]},
@@ -287,9 +275,8 @@ namespace {
 
 // Judges the files of the current folder, answering on answer.
 bool judgeHere(const std::string& mode, int answer) {
-    Keys keys;
-    startMachine(keys);
-    const json verdict = mode == kResultsMode ? judgeResultsHere(keys, answer) : judgeShellHere();
+    startMachine();
+    const json verdict = mode == kResultsMode ? judgeResultsHere(answer) : judgeShellHere();
     return writeAll(answer, verdict.dump(-1, ' ', false, json::error_handler_t::replace) + "\n");
 }
 

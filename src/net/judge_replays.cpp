@@ -4,12 +4,12 @@
 #include "net/judge_replays.h"
 
 #include "platform/headless/backend.h"
-#include "scores/highscore.h"
 #include "scores/proof.h"
+#include "scores/scorefile.h"
 
 namespace net {
 
-MatchedReplays matchReplays(const std::string& replayFile, const highScore& table) {
+MatchedReplays matchReplays(const std::string& replayFile, const ScoreTable& table) {
     MatchedReplays matched;
     matched.ofEntry.fill(-1);
     const replay::ReadFile file = replay::read(replayFile);

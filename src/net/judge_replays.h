@@ -14,7 +14,7 @@
 #include "game/state.h"
 #include "scores/replay.h"
 
-class highScore;
+struct ScoreTable;
 
 namespace net {
 
@@ -35,7 +35,7 @@ struct MatchedReplays {
 };
 
 // Reads the bytes and matches them to the table; plays nothing.
-MatchedReplays matchReplays(const std::string& replayFile, const highScore& table);
+MatchedReplays matchReplays(const std::string& replayFile, const ScoreTable& table);
 
 // The proof of an entry's replay.
 struct CheckedReplay {

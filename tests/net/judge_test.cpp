@@ -347,9 +347,10 @@ TEST_F(JudgeTest, NameBytesKeepEveryByteTheScoreFileHolds) {
     EXPECT_EQ(results.entries[0].nameBytes, std::string("\x81\x8e\xe1\xfe\x01\x7f\x80\xff", 8));
 }
 
-TEST_F(JudgeTest, AnUnverifiedFirstPlaceShowsTheBestWormOnThePlayField) {
+// Only a proven game's worm is drawn: an unverified first place, with a
+// kiru.dat as the game writes it, keeps none, and kiru.dat is taken.
+TEST_F(JudgeTest, AnUnverifiedFirstPlaceKeepsNoWorm) {
     kiruluokka worm;
-    // An L: along row 5 from column 10 to 6, then down to row 8.
     const int cells[][2] = {{10, 5}, {9, 5}, {8, 5}, {7, 5}, {6, 5}, {6, 6}, {6, 7}, {6, 8}};
     for (int i = 0; i < 8; ++i) {
         worm.x[i] = cells[i][0];
@@ -358,24 +359,10 @@ TEST_F(JudgeTest, AnUnverifiedFirstPlaceShowsTheBestWormOnThePlayField) {
     const JudgedResults results = judgeResults(twoPlayers(), bestWormFile(worm), std::nullopt);
     ASSERT_EQ(results.status, Status::Ok) << results.error;
     ASSERT_EQ(results.entries.size(), 2u);
-    EXPECT_TRUE(results.entries[1].wormPng.empty()) << "only the first place has the best worm";
-    const std::optional<Picture> picture = decodePng(results.entries[0].wormPng);
-    ASSERT_TRUE(picture);
-    ASSERT_EQ(picture->width, 320);
-    ASSERT_EQ(picture->height, 200);
-    // The plain field: black, its frame and the worm in the default scheme's
-    // worm colour, the light grey the game gives a start without a shell.
-    const std::array<int, 3> light = {shown(60), shown(60), shown(63)};
-    const std::array<int, 3> black = {0, 0, 0};
-    EXPECT_EQ(picture->at(78, 54), light) << "the field's frame";
-    EXPECT_EQ(picture->at(cellX(15) + 2, cellY(10) + 2), black) << "a cell the worm leaves free";
-    for (const auto& cell : cells) {
-        EXPECT_EQ(picture->at(cellX(cell[0]) + 1, cellY(cell[1]) + 1), light) << cell[0] << "," << cell[1];
+    for (const net::JudgedEntry& entry : results.entries) {
+        EXPECT_FALSE(entry.verified);
+        EXPECT_TRUE(entry.wormPng.empty());
     }
-    // Segments of one row are joined, and the corner turns down.
-    EXPECT_EQ(picture->at(cellX(7) + 7, cellY(5) + 2), light);
-    EXPECT_EQ(picture->at(cellX(6) + 2, cellY(6) + 7), light);
-    EXPECT_EQ(picture->at(cellX(6) + 7, cellY(7) + 2), black);
 }
 
 TEST_F(JudgeTest, NoWormWhenTheFirstPlaceIsTheDefaultTables) {
