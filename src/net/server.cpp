@@ -23,6 +23,7 @@
 #include "net/pages.h"
 #include "net/ratelimit.h"
 #include "net/text.h"
+#include "scores/replay.h"
 #include "scores/sha256.h"
 
 namespace net {
@@ -226,7 +227,7 @@ private:
         if (std::regex_match(path, m, kResultFile)) {
             const std::int64_t id = idOf(m[1]);
             return m[2] == "worm.png" ? resultFile(store_.worm(id), "image/png")
-                                      : resultFile(store_.replay(id), "application/octet-stream");
+                                      : resultFile(replayFile(store_.replay(id)), "application/octet-stream");
         }
         if (std::regex_match(path, m, kShellFile)) return shellFile(m[1], lowered(m[2]));
         if (path == "/healthz") return health();
@@ -407,6 +408,11 @@ private:
         return answered(200, row);
     }
 
+    // A stored replay as a data01.rpl of one replay, which --verify takes.
+    static std::optional<std::string> replayFile(const std::optional<std::string>& replay) {
+        if (!replay) return std::nullopt;
+        return std::string(replay::kFileHeader) + "\r\n" + *replay;
+    }
     static Response resultFile(const std::optional<std::string>& bytes, const char* type) {
         if (!bytes) return refuse(404, "There is no such file.");
         return {200, type, *bytes};

@@ -14,8 +14,6 @@
 namespace replay {
 namespace {
 
-constexpr std::string_view kHeader = "dodiruda replays 1";
-
 // The keys a game reads most, one letter each; any other code is #CODE.
 struct Letter {
     char letter;
@@ -258,7 +256,7 @@ ReadFile read(std::string_view bytes) {
             return file;
         }
     }
-    if (lines.empty() || lines[0] != kHeader) {
+    if (lines.empty() || lines[0] != kFileHeader) {
         file.verdict = Verdict::Altered;
         file.error = "not a replay file of this game";
         return file;
@@ -348,7 +346,7 @@ std::string encode(const Replay& replay) {
 }
 
 std::string encodeFile(const std::vector<Replay>& replays) {
-    std::string out = std::string(kHeader) + "\r\n";
+    std::string out = std::string(kFileHeader) + "\r\n";
     for (const Replay& replay : replays) out += encode(replay);
     return out;
 }

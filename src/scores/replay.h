@@ -20,6 +20,8 @@
 namespace replay {
 
 constexpr const char* kFileName = "data01.rpl";
+// The file's first line, before its replays (without its CR LF).
+constexpr std::string_view kFileHeader = "dodiruda replays 1";
 // The version of a replay written now. From version 2 the end line's hash
 // covers the replay's first line and its name too; version 1 still reads.
 constexpr int kFormatVersion = 2;

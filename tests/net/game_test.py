@@ -160,6 +160,8 @@ class PlayedGameSent(unittest.TestCase):
         self.assertIn(NAME.encode(), page)
         status, _, replay = request("GET", "/results/%d/replay.rpl" % row["id"])
         self.assertEqual(status, 200)
+        # A data01.rpl of its one replay, as --verify takes it.
+        self.assertTrue(replay.startswith(b"dodiruda replays 1\r\nreplay "), replay[:40])
         self.assertIn(b"k 1U 5L 7D 4R 5E\r\n", replay)
 
     def test_the_same_folder_sent_again_keeps_its_id(self):
