@@ -173,7 +173,7 @@ pictures=()
 for i in $(seq 1 16); do pictures+=("picture$i.pcx=small $i"); done
 install_data "${pictures[@]}"
 head -c 4096 /dev/zero >"$work/big" && cp "$work/big" "$data/FONT3.PCX"
-err=$( (trap '' XFSZ; ulimit -f 1; play 2>&1 >/dev/null)) || fail "on a full disk the launcher ends with status $?"
+err=$( (ulimit -f 1; play 2>&1 >/dev/null)) || fail "on a full disk the launcher ends with status $?"
 expect_started "a full disk"
 expect_said "a full disk" "$err" "starting the game all the same"
 expect_gone "$folder/FONT3.PCX"
