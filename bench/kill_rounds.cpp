@@ -5,9 +5,10 @@
 // saving as it quits, one of them killed (SIGKILL) at a random moment around
 // the saves. After each round the folder is read as F1 reads it: where the
 // table's first place is a result of these games, the best worm F1 shows
-// (kiru.dat) must be that result's worm, the worm its proven replay ends
-// with. Prints the rounds whose worm is another's, beside the goal of none,
-// and those that show no worm at all (killed before the best worm's write).
+// must be that result's: F1 draws it from the result's replay when that
+// proves, and only else reads kiru.dat, which nothing ties to the result.
+// Prints the rounds whose worm may be another's, beside the goal of none,
+// and those that show no worm at all.
 //
 //   kill_rounds REPLAY ASSETS [ROUNDS]      (default 1000)
 //
@@ -51,14 +52,6 @@ void startingTable() {
     std::filesystem::remove(replay::kFileName);
 }
 
-std::vector<std::pair<int, int>> segments(const kiruluokka& worm) {
-    std::vector<std::pair<int, int>> out;
-    for (int i = 0; i < kiruluokka::kMaxLength && (worm.x[i] != 0 || worm.y[i] != 0); ++i) {
-        out.emplace_back(worm.x[i], worm.y[i]);
-    }
-    return out;
-}
-
 enum class Outcome { NoGameFirst, TheFirstPlacesWorm, NoWorm, AnotherWorm };
 
 // What F1 would show against the first place's own worm.
@@ -73,14 +66,15 @@ Outcome judgeFolder() {
         }
     }
     const int match = replay::matchEntries(replay::entriesOf(table.table), kept)[0];
+    // F1 draws the first place's worm from its replay when that proves.
+    if (match >= 0) {
+        headless::reset();
+        const replay::Proofs proofs = replay::prove(replay::encodeFile({kept[match]}));
+        if (!proofs.replays.empty() && proofs.replays[0].ok) return Outcome::TheFirstPlacesWorm;
+    }
+    // Else it reads kiru.dat, which nothing ties to a result of these games.
     const BestWormContents shown = readBestWorm(readTextFile(kBestWormFileName));
-    if (shown.verdict == Verdict::Missing) return Outcome::NoWorm;
-    if (match < 0) return Outcome::AnotherWorm;  // a result of these games without its replay
-    headless::reset();
-    const replay::Proofs proofs = replay::prove(replay::encodeFile({kept[match]}));
-    if (proofs.replays.empty() || !proofs.replays[0].ok) return Outcome::AnotherWorm;
-    const bool same = shown.verdict == Verdict::Ok && segments(shown.worm) == proofs.replays[0].wormAtEnd;
-    return same ? Outcome::TheFirstPlacesWorm : Outcome::AnotherWorm;
+    return shown.verdict == Verdict::Missing ? Outcome::NoWorm : Outcome::AnotherWorm;
 }
 
 }  // namespace

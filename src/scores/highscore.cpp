@@ -148,19 +148,23 @@ MergedScores mergeScoreFile(const highScore& table) {
 bool saveScores(highScore& table) {
     const FolderLock lock;
     const MergedScores merged = mergeScoreFile(table);
+    // The replays of the merged table's games: this game's own first, then
+    // those another game has written meanwhile; only those that prove. They
+    // are written before the table, so that however a save is cut short the
+    // table on the disk never has a first place whose replay is still to come
+    // (a replay whose entry the table lacks yet matches none).
+    std::vector<replay::Replay> candidates;
+    for (const replay::Replay& own : table.replays) {
+        if (replay::proveOnce(own).ok) candidates.push_back(own);
+    }
+    for (replay::Replay& kept : replay::readFolder()) {
+        if (replay::proveOnce(kept).ok) candidates.push_back(std::move(kept));
+    }
+    std::vector<replay::Replay> kept = replay::writeFolder(merged.table, candidates);
     const bool written = tallenna(merged.table, merged.soundsSetting, merged.menuscrollSetting);
     static_cast<ScoreTable&>(table) = merged.table;
     if (written) {
-        // The replays of the merged table's games: this game's own first,
-        // then those another game has written meanwhile; only those that prove.
-        std::vector<replay::Replay> candidates;
-        for (const replay::Replay& own : table.replays) {
-            if (replay::proveOnce(own).ok) candidates.push_back(own);
-        }
-        for (replay::Replay& kept : replay::readFolder()) {
-            if (replay::proveOnce(kept).ok) candidates.push_back(std::move(kept));
-        }
-        table.replays = replay::writeFolder(merged.table, candidates);
+        table.replays = std::move(kept);
         // The best worm only once the table it belongs to is on the disk, so
         // that it never stands beside a table without its result.
         for (std::size_t i = 0; i < merged.places.size(); ++i) {
