@@ -127,6 +127,9 @@ target_link_options(dodiruda PRIVATE
   "SHELL:-s ASYNCIFY_STACK_SIZE=65536"
   # A fixed heap: the canvas is drawn straight from it, which growing it would break.
   "SHELL:-s INITIAL_MEMORY=33554432"
+  # The small allocator: the game allocates little and seldom, and the
+  # default one costs several kilobytes of the page's code.
+  "SHELL:-s MALLOC=emmalloc"
   "SHELL:-s ENVIRONMENT=web"
   # An ES module whose default export makes the game: the page hands it the
   # page's side of the game (web/main.js), no global is shared.
