@@ -42,7 +42,9 @@ class Server(netserver.Server):
         self.page = f"http://127.0.0.1:{self.port}/play/"
 
     def request(self, method, path, body=None, headers=None):
-        answer = netserver.request(self.port, method, path, body, headers)
+        # From an address of the test's own: the browser's connections from
+        # 127.0.0.1 count against that address's eight.
+        answer = netserver.request(self.port, method, path, body, headers, source="127.0.40.1")
         return answer.status, answer.body
 
     def send_shell(self, name, data):
