@@ -232,16 +232,20 @@ json judgeResultsHere(int answer) {
 
 // The scheme as the game reads it: the five colours on lines 1-5, each taken
 // by textToInt, which would make 0 of a line that holds no number at all.
-bool fiveColours() {
-    LineReader scheme(kColoursName);
+// What the colour file holds as the game's line reader reads it.
+enum class Colours { Five, NotFive, TooLong };
+
+Colours coloursAsRead() {
+    LineReader scheme(readTextFile(kColoursName));
+    if (scheme.tooLong()) return Colours::TooLong;
     for (int line = 1; line <= 5; ++line) {
-        if (!scheme.readLine(line)) return false;
+        if (!scheme.readLine(line)) return Colours::NotFive;
         const char* at = lineTab.lineBuf;
         while (std::isspace(static_cast<unsigned char>(*at))) ++at;
         if (*at == '+' || *at == '-') ++at;
-        if (!std::isdigit(static_cast<unsigned char>(*at))) return false;
+        if (!std::isdigit(static_cast<unsigned char>(*at))) return Colours::NotFive;
     }
-    return true;
+    return Colours::Five;
 }
 
 json shellRefusal(const std::string& error) { return {{"ok", false}, {"error", error}, {"preview", ""}}; }
@@ -252,18 +256,16 @@ json judgeShellHere() {
     const std::optional<std::string> pcx = readPlainFile(kShellName, protocol::kMaxShellBytes);
     if (!pcx) return shellRefusal("No shell was sent.");
     if (const std::optional<std::string> fault = shellFault(*pcx)) return shellRefusal(*fault);
-    try {
-        if (isPlainFile(kColoursName) && !fiveColours()) {
-            return shellRefusal("The colour file does not hold five numbers, one a line.");
-        }
-        lataapaletti(kShellName);
-        loadpcx(kShellName, kuva);
-        loadpal(kShellName, palette);
-        setpal(palette);
-        pelialueenViivat();
-    } catch (const headless::ProgramEnded&) {
-        return shellRefusal("The colour file cannot be read as the game reads it.");
+    switch (isPlainFile(kColoursName) ? coloursAsRead() : Colours::Five) {
+        case Colours::TooLong: return shellRefusal("The colour file cannot be read as the game reads it.");
+        case Colours::NotFive: return shellRefusal("The colour file does not hold five numbers, one a line.");
+        case Colours::Five: break;
     }
+    lataapaletti(kShellName);
+    loadpcx(kShellName, kuva);
+    loadpal(kShellName, palette);
+    setpal(palette);
+    pelialueenViivat();
     piirrakuva(0, 0, 0, 0, kScreenWidth, kScreenHeight);
     presentFrame();
     return {{"ok", true}, {"error", ""}, {"preview", hex(screenPng())}};
