@@ -307,8 +307,12 @@ class Database:
                           "SELECT table_name FROM information_schema.tables WHERE table_schema = 'public'")
         if ("result_counts",) in tables:
             self.sql("DELETE FROM result_counts")
-            self.sql("INSERT INTO result_counts (verified, level, total) SELECT verified, level, COUNT(*) "
+            self.sql("INSERT INTO result_counts (verified, level, stripe, total) SELECT verified, level, 0, COUNT(*) "
                      "FROM results WHERE hidden = 0 GROUP BY verified, level")
+        if ("score_counts",) in tables:
+            self.sql("DELETE FROM score_counts")
+            self.sql("INSERT INTO score_counts (score, total) SELECT score, COUNT(*) "
+                     "FROM results WHERE hidden = 0 AND verified = 1 GROUP BY score")
 
     def fill(self, template, first, last):
         """Results first..last (inclusive) as copies of the template, without replays, in one transaction."""
