@@ -117,8 +117,8 @@ def client_sends(port, forms, numbers, source_of, start, answers):
             status, text = 0, str(error).encode()
         elapsed = (time.perf_counter() - started) * 1000
         ids, verified = [], 0
-        if status == 200 and text.startswith(b'{"results"'):
-            results = json.loads(text)["results"]
+        if status == 200:
+            results = json.loads(text).get("results", [])
             ids = [r["id"] for r in results]
             verified = sum(1 for r in results if r["verified"])
         records.append((elapsed, status, ids, verified, time.perf_counter()))
