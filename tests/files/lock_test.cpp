@@ -112,7 +112,9 @@ TEST_P(OldName, TurnsNothingOff) {
     }
     EXPECT_EQ(std::filesystem::symlink_status("data01.lck").type() != std::filesystem::file_type::not_found,
               GetParam().stays);
-    if (std::filesystem::exists("muu.txt")) EXPECT_EQ(readFile("muu.txt"), "the player's own");
+    if (std::filesystem::exists("muu.txt")) {
+        EXPECT_EQ(readFile("muu.txt"), "the player's own");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAnythingAt, OldName, ::testing::ValuesIn(kAtTheOldName),

@@ -449,7 +449,9 @@ TEST_F(StoreTest, ListsFollowTheirKeysLevelByLevel) {
             const net::StoredResult& a = whole.results[i - 1];
             const net::StoredResult& b = whole.results[i];
             EXPECT_TRUE(a.score > b.score || (a.score == b.score && a.sent < b.sent));
-            if (level != 0) EXPECT_EQ(b.level, level);
+            if (level != 0) {
+                EXPECT_EQ(b.level, level);
+            }
         }
         std::vector<std::int64_t> walked;
         std::vector<std::int64_t> places;
