@@ -23,6 +23,7 @@
 #include "net/pages.h"
 #include "net/ratelimit.h"
 #include "net/text.h"
+#include "protocol/protocol.h"
 #include "scores/replay.h"
 #include "scores/sha256.h"
 
@@ -195,7 +196,7 @@ private:
             return res;
         }
         if (!length || chunked) return refuse(411, "Send the request with its Content-Length.");
-        if (static_cast<unsigned long long>(*declared) > kRequestMost) {
+        if (static_cast<unsigned long long>(*declared) > protocol::kMaxRequestBytes) {
             return refuse(413, "The request is larger than 256 KiB.");
         }
         if (!lowered(req.header("content-type").value_or("")).starts_with("multipart/form-data")) {
@@ -283,9 +284,11 @@ private:
         if (table == nullptr) return refuse(400, "The form has no data01.dat.");
         const FormPart* kiru = req.part("kiru.dat");
         const FormPart* replays = req.part("data01.rpl");
-        if (table->content.size() > kTableMost) return refuse(413, "data01.dat is larger than 64 KiB.");
-        if (kiru && kiru->content.size() > kTableMost) return refuse(413, "kiru.dat is larger than 64 KiB.");
-        if (replays && replays->content.size() > kReplaysMost) {
+        if (table->content.size() > protocol::kMaxScoreFileBytes)
+            return refuse(413, "data01.dat is larger than 64 KiB.");
+        if (kiru && kiru->content.size() > protocol::kMaxBestWormBytes)
+            return refuse(413, "kiru.dat is larger than 64 KiB.");
+        if (replays && replays->content.size() > protocol::kMaxReplayFileBytes) {
             return refuse(413, "data01.rpl is larger than 128 KiB.");
         }
         const auto started = std::chrono::steady_clock::now();
@@ -428,7 +431,7 @@ private:
         if (!std::regex_match(shell->filename, name, kShellName)) {
             return refuse(400, "The shell's file is named NAME.pcx, NAME 1-8 letters, digits, _ or -.");
         }
-        if (shell->content.size() > kShellMost) return refuse(413, "The shell is larger than 128 KiB.");
+        if (shell->content.size() > protocol::kMaxShellBytes) return refuse(413, "The shell is larger than 128 KiB.");
         const FormPart* colours = req.part("colours");
         if (colours) {
             std::smatch colourName;
@@ -436,7 +439,8 @@ private:
                 lowered(colourName[1]) != lowered(name[1])) {
                 return refuse(400, "The colours are the shell's own NAME.pal.");
             }
-            if (colours->content.size() > kColoursMost) return refuse(413, "The colours are larger than 16 KiB.");
+            if (colours->content.size() > protocol::kMaxColoursBytes)
+                return refuse(413, "The colours are larger than 16 KiB.");
         }
         const auto started = std::chrono::steady_clock::now();
         const JudgedShell judged = judge_.shell({shell->content,

@@ -12,19 +12,13 @@
 
 #include "net/front.h"
 #include "net/store.h"
-#include "protocol/protocol.h"
 
 namespace net {
 
-// The limits every client is held to.
-constexpr std::size_t kRequestMost = protocol::kMaxRequestBytes;
-constexpr std::size_t kTableMost = protocol::kMaxScoreFileBytes;
-constexpr std::size_t kReplaysMost = protocol::kMaxReplayFileBytes;
-constexpr std::size_t kShellMost = protocol::kMaxShellBytes;
-constexpr std::size_t kColoursMost = protocol::kMaxColoursBytes;
+// The sends a client address may make a minute, by default.
 constexpr int kSendsPerMinute = 20;
-// The threads that answer requests, and the database connections they share:
-// one each, so that no request waits for another's connection.
+// The threads that answer reads, and the database connections they share:
+// one each, so that no read waits for another's connection.
 constexpr int kThreads = 32;
 constexpr int kConnections = kThreads;
 
